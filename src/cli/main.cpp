@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+// pellora-convert: the converter for scripts and batch work. The files are imported in
+// order as one drop, with the app's import rules, and the export is written once.
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "export/export_renderer.h"
+#include "export/export_style.h"
+#include "import/import_dispatcher.h"
+#include "platform/atomic_write.h"
+
+namespace {
+
+enum class ExitCode : int {
+    Success = 0,
+    ImportFailed = 1,   // at least one file failed
+    Usage = 2,          // unknown option, no FILE, unknown style
+    OutputFailed = 3,   // the export could not be written
+};
+
+int code(ExitCode c) { return static_cast<int>(c); }
+
+constexpr const char* kStylesHelp =
+    "Export style:\n"
+    "  pellora  compact JSON array of session records, as Pellora re-imports it (default)\n"
+    "  json     readable JSON: indented, keys sorted, each session's windows nested\n"
+    "  text     the tab addresses of every window between separator lines";
+
+bool writeStandardOutput(const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace pellora;
+
+    CLI::App app{"Converts saved Pellora browsing sessions (JSON arrays of session records, "
+                 "sessions documents, data-URL backups, property lists) into one export.",
+                 "pellora-convert"};
+    app.footer(kStylesHelp);
+    app.set_version_flag("--version", std::string("pellora-convert ") + PELLORA_VERSION);
+
+    const std::map<std::string, int> styles{{"pellora", exporting::kPelloraStyle},
+                                            {"json", exporting::kReadableJson},
+                                            {"text", exporting::kTextStyle}};
+    std::string styleName = "pellora";
+    std::string output;
+    bool strict = false;
+    std::vector<std::string> files;
+    app.add_option("--style", styleName, "Export style: pellora, json or text")
+        ->check(CLI::IsMember({"pellora", "json", "text"}));
+    app.add_option("-o,--output", output, "Write the export here (atomically); - or absent: standard output");
+    app.add_flag("--strict", strict, "Write nothing when any file fails to import");
+    app.add_option("FILE", files, "Files to import, in order, as one drop")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return code(ExitCode::Usage);
+    }
+
+    const int style = styles.at(styleName);
+    import::DropCollections collections;
+    import::FixedExportStyle preference(style);
+    import::SessionSink sink(collections, preference);
+
+    bool anyImported = false;
+    bool anyFailed = false;
+    for (const std::string& file : files) {
+        const import::ImportResult result = import::importFile(file, sink);
+        if (result.imported()) {
+            anyImported = true;
+            continue;
+        }
+        anyFailed = true;
+        std::cerr << "pellora-convert: " << file << ": " << result.reason << '\n';
+    }
+    const ExitCode importCode = anyFailed ? ExitCode::ImportFailed : ExitCode::Success;
+    if (!anyImported || (strict && anyFailed)) return code(importCode);
+
+    const std::string text = exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
+    collections.clear();
+
+    if (output.empty() || output == "-") {
+        if (!writeStandardOutput(text)) {
+            std::cerr << "pellora-convert: standard output: write failed\n";
+            return code(ExitCode::OutputFailed);
+        }
+    } else if (Status written = writeFileAtomically(output, text); !written) {
+        std::cerr << "pellora-convert: " << output << ": " << written.reason() << '\n';
+        return code(ExitCode::OutputFailed);
+    }
+    return code(importCode);
+}

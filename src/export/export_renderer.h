@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// Rendering the export text of one drop. Saving it is the shell's business.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "platform/json_value.h"
+
+namespace pellora::exporting {
+
+// Style 0: the records as one compact JSON array, each record as it is.
+// Style 1: the records pretty-printed, keys sorted at every level; a "windows" text that
+//          holds a JSON array is nested as that array; every "/" is written plain.
+// Style 2: the text lines joined with line feeds (none after the last).
+// Any other style: the empty text.
+std::string renderExportText(int style, std::span<const json::Value> sessions,
+                             std::span<const std::string> sessionsURLS);
+
+std::string renderPelloraStyle(std::span<const json::Value> sessions);
+std::string renderReadableJson(std::span<const json::Value> sessions);
+std::string renderTextStyle(std::span<const std::string> sessionsURLS);
+
+}  // namespace pellora::exporting

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+// Data-URL backups: "data:image/png;base64," + base64 of an ASCII JSON object holding a
+// "Pelloraname" marker and "data", the JSON text of the session list.
+#pragma once
+
+#include <string_view>
+
+#include "import/session_sink.h"
+#include "platform/result.h"
+
+namespace pellora::import {
+
+Status importDataUrlBackup(std::string_view text, SessionSink& sink);
+
+}  // namespace pellora::import

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// Importing one dropped file: its shape is recognised from its extension, its first
+// characters and its JSON shape, and every session in it is delivered to the sink.
+//  - extension exactly "plist"                 -> property-list importer
+//  - otherwise read as UTF-8 text (or fail as Unreadable)
+//  - text starting "data:image/png;base64,"    -> data-URL backup importer
+//  - a non-empty JSON array of objects         -> native records, delivered unchanged;
+//                                                 each must be non-empty and have "name"
+//  - anything else                             -> sessions-document importer
+// A failing file keeps what it delivered before it failed: there is no rollback.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "import/session_sink.h"
+
+namespace pellora::import {
+
+struct ImportResult {
+    enum class Outcome {
+        Imported,    // the file was imported
+        Refused,     // not in a shape we read: the caller shows the import-failed alert
+        Unreadable,  // could not be read as UTF-8 text: the reason is the system's description
+    };
+    Outcome outcome = Outcome::Imported;
+    std::string reason;
+
+    bool imported() const { return outcome == Outcome::Imported; }
+};
+
+ImportResult importFile(const std::filesystem::path& path, SessionSink& sink);
+
+inline constexpr std::string_view kDataUrlPrefix = "data:image/png;base64,";
+
+}  // namespace pellora::import

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "import/session_normaliser.h"
+
+#include "platform/json_writer.h"
+#include "platform/localisation.h"
+#include "platform/uuid.h"
+
+namespace pellora::import {
+
+json::Value makeTabRecord(json::Value title, json::Value url) {
+    json::Object tab;
+    tab.reserve(5);
+    tab.push_back({"title", std::move(title)});
+    tab.push_back({"url", std::move(url)});
+    tab.push_back({"isPrivate", false});
+    tab.push_back({"isPinned", false});
+    tab.push_back({"isActive", false});
+    return json::Value(std::move(tab));
+}
+
+std::string windowTitle(std::size_t tabCount) {
+    if (tabCount == 1) return localized("1 tab");
+    std::string label = localized("%d tabs");
+    if (const std::size_t at = label.find("%d"); at != std::string::npos)
+        label.replace(at, 2, std::to_string(tabCount));
+    return label;
+}
+
+json::Value makeWindowRecord(json::Array tabs) {
+    const std::size_t count = tabs.size();
+    json::Object window;
+    window.reserve(3);
+    window.push_back({"uuid", makeRandomUuid()});
+    window.push_back({"tabs", json::Value(std::move(tabs))});
+    window.push_back({"title", windowTitle(count)});
+    return json::Value(std::move(window));
+}
+
+Result<json::Array> windowsFromUrlLists(const json::Value& value) {
+    const json::Object* members = value.asObject();
+    if (!members) return Error{"\"windows\" is not an object of address lists"};
+    json::Array windows;
+    windows.reserve(members->size());
+    for (const json::Member& member : *members) {
+        const json::Array* urls = member.value.asArray();
+        if (!urls) return Error{"window \"" + member.key + "\" is not a list of addresses"};
+        json::Array tabs;
+        tabs.reserve(urls->size());
+        for (const json::Value& url : *urls) {
+            if (!url.isString())
+                return Error{"window \"" + member.key + "\" holds an address that is not text"};
+            tabs.push_back(makeTabRecord(json::Value(""), url));
+        }
+        windows.push_back(makeWindowRecord(std::move(tabs)));
+    }
+    return windows;
+}
+
+SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
+    std::string windowsText;
+    windowsText.push_back('[');
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        if (i > 0) windowsText.push_back(',');
+        json::appendCompact(windowsText, windows[i]);
+    }
+    windowsText.push_back(']');
+    json::Object record;
+    record.reserve(3);
+    record.push_back({"name", std::move(name)});
+    record.push_back({"notes", ""});
+    record.push_back({"windows", std::move(windowsText)});
+    return json::Value(std::move(record));
+}
+
+}  // namespace pellora::import

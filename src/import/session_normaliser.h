@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The shared core of the converting importers: every session they find is built into a
+// record by these steps. Only what passes through here reaches a record: tab flags are
+// always false, notes always empty, window UUIDs always fresh.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "import/session_sink.h"
+#include "platform/json_value.h"
+#include "platform/result.h"
+
+namespace pellora::import {
+
+// {"title", "url", "isPrivate": false, "isPinned": false, "isActive": false}; title and
+// url are text or null.
+json::Value makeTabRecord(json::Value title, json::Value url);
+
+// "1 tab" for one, "%d tabs" otherwise ("0 tabs", "2 tabs"), through localized().
+std::string windowTitle(std::size_t tabCount);
+
+// {"uuid": a fresh random upper-case UUID, "tabs": tabs, "title": windowTitle(count)}.
+json::Value makeWindowRecord(json::Array tabs);
+
+// URL-list windows: an object whose every member value is an array of texts; each member
+// is one window (in file order), each text one tab with an empty title. Fails with a
+// reason for anything else.
+Result<json::Array> windowsFromUrlLists(const json::Value& value);
+
+// {"name": name, "notes": "", "windows": the compact JSON text of the windows}.
+SessionRecord makeSessionRecord(std::string name, const json::Array& windows);
+
+}  // namespace pellora::import

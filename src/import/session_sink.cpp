@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: MIT
+#include "import/session_sink.h"
+
+#include "export/export_style.h"
+#include "export/text_lines.h"
+
+namespace pellora::import {
+
+void SessionSink::addSessionRecord(SessionRecord record) {
+    if (preference_.exportStyle() == exporting::kTextStyle)
+        exporting::appendTextLines(record, collections_.sessionsURLS);
+    else
+        collections_.sessions.push_back(std::move(record));
+}
+
+}  // namespace pellora::import

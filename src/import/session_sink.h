@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// Where imported session records go. Every record is delivered on its own, as soon as
+// it is complete, by the export style read at that moment: with the text style it
+// becomes text lines, otherwise it is appended to `sessions`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/json_value.h"
+
+namespace pellora::import {
+
+// A session record: a JSON object with at least "name"; built records hold exactly
+// "name", "notes" and "windows" (the compact JSON text of the window records).
+using SessionRecord = json::Value;
+
+// The stored export style, read afresh for every record delivered.
+class ExportStylePreference {
+public:
+    virtual ~ExportStylePreference() = default;
+    virtual int exportStyle() const = 0;
+};
+
+class FixedExportStyle final : public ExportStylePreference {
+public:
+    explicit FixedExportStyle(int style) : style_(style) {}
+    int exportStyle() const override { return style_; }
+
+private:
+    int style_;
+};
+
+// What the imports of one drop have collected.
+struct DropCollections {
+    std::vector<SessionRecord> sessions;
+    std::vector<std::string> sessionsURLS;
+
+    void clear() {
+        sessions.clear();
+        sessionsURLS.clear();
+    }
+};
+
+class SessionSink {
+public:
+    SessionSink(DropCollections& collections, const ExportStylePreference& preference)
+        : collections_(collections), preference_(preference) {}
+
+    void addSessionRecord(SessionRecord record);
+
+    const DropCollections& collections() const { return collections_; }
+
+private:
+    DropCollections& collections_;
+    const ExportStylePreference& preference_;
+};
+
+}  // namespace pellora::import

@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+#include "platform/json_reader.h"
+
+#include <charconv>
+#include <string>
+#include <unordered_map>
+
+#include <simdjson.h>
+
+namespace pellora::json {
+namespace {
+
+constexpr std::size_t kMaxDepth = 1024;
+constexpr std::size_t kLinearDuplicateScan = 16;
+
+std::string_view skipByteOrderMark(std::string_view text) {
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    return text;
+}
+
+Error parseError(simdjson::error_code code) {
+    switch (code) {
+        case simdjson::UTF8_ERROR: return Error{"not valid UTF-8"};
+        case simdjson::DEPTH_ERROR: return Error{"JSON nested too deeply"};
+        case simdjson::EMPTY: return Error{"not JSON: the text is empty"};
+        case simdjson::CAPACITY: return Error{"JSON document too large"};
+        case simdjson::MEMALLOC: return Error{"out of memory reading JSON"};
+        default: return Error{std::string("not valid JSON (") + simdjson::error_message(code) + ")"};
+    }
+}
+
+// Collects an object's members in file order; a repeated key overwrites the earlier value.
+class ObjectBuilder {
+public:
+    explicit ObjectBuilder(std::size_t expected) { members_.reserve(expected); }
+
+    void add(std::string_view key, Value value) {
+        if (std::size_t* at = existing(key)) {
+            members_[*at].value = std::move(value);
+            return;
+        }
+        if (!index_.empty() || members_.size() >= kLinearDuplicateScan) {
+            if (index_.empty())
+                for (std::size_t i = 0; i < members_.size(); ++i) index_.emplace(members_[i].key, i);
+        }
+        members_.push_back(Member{std::string(key), std::move(value)});
+        if (!index_.empty()) index_.emplace(members_.back().key, members_.size() - 1);
+    }
+
+    Object take() { return std::move(members_); }
+
+private:
+    std::size_t* existing(std::string_view key) {
+        if (!index_.empty()) {
+            auto it = index_.find(std::string(key));
+            return it == index_.end() ? nullptr : &it->second;
+        }
+        for (std::size_t i = 0; i < members_.size(); ++i)
+            if (members_[i].key == key) {
+                scratch_ = i;
+                return &scratch_;
+            }
+        return nullptr;
+    }
+
+    Object members_;
+    std::unordered_map<std::string, std::size_t> index_;
+    std::size_t scratch_ = 0;
+};
+
+std::string formatDouble(double d) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+    return std::string(buffer, end);
+}
+
+Value fromDom(simdjson::dom::element element) {
+    using simdjson::dom::element_type;
+    switch (element.type()) {
+        case element_type::ARRAY: {
+            simdjson::dom::array array = element.get_array().value_unsafe();
+            Array out;
+            out.reserve(array.size());
+            for (simdjson::dom::element child : array) out.push_back(fromDom(child));
+            return Value(std::move(out));
+        }
+        case element_type::OBJECT: {
+            simdjson::dom::object object = element.get_object().value_unsafe();
+            ObjectBuilder out(object.size());
+            for (simdjson::dom::key_value_pair field : object) out.add(field.key, fromDom(field.value));
+            return Value(out.take());
+        }
+        case element_type::INT64:
+            return Value(Number{std::to_string(element.get_int64().value_unsafe())});
+        case element_type::UINT64:
+            return Value(Number{std::to_string(element.get_uint64().value_unsafe())});
+        case element_type::DOUBLE:
+            return Value(Number{formatDouble(element.get_double().value_unsafe())});
+        case element_type::STRING:
+            return Value(std::string(element.get_string().value_unsafe()));
+        case element_type::BOOL:
+            return Value(element.get_bool().value_unsafe());
+        case element_type::NULL_VALUE:
+            break;
+    }
+    return Value();
+}
+
+// RFC 8259: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view s) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        std::size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i > start;
+    };
+    if (i < s.size() && s[i] == '-') ++i;
+    if (i < s.size() && s[i] == '0') ++i;
+    else if (!digits()) return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == s.size();
+}
+
+std::string_view trimRight(std::string_view s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The slow path for documents whose numbers the DOM parser refuses (beyond 64 bits, or
+// beyond double range): On-Demand hands us each number's own text.
+class OnDemandBuilder {
+public:
+    simdjson::error_code build(simdjson::ondemand::value value, std::size_t depth, Value& out) {
+        using simdjson::ondemand::json_type;
+        if (depth > kMaxDepth) return simdjson::DEPTH_ERROR;
+        json_type type;
+        if (auto e = value.type().get(type)) return e;
+        switch (type) {
+            case json_type::array: {
+                simdjson::ondemand::array array;
+                if (auto e = value.get_array().get(array)) return e;
+                Array items;
+                for (auto item : array) {
+                    simdjson::ondemand::value child;
+                    if (auto e = item.get(child)) return e;
+                    items.emplace_back();
+                    if (auto e = build(child, depth + 1, items.back())) return e;
+                }
+                out = Value(std::move(items));
+                return simdjson::SUCCESS;
+            }
+            case json_type::object: {
+                simdjson::ondemand::object object;
+                if (auto e = value.get_object().get(object)) return e;
+                ObjectBuilder members(0);
+                for (auto field : object) {
+                    std::string_view key;
+                    if (auto e = field.unescaped_key().get(key)) return e;
+                    std::string ownedKey(key);
+                    simdjson::ondemand::value child;
+                    if (auto e = field.value().get(child)) return e;
+                    Value built;
+                    if (auto e = build(child, depth + 1, built)) return e;
+                    members.add(ownedKey, std::move(built));
+                }
+                out = Value(members.take());
+                return simdjson::SUCCESS;
+            }
+            case json_type::number: {
+                std::string_view token = trimRight(value.raw_json_token());
+                if (!isJsonNumber(token)) return simdjson::NUMBER_ERROR;
+                out = Value(Number{std::string(token)});
+                return simdjson::SUCCESS;
+            }
+            case json_type::string: {
+                std::string_view s;
+                if (auto e = value.get_string().get(s)) return e;
+                out = Value(std::string(s));
+                return simdjson::SUCCESS;
+            }
+            case json_type::boolean: {
+                bool b;
+                if (auto e = value.get_bool().get(b)) return e;
+                out = Value(b);
+                return simdjson::SUCCESS;
+            }
+            case json_type::null: {
+                bool isNull = false;
+                if (auto e = value.is_null().get(isNull)) return e;
+                if (!isNull) return simdjson::N_ATOM_ERROR;
+                out = Value();
+                return simdjson::SUCCESS;
+            }
+        }
+        return simdjson::INCORRECT_TYPE;
+    }
+};
+
+Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view text) {
+    simdjson::padded_string padded(text);
+    simdjson::ondemand::document document;
+    if (auto e = parser.iterate(padded).get(document)) return parseError(e);
+    simdjson::ondemand::json_type type;
+    if (auto e = document.type().get(type)) return parseError(e);
+    if (type != simdjson::ondemand::json_type::array && type != simdjson::ondemand::json_type::object)
+        return Error{"not JSON: the top level is not an array or an object"};
+    simdjson::ondemand::value root;
+    if (auto e = document.get_value().get(root)) return parseError(e);
+    Value out;
+    if (auto e = OnDemandBuilder().build(root, 1, out)) return parseError(e);
+    if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
+        return Error{"not valid JSON (text after the end of the document)"};
+    return out;
+}
+
+}  // namespace
+
+struct Reader::Impl {
+    simdjson::dom::parser dom{simdjson::SIMDJSON_MAXSIZE_BYTES};
+    std::unique_ptr<simdjson::ondemand::parser> onDemand;
+};
+
+Reader::Reader() : impl_(std::make_unique<Impl>()) {}
+Reader::~Reader() = default;
+
+Result<Value> Reader::parse(std::string_view text, bool padded) {
+    std::string_view body = skipByteOrderMark(text);
+    simdjson::dom::element root;
+    auto error = impl_->dom.parse(body.data(), body.size(), /*realloc_if_needed=*/!padded).get(root);
+    if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
+        if (!impl_->onDemand) impl_->onDemand = std::make_unique<simdjson::ondemand::parser>();
+        return parseOnDemand(*impl_->onDemand, body);
+    }
+    if (error) return parseError(error);
+    if (!root.is_array() && !root.is_object())
+        return Error{"not JSON: the top level is not an array or an object"};
+    return fromDom(root);
+}
+
+Result<Value> parse(std::string_view text, bool padded) {
+    thread_local Reader reader;
+    return reader.parse(text, padded);
+}
+
+}  // namespace pellora::json

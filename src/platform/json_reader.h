@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// Reading JSON text (RFC 8259) into a Value.
+//  - the top level must be an array or an object; a bare scalar fails;
+//  - invalid UTF-8 fails; a leading byte-order mark is skipped;
+//  - nesting deeper than 1024 levels fails cleanly;
+//  - of duplicate keys the last value wins (at the first key's place);
+//  - every valid number is accepted and keeps its value, integers beyond 64 bits included.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "platform/json_value.h"
+#include "platform/result.h"
+
+namespace pellora::json {
+
+// Bytes a caller may leave readable after the text so that parsing needs no copy.
+inline constexpr std::size_t kReadPadding = 64;
+
+// Keeps one parser's buffers alive across documents: the first parse of a large
+// document costs its allocation, later ones reuse it.
+class Reader {
+public:
+    Reader();
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // `padded`: the kReadPadding bytes after text.end() belong to the same allocation.
+    Result<Value> parse(std::string_view text, bool padded = false);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Parses with a reader kept for the calling thread.
+Result<Value> parse(std::string_view text, bool padded = false);
+
+}  // namespace pellora::json

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Writing JSON text. Our own writer, because the output rules are exact:
+//  - in strings `"` is `\"`, `\` is `\\`, `/` is `\/` (unless Slash::Plain), control
+//    characters are `\n`, `\t`, ... or `\u00XX`; everything else is written as UTF-8;
+//  - compact: one line, no insignificant white space, members in their own order;
+//  - pretty: two-space indented lines, every object's keys in ascending byte order.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/json_value.h"
+
+namespace pellora::json {
+
+enum class Slash { Escaped, Plain };
+
+void appendCompact(std::string& out, const Value& value);
+std::string writeCompact(const Value& value);
+
+// `depth` is the indentation level of the line on which the value starts.
+void appendPretty(std::string& out, const Value& value, Slash slash = Slash::Escaped, int depth = 0);
+std::string writePretty(const Value& value, Slash slash = Slash::Escaped);
+
+void appendQuoted(std::string& out, std::string_view text, Slash slash = Slash::Escaped);
+
+}  // namespace pellora::json
