@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "platform/atomic_write.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+namespace pellora {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class AtomicWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("pellora-atomic-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(AtomicWriteTest, WritesNewFileAndReplacesOldOneKeepingItsMode) {
+    const fs::path target = folder_ / "export.txt";
+    ASSERT_TRUE(writeFileAtomically(target, "first").ok());
+    EXPECT_EQ(slurp(target), "first");
+    ::chmod(target.c_str(), 0640);
+    ASSERT_TRUE(writeFileAtomically(target, std::string("sec\0nd", 6)).ok());
+    EXPECT_EQ(slurp(target), std::string("sec\0nd", 6));
+    struct stat info {};
+    ::stat(target.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    ASSERT_TRUE(writeFileAtomically(target, "").ok());
+    EXPECT_EQ(fs::file_size(target), 0u);
+    EXPECT_EQ(entries(), 1u) << "no temporary file is left behind";
+}
+
+TEST_F(AtomicWriteTest, FailsWithTheSystemsReasonAndLeavesNothingBehind) {
+    std::ofstream(folder_ / "keep.txt") << "old";
+    fs::create_directories(folder_ / "a-folder");
+    struct Case {
+        fs::path target;
+        const char* reason;
+    } cases[] = {
+        {folder_ / "missing" / "export.txt", "No such file or directory"},
+        {folder_ / "a-folder", "Is a directory"},
+        {folder_ / "keep.txt" / "export.txt", "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        Status written = writeFileAtomically(c.target, "new");
+        ASSERT_FALSE(written.ok()) << c.target;
+        EXPECT_EQ(written.reason(), c.reason) << c.target;
+    }
+    EXPECT_EQ(slurp(folder_ / "keep.txt"), "old");
+    EXPECT_EQ(entries(), 2u);
+}
+
+}  // namespace
+}  // namespace pellora

@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: MIT
+#include "platform/json_reader.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/json_writer.h"
+
+namespace pellora::json {
+namespace {
+
+struct RoundTripCase {
+    const char* input;
+    const char* compact;  // what the compact writer gives back
+};
+
+class JsonReaderRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(JsonReaderRoundTrip, ReadsAndWritesBack) {
+    Result<Value> parsed = parse(GetParam().input);
+    ASSERT_TRUE(parsed.ok()) << parsed.reason();
+    EXPECT_EQ(writeCompact(parsed.value()), GetParam().compact);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonReaderRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"[]", "[]"},
+        RoundTripCase{"{}", "{}"},
+        RoundTripCase{" \n\t[ 1 , 2 ]\r\n ", "[1,2]"},
+        RoundTripCase{"\xEF\xBB\xBF[true,false,null]", "[true,false,null]"},
+        RoundTripCase{R"({"b":1,"a":2})", R"({"b":1,"a":2})"},            // file order kept
+        RoundTripCase{R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},      // last duplicate wins
+        RoundTripCase{"[-0,0.5,-1.25e-7,18446744073709551615,-9223372036854775808]",
+                      "[0,0.5,-1.25e-07,18446744073709551615,-9223372036854775808]"},
+        RoundTripCase{"[123456789012345678901234567890,1e400,-1E-400]",
+                      "[123456789012345678901234567890,1e400,-1E-400]"},  // beyond 64 bits / double
+        RoundTripCase{R"(["a\/b","\u00e9\ud83d\ude00","tab\there","\u0001"])",
+                      "[\"a\\/b\",\"\xC3\xA9\xF0\x9F\x98\x80\",\"tab\\there\",\"\\u0001\"]"},
+        RoundTripCase{"{\"caf\xC3\xA9\":\"\xE6\x9D\xB1\xE4\xBA\xAC\"}",
+                      "{\"caf\xC3\xA9\":\"\xE6\x9D\xB1\xE4\xBA\xAC\"}"}));
+
+TEST(JsonReader, DuplicateKeysInLargeObjectsKeepTheLastValue) {
+    std::string text = "{";
+    for (int i = 0; i < 100; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += "\"k7\":\"last\"}";
+    Result<Value> parsed = parse(text);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed.value().asObject()->size(), 100u);
+    EXPECT_EQ(*parsed.value().find("k7"), Value("last"));
+    EXPECT_EQ(parsed.value().asObject()->at(7).key, "k7");
+}
+
+TEST(JsonReader, RefusesWhatIsNotAJsonArrayOrObject) {
+    const char* refused[] = {
+        "",
+        "   ",
+        "\"just text\"",
+        "42",
+        "null",
+        "[1,2",
+        "[1,]",
+        "{\"a\":1,}",
+        "[01]",
+        "[1.]",
+        "[-]",
+        "[tru]",
+        "{\"a\" 1}",
+        "[1] [2]",
+        "[\"\\x\"]",
+        "[\"unterminated]",
+        "[\"\xC3\x28\"]",          // invalid UTF-8 in a string
+        "[\"\xED\xA0\x80\"]",      // UTF-8 encoded surrogate
+        "[12345678901234567890123x]",
+        "[123456789012345678901234567890,]",
+        "[1e400] x",
+        "\xEF\xBB\xBF",
+    };
+    for (const char* text : refused) {
+        Result<Value> parsed = parse(text);
+        EXPECT_FALSE(parsed.ok()) << "accepted: " << text;
+        if (!parsed.ok()) {
+            EXPECT_FALSE(parsed.reason().empty());
+        }
+    }
+}
+
+TEST(JsonReader, DeepNestingFailsCleanly) {
+    for (std::size_t depth : {1000u, 1025u, 100000u}) {
+        const std::string text = std::string(depth, '[') + std::string(depth, ']');
+        Result<Value> parsed = parse(text);
+        EXPECT_EQ(parsed.ok(), depth <= 1024) << depth;
+    }
+    // The same past the slow path that keeps numbers' text.
+    const std::string deepBig = std::string(100000, '[') + "1e400" + std::string(100000, ']');
+    EXPECT_FALSE(parse(deepBig).ok());
+}
+
+TEST(JsonReader, ParsesInPlaceWhenThePaddingIsThere) {
+    std::string storage = R"({"name":"A"})";
+    const std::size_t size = storage.size();
+    storage.append(kReadPadding, '\0');
+    Result<Value> parsed = parse(std::string_view(storage.data(), size), /*padded=*/true);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(*parsed.value().find("name"), Value("A"));
+}
+
+TEST(JsonReader, OneReaderServesManyDocuments) {
+    Reader reader;
+    EXPECT_TRUE(reader.parse("[1]").ok());
+    EXPECT_FALSE(reader.parse("[1").ok());
+    EXPECT_TRUE(reader.parse("[123456789012345678901234567890]").ok());
+    Result<Value> last = reader.parse(R"({"x":[{}]})");
+    ASSERT_TRUE(last.ok());
+    EXPECT_TRUE(isArrayOfObjects(*last.value().find("x")));
+}
+
+}  // namespace
+}  // namespace pellora::json

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "platform/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/json_reader.h"
+
+namespace pellora::json {
+namespace {
+
+TEST(JsonWriter, CompactEscapesExactlyAsRequired) {
+    struct Case {
+        std::string text;
+        const char* written;
+    } cases[] = {
+        {"plain", R"("plain")"},
+        {"a\"b", R"("a\"b")"},
+        {"a\\b", R"("a\\b")"},
+        {"https://x.org/a", R"("https:\/\/x.org\/a")"},
+        {"\n\r\t\b\f", R"("\n\r\t\b\f")"},
+        {std::string("\x00\x1f\x7f", 3), "\"\\u0000\\u001f\x7f\""},
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80 \xE2\x80\xA8", "\"caf\xC3\xA9 \xF0\x9F\x98\x80 \xE2\x80\xA8\""},
+        {"", R"("")"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(writeCompact(Value(c.text)), c.written) << c.text;
+}
+
+TEST(JsonWriter, CompactKeepsMemberOrderAndHasNoWhiteSpace) {
+    const Value value = makeObject({{"z", 1}, {"a", Array{true, nullptr, "x"}}, {"m", Object{}}});
+    EXPECT_EQ(writeCompact(value), R"({"z":1,"a":[true,null,"x"],"m":{}})");
+}
+
+TEST(JsonWriter, PrettySortsKeysAtEveryLevel) {
+    const Value value = Array{makeObject(
+        {{"windows", Array{makeObject({{"uuid", "U"}, {"title", "1 tab"}, {"tabs", Array{}}})}},
+         {"notes", ""},
+         {"name", "a/b"}})};
+    EXPECT_EQ(writePretty(value),
+              "[\n"
+              "  {\n"
+              "    \"name\" : \"a\\/b\",\n"
+              "    \"notes\" : \"\",\n"
+              "    \"windows\" : [\n"
+              "      {\n"
+              "        \"tabs\" : [],\n"
+              "        \"title\" : \"1 tab\",\n"
+              "        \"uuid\" : \"U\"\n"
+              "      }\n"
+              "    ]\n"
+              "  }\n"
+              "]");
+    EXPECT_EQ(writePretty(Value("a/b"), Slash::Plain), "\"a/b\"");
+}
+
+TEST(JsonWriter, SortsKeysByBytesSoNonAsciiComesLast) {
+    const Value value = makeObject({{"\xC3\xA9", 1}, {"z", 2}, {"Z", 3}, {"", 4}});
+    EXPECT_EQ(writePretty(value), "{\n  \"\" : 4,\n  \"Z\" : 3,\n  \"z\" : 2,\n  \"\xC3\xA9\" : 1\n}");
+}
+
+TEST(JsonWriter, WhatItWritesReadsBackToTheSameValue) {
+    const char* documents[] = {
+        R"([{"name":"x\"y\\z/","n":[1,-2.5,1e400,123456789012345678901234567890],"o":{"":null}}])",
+        "{\"ctl\":\"\\u0000\\u001f\",\"u\":\"\xF0\x9F\x98\x80\"}",
+    };
+    for (const char* document : documents) {
+        Result<Value> original = parse(document);
+        ASSERT_TRUE(original.ok());
+        Result<Value> compact = parse(writeCompact(original.value()));
+        ASSERT_TRUE(compact.ok());
+        EXPECT_EQ(compact.value(), original.value());
+        Result<Value> pretty = parse(writePretty(original.value(), Slash::Plain));
+        ASSERT_TRUE(pretty.ok());
+        EXPECT_EQ(writePretty(pretty.value()), writePretty(original.value()));
+    }
+}
+
+}  // namespace
+}  // namespace pellora::json
