@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json_printing.h"
+
 #include "platform/json_writer.h"
 
 namespace pellora::json {

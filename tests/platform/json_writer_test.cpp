@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json_printing.h"
+
 #include "platform/json_reader.h"
 
 namespace pellora::json {

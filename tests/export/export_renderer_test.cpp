@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+#include "export/export_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "json_printing.h"
+
+#include "export/export_style.h"
+#include "import/session_normaliser.h"
+#include "platform/json_reader.h"
+#include "platform/json_writer.h"
+
+namespace pellora::exporting {
+namespace {
+
+using json::Value;
+
+// Every literal, non-overlapping occurrence of `from`, left to right.
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t found; (found = text.find(from, at)) != std::string::npos; at = found + from.size())
+        out.append(text, at, found - at).append(to);
+    return out.append(text, at);
+}
+
+// Readable JSON made by blind replacements over the whole pretty text: right only for
+// records whose texts hold no quote or backslash and no text starting "[" or ending "]".
+std::string readableByReplacement(const std::vector<Value>& sessions) {
+    std::string t = json::writePretty(Value(json::Array(sessions.begin(), sessions.end())));
+    t = replaceAll(t, "\\\"", "\"");
+    t = replaceAll(t, "\\\\\\/", "/");
+    t = replaceAll(t, "\"[", "[");
+    t = replaceAll(t, "]\"", "]");
+    Result<Value> list = json::parse(t);
+    Value l = list && json::isArrayOfObjects(list.value()) ? list.value() : Value(json::Array{});
+    return replaceAll(json::writePretty(l), "\\/", "/");
+}
+
+Value builtRecord(std::string name, std::vector<std::vector<std::string>> windows) {
+    json::Array built;
+    for (const auto& urls : windows) {
+        json::Array tabs;
+        for (const std::string& url : urls) tabs.push_back(import::makeTabRecord(Value("T " + url), Value(url)));
+        built.push_back(import::makeWindowRecord(std::move(tabs)));
+    }
+    return import::makeSessionRecord(std::move(name), built);
+}
+
+TEST(ExportRenderer, PelloraStyleWritesRecordsAsTheyAre) {
+    const std::vector<Value> sessions = {
+        json::makeObject({{"name", "A"}, {"extra", Value(json::Number{"1e400"})},
+                          {"windows", R"([{"url":"https:\/\/a.org"}])"}}),
+        json::makeObject({{"name", nullptr}})};
+    EXPECT_EQ(renderExportText(kPelloraStyle, sessions, {}),
+              R"([{"name":"A","extra":1e400,"windows":"[{\"url\":\"https:\\\/\\\/a.org\"}]"},{"name":null}])");
+    EXPECT_EQ(renderExportText(kPelloraStyle, {}, {}), "[]");
+}
+
+TEST(ExportRenderer, ReadableJsonMatchesTheReplacementFormOnCleanRecords) {
+    const std::vector<Value> sessions = {
+        builtRecord("Work", {{"https://a.org/x?q=1", "https://b.org/"}, {}}),
+        builtRecord("Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC", {{"https://c.org/\xC3\xA9"}}),
+        builtRecord("Empty", {})};
+    const std::string readable = renderExportText(kReadableJson, sessions, {});
+    EXPECT_EQ(readable, readableByReplacement(sessions));
+    EXPECT_EQ(readable.find("\\/"), std::string::npos);
+    Result<Value> parsed = json::parse(readable);
+    ASSERT_TRUE(parsed.ok());
+    const Value& firstWindows = *parsed.value().asArray()->at(0).find("windows");
+    ASSERT_TRUE(firstWindows.isArray());
+    EXPECT_EQ(*firstWindows.asArray()->at(0).find("title"), Value("2 tabs"));
+    EXPECT_EQ(*parsed.value().asArray()->at(2).find("windows"), Value(json::Array{}));
+}
+
+TEST(ExportRenderer, ReadableJsonSurvivesQuotesBackslashesAndBrackets) {
+    const std::vector<Value> sessions = {
+        builtRecord("say \"hi\" \\ there", {{"https://a.org/\"q\"\\"}}),
+        builtRecord("[bracketed]", {{"[x]"}}),
+        json::makeObject({{"name", "plain"}, {"notes", "ends with ]"}, {"windows", "not json ["}}),
+        json::makeObject({{"name", "no windows"}})};
+    Result<Value> parsed = json::parse(renderExportText(kReadableJson, sessions, {}));
+    ASSERT_TRUE(parsed.ok());
+    const json::Array& records = *parsed.value().asArray();
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(*records[0].find("name"), Value("say \"hi\" \\ there"));
+    const Value& tab = records[0].find("windows")->asArray()->at(0).find("tabs")->asArray()->at(0);
+    EXPECT_EQ(*tab.find("url"), Value("https://a.org/\"q\"\\"));
+    EXPECT_EQ(*records[1].find("name"), Value("[bracketed]"));
+    EXPECT_EQ(*records[2].find("windows"), Value("not json ["));
+    EXPECT_EQ(*records[2].find("notes"), Value("ends with ]"));
+    EXPECT_EQ(records[3].find("windows"), nullptr);
+}
+
+TEST(ExportRenderer, TextStyleJoinsLinesAndOtherStylesAreEmpty) {
+    const std::vector<std::string> lines = {"+++++++ Session +++++++", "\n\n"};
+    EXPECT_EQ(renderExportText(kTextStyle, {}, lines), "+++++++ Session +++++++\n\n\n");
+    EXPECT_EQ(renderExportText(kTextStyle, {}, {}), "");
+    const std::vector<Value> sessions = {builtRecord("A", {{"u"}})};
+    for (int style : {3, -1, 7}) EXPECT_EQ(renderExportText(style, sessions, lines), "") << style;
+}
+
+}  // namespace
+}  // namespace pellora::exporting
