@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// Runs the real pellora-convert binary.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string quoted(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class PelloraConvertTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("pellora-cli-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path write(const std::string& name, const std::string& bytes) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    Outcome run(const std::vector<std::string>& args) {
+        std::string command = quoted(PELLORA_CONVERT);
+        for (const std::string& a : args) command += " " + quoted(a);
+        const fs::path out = folder_ / "stdout", err = folder_ / "stderr";
+        command += " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+    }
+
+    fs::path folder_;
+};
+
+constexpr const char* kRecords =
+    R"([{"name":"A","notes":"","windows":"[{\"uuid\":\"U\",\"title\":\"1 tab\",\"tabs\":[{\"title\":\"t\",\"url\":\"https:\\\/\\\/a.org\\\/x\",\"isPrivate\":false,\"isPinned\":false,\"isActive\":false}]}]"}])";
+
+TEST_F(PelloraConvertTest, ConvertsNativeRecordsInEveryStyle) {
+    const fs::path file = write("s.json", kRecords);
+    Outcome pellora = run({file});
+    EXPECT_EQ(pellora.status, 0) << pellora.err;
+    EXPECT_EQ(pellora.out, kRecords);
+    EXPECT_EQ(run({"--style", "pellora", file}).out, kRecords);
+
+    Outcome readable = run({"--style", "json", file});
+    EXPECT_EQ(readable.status, 0);
+    EXPECT_NE(readable.out.find("\"url\" : \"https://a.org/x\""), std::string::npos) << readable.out;
+    EXPECT_EQ(readable.out.find("\\/"), std::string::npos);
+
+    Outcome text = run({"--style", "text", file});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.out, "+++++++ Session +++++++\n===== Window =====\nhttps://a.org/x\n\n\n\n\n");
+}
+
+TEST_F(PelloraConvertTest, ImportsFilesInOrderAsOneDrop) {
+    const fs::path a = write("a.json", R"([{"name":"A"}])");
+    const fs::path b = write("b.txt", R"([{"name":"B"},{"name":"C"}])");
+    Outcome both = run({b, a});
+    EXPECT_EQ(both.status, 0);
+    EXPECT_EQ(both.out, R"([{"name":"B"},{"name":"C"},{"name":"A"}])");
+}
+
+TEST_F(PelloraConvertTest, FailedFilesAreReportedAndTheRestStillExported) {
+    const fs::path good = write("good.json", R"([{"name":"A"}])");
+    const fs::path partial = write("partial.json", R"([{"name":"P"},{"notes":""}])");
+    const fs::path latin1 = write("latin1.json", "caf\xE9");
+    Outcome r = run({good, partial, latin1});
+    EXPECT_EQ(r.status, 1);
+    // A failing file keeps what it delivered before it failed.
+    EXPECT_EQ(r.out, R"([{"name":"A"},{"name":"P"}])");
+    EXPECT_EQ(r.err, "pellora-convert: " + partial.string() + ": record 2 has no \"name\"\n" +
+                         "pellora-convert: " + latin1.string() + ": not valid UTF-8 text\n");
+}
+
+TEST_F(PelloraConvertTest, WritesNothingWhenNothingImportedOrStrictAndSomethingFailed) {
+    const fs::path good = write("good.json", R"([{"name":"A"}])");
+    const fs::path bad = write("bad.json", R"([{"notes":""}])");
+    const fs::path target = write("out.txt", "old");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--output", target, bad}, 1},
+        {{"--output", target, (folder_ / "missing.json").string()}, 1},
+        {{"--strict", "--output", target, good, bad}, 1},
+    };
+    for (const Case& c : cases) {
+        Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(slurp(target), "old");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(run({"--strict", bad}).out, "");
+}
+
+TEST_F(PelloraConvertTest, WritesTheOutputFileAtomicallyOrFailsWithStatusThree) {
+    const fs::path good = write("good.json", R"([{"name":"A"}])");
+    const fs::path target = write("out.txt", "old");
+    Outcome written = run({"-o", target, good});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(slurp(target), R"([{"name":"A"}])");
+    EXPECT_EQ(run({"--output", "-", good}).out, R"([{"name":"A"}])");
+
+    fs::create_directories(folder_ / "a-folder");
+    for (const fs::path& bad : {folder_ / "missing" / "out.txt", folder_ / "a-folder"}) {
+        Outcome r = run({"--output", bad, good});
+        EXPECT_EQ(r.status, 3) << bad;
+        EXPECT_NE(r.err.find("pellora-convert: " + bad.string() + ": "), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(slurp(target), R"([{"name":"A"}])");
+}
+
+TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
+    const fs::path good = write("good.json", R"([{"name":"A"}])");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"--style", "xml", good}, {"--bogus", good}, {"--style"}}) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+    }
+    Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* style : {"pellora", "json", "text"}) EXPECT_NE(help.out.find(style), std::string::npos);
+    EXPECT_EQ(run({"--version"}).status, 0);
+}
+
+}  // namespace
