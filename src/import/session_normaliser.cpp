@@ -43,13 +43,14 @@ Result<json::Array> windowsFromUrlLists(const json::Value& value) {
     windows.reserve(members->size());
     for (const json::Member& member : *members) {
         const json::Array* urls = member.value.asArray();
-        if (!urls) return Error{"window \"" + member.key + "\" is not a list of addresses"};
+        if (!urls) return Error{"window " + quotedForReason(member.key) + " is not a list of addresses"};
         json::Array tabs;
         tabs.reserve(urls->size());
-        for (const json::Value& url : *urls) {
-            if (!url.isString())
-                return Error{"window \"" + member.key + "\" holds an address that is not text"};
-            tabs.push_back(makeTabRecord(json::Value(""), url));
+        for (std::size_t i = 0; i < urls->size(); ++i) {
+            if (!(*urls)[i].isString())
+                return Error{"address " + std::to_string(i + 1) + " of window " +
+                             quotedForReason(member.key) + " is not text"};
+            tabs.push_back(makeTabRecord(json::Value(""), (*urls)[i]));
         }
         windows.push_back(makeWindowRecord(std::move(tabs)));
     }
@@ -70,6 +71,20 @@ SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
     record.push_back({"notes", ""});
     record.push_back({"windows", std::move(windowsText)});
     return json::Value(std::move(record));
+}
+
+std::string quotedForReason(std::string_view text) {
+    constexpr std::size_t kLimit = 40;
+    const bool cut = text.size() > kLimit;
+    if (cut) {
+        std::size_t end = kLimit;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        text = text.substr(0, end);
+    }
+    std::string out;
+    json::appendQuoted(out, text, json::Slash::Plain);
+    if (cut) out.insert(out.size() - 1, "...");
+    return out;
 }
 
 }  // namespace pellora::import

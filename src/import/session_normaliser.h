@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "import/session_sink.h"
 #include "platform/json_value.h"
@@ -30,5 +31,9 @@ Result<json::Array> windowsFromUrlLists(const json::Value& value);
 
 // {"name": name, "notes": "", "windows": the compact JSON text of the windows}.
 SessionRecord makeSessionRecord(std::string name, const json::Array& windows);
+
+// A key or name from the input as it may appear in a one-line reason: quoted, control
+// characters escaped, cut after 40 bytes (at a character boundary) with "...".
+std::string quotedForReason(std::string_view text);
 
 }  // namespace pellora::import
