@@ -1,8 +1,212 @@
 // SPDX-License-Identifier: MIT
 #include "import/property_list_importer.h"
 
-namespace pellora::import {
+#include <cstdlib>
+#include <memory>
 
-Status importPropertyList(const std::filesystem::path&, SessionSink&) { return Error{"not supported yet"}; }
+#include <plist/plist.h>
+
+#include "import/session_normaliser.h"
+#include "platform/json_reader.h"
+#include "platform/property_list_guard.h"
+#include "platform/text_file.h"
+
+namespace pellora::import {
+namespace {
+
+constexpr std::string_view kBundleIdentifier = PELLORA_EXTENSION_BUNDLE_ID;
+constexpr std::string_view kSessionPrefix = "session";
+
+struct PlistFree {
+    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
+};
+using PlistPtr = std::unique_ptr<void, PlistFree>;
+
+// libplist hands out malloc'ed C texts.
+std::string takeText(char* text) {
+    std::string out = text ? std::string(text) : std::string();
+    std::free(text);
+    return out;
+}
+
+// Calls visit(key, value) for every member of a dictionary node, in its own order,
+// until visit returns false.
+template <class Visit>
+void forEachMember(plist_t dict, Visit visit) {
+    plist_dict_iter iter = nullptr;
+    plist_dict_new_iter(dict, &iter);
+    if (!iter) return;
+    for (;;) {
+        char* key = nullptr;
+        plist_t value = nullptr;
+        plist_dict_next_item(dict, iter, &key, &value);
+        if (!value) {
+            std::free(key);
+            break;
+        }
+        if (!visit(takeText(key), value)) break;
+    }
+    std::free(iter);
+}
+
+std::optional<std::string> stringValue(plist_t node) {
+    if (plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
+    char* text = nullptr;
+    plist_get_string_val(node, &text);
+    return takeText(text);
+}
+
+// The byte length of the UTF-8 character that starts at `at`; 1 for a stray byte.
+std::size_t characterLengthAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
+                             : (lead >> 3) == 0x1E ? 4 : 1;
+    if (length > text.size() - at) return 1;
+    for (std::size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
+    return length;
+}
+
+// The byte length of the UTF-8 character that ends the (non-empty) text.
+std::size_t lastCharacterLength(std::string_view text) {
+    std::size_t start = text.size() - 1;
+    while (start > 0 && text.size() - start < 4 &&
+           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+        --start;
+    const std::size_t length = text.size() - start;
+    return characterLengthAt(text, start) == length ? length : 1;
+}
+
+std::string noSessionReason(const ExtensionEntry& entry) {
+    if (entry.sessionIndex.asObject()->empty())
+        return "the extension's \"sessionData\" holds no sessions (no JSON object after unwrapping)";
+    return "no session of the extension's \"sessionData\" has both a \"name\" and \"windows\", "
+           "in either layout";
+}
+
+std::string sessionLabel(const std::string& id) { return "session " + quotedForReason(id); }
+
+}  // namespace
+
+std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
+
+Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
+    if (Status safe = plist_guard::checkPropertyList(bytes); !safe) return Error{safe.reason()};
+
+    plist_t rawRoot = nullptr;
+    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);
+    const PlistPtr root(rawRoot);
+    if (!root) return Error{"the file is not a property list that can be read"};
+    if (plist_get_node_type(rawRoot) != PLIST_DICT)
+        return Error{"the property list's root is not a dictionary"};
+    if (plist_dict_get_size(rawRoot) == 0) return Error{"the property list's root dictionary is empty"};
+
+    ExtensionEntry result;
+    plist_t entry = nullptr;
+    forEachMember(rawRoot, [&](std::string key, plist_t value) {
+        if (key.find(kBundleIdentifier) == std::string::npos) return true;
+        result.rootKey = std::move(key);
+        entry = value;
+        return false;
+    });
+    if (!entry)
+        return Error{"no root key of the property list contains \"" + std::string(kBundleIdentifier) + "\""};
+    const std::string where = "the extension's entry " + quotedForReason(result.rootKey);
+    if (plist_get_node_type(entry) != PLIST_DICT) return Error{where + " is not a dictionary"};
+
+    forEachMember(entry, [&](std::string key, plist_t value) {
+        if (key.starts_with(kSessionPrefix)) result.sessionEntries[std::move(key)] = stringValue(value);
+        return true;
+    });
+    const auto sessionData = result.sessionEntries.find("sessionData");
+    if (sessionData == result.sessionEntries.end()) return Error{where + " has no \"sessionData\""};
+    if (!sessionData->second) return Error{where + ": \"sessionData\" is not text"};
+    result.sessionIndex = readStoredObject(*sessionData->second);
+    return result;
+}
+
+Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!error && size > plist_guard::Limits{}.maxFileBytes)
+        return Error{"the property list is larger than " +
+                     std::to_string(plist_guard::Limits{}.maxFileBytes >> 20) + " MiB"};
+    Result<std::string> bytes = readFileBytes(path);
+    if (!bytes) return Error{"cannot read the property list: " + bytes.reason()};
+    return readExtensionEntryFromBytes(bytes.value());
+}
+
+std::string unwrapStoredJson(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+            out.push_back('"');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    if (out.empty()) return {};
+    const std::size_t first = characterLengthAt(out, 0);
+    if (first >= out.size()) return {};  // a single character
+    const std::size_t last = lastCharacterLength(std::string_view(out).substr(first));
+    return out.substr(first, out.size() - first - last);
+}
+
+json::Value readStoredObject(std::string_view text) {
+    Result<json::Value> parsed = json::parse(unwrapStoredJson(text));
+    if (parsed && parsed.value().isObject()) return std::move(parsed).value();
+    return json::Value(json::Object{});
+}
+
+Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) {
+    Result<ExtensionEntry> entry = readExtensionEntry(path);
+    if (!entry) return Error{entry.reason()};
+
+    std::size_t imported = 0;
+    for (const json::Member& member : *entry.value().sessionIndex.asObject()) {
+        const std::string where = sessionLabel(member.key);
+        if (!member.value.isObject()) return Error{where + " is not a JSON object"};
+        const json::Value* name = member.value.find("name");
+        const json::Value* windowsValue = member.value.find("windows");
+        if (!name || !windowsValue) continue;
+        if (!name->isString()) return Error{where + ": \"name\" is not text"};
+        Result<json::Array> windows = windowsFromUrlLists(*windowsValue);
+        if (!windows) return Error{where + ": " + windows.reason()};
+        sink.addSessionRecord(makeSessionRecord(*name->asString(), windows.value()));
+        ++imported;
+    }
+    if (imported > 0) return {};
+    return importSplitPropertyList(path, sink);
+}
+
+Status importSplitPropertyList(const std::filesystem::path& path, SessionSink& sink) {
+    Result<ExtensionEntry> read = readExtensionEntry(path);
+    if (!read) return Error{read.reason()};
+    const ExtensionEntry& entry = read.value();
+
+    std::size_t imported = 0;
+    for (const json::Member& member : *entry.sessionIndex.asObject()) {
+        const std::string key = std::string(kSessionPrefix) + member.key;
+        const auto stored = entry.sessionEntries.find(key);
+        if (stored == entry.sessionEntries.end()) continue;
+        const std::string where = sessionLabel(member.key);
+        if (!member.value.isObject()) return Error{where + " is not a JSON object"};
+        const json::Value* name = member.value.find("name");
+        if (!name) continue;
+        if (!stored->second) return Error{where + ": " + quotedForReason(key) + " is not text"};
+        const json::Value windowsDocument = readStoredObject(*stored->second);
+        const json::Value* windowsValue = windowsDocument.find("windows");
+        if (!windowsValue) continue;
+        if (!name->isString()) return Error{where + ": \"name\" is not text"};
+        Result<json::Array> windows = windowsFromUrlLists(*windowsValue);
+        if (!windows) return Error{where + ": " + windows.reason()};
+        sink.addSessionRecord(makeSessionRecord(*name->asString(), windows.value()));
+        ++imported;
+    }
+    if (imported > 0) return {};
+    return Error{noSessionReason(entry)};
+}
 
 }  // namespace pellora::import
