@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: MIT
+#include "app/export_style_setting.h"
+
+#include <QSettings>
+
+namespace pellora::app {
+
+int StoredExportStyle::exportStyle() const {
+    const QSettings settings;
+    return settings.value(kExportStyleKey, 0).toInt();
+}
+
+}  // namespace pellora::app

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+// The single window, as main_window.ui describes it: the gradient and the pattern as
+// the backdrop, the drop zone, the three export-style buttons and a status line.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace pellora::app {
+
+class AppDelegate;
+
+class MainWindow final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Connects the controller's outlets and the buttons' action (Ctrl+O included).
+    void connectController(AppDelegate& controller);
+
+    Ui::MainWindow& ui() { return *ui_; }
+
+private:
+    std::unique_ptr<Ui::MainWindow> ui_;
+};
+
+}  // namespace pellora::app

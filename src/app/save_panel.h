@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// The save dialog for an export: not modal, so that further drops can arrive while it
+// is open; each export gets a dialog of its own.
+#pragma once
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace pellora::app {
+
+struct SaveRequest {
+    QString defaultName;   // without extension
+    QString startFolder;
+};
+
+// The path that the user chose, or nothing when the dialog was cancelled.
+using SaveCompletion = std::function<void(std::optional<QString> chosenPath)>;
+
+class SavePanel {
+public:
+    virtual ~SavePanel() = default;
+    // Opens the dialog and returns at once; `completion` runs once, when it closes.
+    virtual void beginSave(const SaveRequest& request, SaveCompletion completion) = 0;
+};
+
+// "Pellora - " and the local date and time; the "/" and ":" of "yyyy/MM/dd HH:mm:ss"
+// cannot stand in a file name and become "-" and ".".
+QString defaultExportName(const QString& localDateTime);
+QString defaultExportName();
+// The Desktop folder, or the home folder where there is none.
+QString exportStartFolder();
+// The path with ".txt" appended unless it already ends so (in any letter case).
+QString withTxtExtension(const QString& path);
+
+// Qt's own file dialog, so that the same rules hold on every desktop.
+class FileDialogSavePanel final : public SavePanel {
+public:
+    explicit FileDialogSavePanel(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void beginSave(const SaveRequest& request, SaveCompletion completion) override;
+    // As beginSave; gives the dialog, which deletes itself once closed.
+    QFileDialog* open(const SaveRequest& request, SaveCompletion completion);
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace pellora::app

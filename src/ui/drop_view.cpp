@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+#include "ui/drop_view.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <array>
+
+namespace pellora::ui {
+namespace {
+
+// One arrow in its own coordinates (y upward): a shaft on a head whose tip is (23.25, 0).
+constexpr std::array<QPointF, 8> kArrowOutline{{
+    {11.02, 52.49}, {35.19, 52.49}, {35.19, 27.18}, {46.51, 27.18},
+    {23.25, 0}, {0, 27.18}, {11.02, 27.18}, {11.02, 52.49},
+}};
+
+struct ArrowPlacement {
+    double tx;
+    double ty;
+    double degrees;  // counter-clockwise
+};
+
+// Four arrows pointing from the corners of a square towards its middle.
+constexpr std::array<ArrowPlacement, 4> kArrows{{
+    {37.23, 83, 45}, {70.23, 37, 135}, {116.23, 70, 225}, {83.23, 116, 315},
+}};
+
+constexpr double kHighlightedAlpha = 0.5;
+constexpr double kIdleAlpha = 0.2;
+
+}  // namespace
+
+ADragDropView::ADragDropView(QWidget* parent) : QWidget(parent) {
+    setAcceptDrops(true);
+    setCursor(Qt::PointingHandCursor);
+    setToolTip(tr("Drop Pellora session files here, or click to choose them"));
+    setAccessibleName(tr("Drop zone for session files"));
+}
+
+QStringList ADragDropView::draggedFileURLs(const QMimeData* drag) {
+    if (!drag || !drag->hasUrls()) return {};
+    QStringList paths;
+    for (const QUrl& url : drag->urls()) {
+        if (!url.isLocalFile()) return {};
+        paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+QString ADragDropView::pathExtension(const QString& path) {
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+bool ADragDropView::extensionsAccepted(const QStringList& paths) const {
+    if (paths.isEmpty()) return false;
+    for (const QString& path : paths) {
+        // Canonically equivalent texts are equal: compare both in one normal form.
+        const QString extension = pathExtension(path).toLower().normalized(QString::NormalizationForm_C);
+        const bool found = std::any_of(acceptedFileExtensions_.cbegin(), acceptedFileExtensions_.cend(),
+                                       [&](const QString& accepted) {
+                                           return accepted.normalized(QString::NormalizationForm_C) == extension;
+                                       });
+        if (!found) return false;
+    }
+    return true;
+}
+
+bool ADragDropView::checkExtension(const QMimeData* drag) const {
+    return extensionsAccepted(draggedFileURLs(drag));
+}
+
+void ADragDropView::draggingEntered(const QMimeData* drag) {
+    highlight_ = true;
+    fileTypeIsOk_ = checkExtension(drag);
+    update();
+}
+
+Qt::DropAction ADragDropView::draggingUpdated() const {
+    return fileTypeIsOk_ ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+void ADragDropView::draggingExited() {
+    highlight_ = false;
+    update();
+}
+
+bool ADragDropView::prepareForDragOperation() {
+    highlight_ = false;
+    update();
+    return true;
+}
+
+ADragDropView::DropPlan ADragDropView::planDrop(const QMimeData* drag) const {
+    const QStringList files = draggedFileURLs(drag);
+    if (files.isEmpty()) return {false, {}};
+    if (!fileTypeIsOk_ || !delegate_) return {true, {}};
+    return {true, files};
+}
+
+bool ADragDropView::performDragOperation(const QMimeData* drag) {
+    DropPlan plan = planDrop(drag);
+    deliverFiles(plan.deliver);
+    return plan.accepted;
+}
+
+void ADragDropView::deliverFiles(const QStringList& paths) {
+    if (paths.isEmpty() || !delegate_) return;
+    if (paths.size() == 1)
+        delegate_->didDropFile(this, paths.front());
+    else
+        delegate_->didDropFiles(this, paths);
+}
+
+void ADragDropView::dragEnterEvent(QDragEnterEvent* event) {
+    draggingEntered(event->mimeData());
+    // Qt sends moves, the leave and the drop only after an accepted enter; the answer
+    // that counts for the drag source is the one given on every move.
+    event->setDropAction(draggingUpdated());
+    event->accept();
+}
+
+void ADragDropView::dragMoveEvent(QDragMoveEvent* event) {
+    const Qt::DropAction action = draggingUpdated();
+    if (action == Qt::CopyAction) {
+        event->setDropAction(action);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void ADragDropView::dragLeaveEvent(QDragLeaveEvent* event) {
+    draggingExited();
+    event->accept();
+}
+
+void ADragDropView::dropEvent(QDropEvent* event) {
+    prepareForDragOperation();
+    DropPlan plan = planDrop(event->mimeData());
+    if (!plan.accepted) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // The delegate's work can open modal alerts: run it once the drag source has been
+    // answered, so that the source is not held up by them.
+    if (!plan.deliver.isEmpty()) {
+        QTimer::singleShot(0, this, [this, files = std::move(plan.deliver)] { deliverFiles(files); });
+    }
+}
+
+void ADragDropView::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void ADragDropView::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click) emit clicked();
+}
+
+void ADragDropView::paintEvent(QPaintEvent*) {
+    // Nothing but the emblem is painted: what lies behind the view shows through.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The emblem's coordinates have their origin at the bottom-left, y growing upward.
+    painter.translate(0, height());
+    painter.scale(1, -1);
+
+    QPainterPath outline;
+    outline.moveTo(kArrowOutline[0]);
+    for (std::size_t i = 1; i < kArrowOutline.size(); ++i) outline.lineTo(kArrowOutline[i]);
+    outline.closeSubpath();
+
+    QColor colour(Qt::white);
+    colour.setAlphaF(static_cast<float>(highlight_ ? kHighlightedAlpha : kIdleAlpha));
+    for (const ArrowPlacement& arrow : kArrows) {
+        painter.save();
+        painter.translate(arrow.tx, arrow.ty);
+        painter.rotate(arrow.degrees);
+        painter.fillPath(outline, colour);
+        painter.restore();
+    }
+}
+
+}  // namespace pellora::ui
