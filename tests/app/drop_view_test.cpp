@@ -1,0 +1,295 @@
+// SPDX-License-Identifier: MIT
+// The drop zone, driven by synthetic drag events: which drags it accepts, what it
+// answers, what it hands its delegate, and how its emblem shows a drag.
+#include <QMimeData>
+#include <QtTest>
+
+#include <memory>
+
+#include "test_support.h"
+#include "ui/drop_view.h"
+
+using pellora::ui::ADragDropView;
+
+namespace {
+
+class RecordingDelegate final : public pellora::ui::ADragDropViewDelegate {
+public:
+    QList<QStringList> singleDrops;
+    QList<QStringList> multipleDrops;
+
+    void didDropFile(ADragDropView*, const QString& path) override { singleDrops.append({path}); }
+    void didDropFiles(ADragDropView*, const QStringList& paths) override { multipleDrops.append(paths); }
+};
+
+std::unique_ptr<QMimeData> fileDrag(const QStringList& paths) {
+    auto mime = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& path : paths) urls.append(QUrl::fromLocalFile(path));
+    mime->setUrls(urls);
+    return mime;
+}
+
+const QStringList kAccepted{"txt", "json", "plist"};
+const QPoint kInside(20, 20);
+
+struct Answer {
+    bool accepted;
+    Qt::DropAction action;
+};
+
+Answer enter(ADragDropView& view, const QMimeData& mime) {
+    QDragEnterEvent event(kInside, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+    return {event.isAccepted(), event.dropAction()};
+}
+
+Answer move(ADragDropView& view, const QMimeData& mime) {
+    QDragMoveEvent event(kInside, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+    return {event.isAccepted(), event.dropAction()};
+}
+
+void leave(ADragDropView& view) {
+    QDragLeaveEvent event;
+    QCoreApplication::sendEvent(&view, &event);
+}
+
+Answer drop(ADragDropView& view, const QMimeData& mime) {
+    QDropEvent event(QPointF(kInside), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+    // The delegate is called once the drag source has been answered.
+    QCoreApplication::processEvents();
+    return {event.isAccepted(), event.dropAction()};
+}
+
+}  // namespace
+
+class DropViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void extensionCheck_data();
+    void extensionCheck();
+    void draggedFilesNeedLocalFileUrls_data();
+    void draggedFilesNeedLocalFileUrls();
+    void dragStates();
+    void delivery_data();
+    void delivery();
+    void dropWithoutDelegateDoesNothing();
+    void emblemShowsTheDrag_data();
+    void emblemShowsTheDrag();
+};
+
+void DropViewTest::extensionCheck_data() {
+    QTest::addColumn<QStringList>("accepted");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("one file") << kAccepted << QStringList{"/tmp/sessions.json"} << true;
+    QTest::newRow("several files") << kAccepted << QStringList{"/tmp/a.txt", "/tmp/b.json", "/tmp/c.plist"} << true;
+    QTest::newRow("upper-case extension") << kAccepted << QStringList{"/tmp/Notes.TXT"} << true;
+    QTest::newRow("refused among accepted") << kAccepted << QStringList{"/tmp/a.json", "/tmp/b.pdf"} << false;
+    QTest::newRow("refused first") << kAccepted << QStringList{"/tmp/b.pdf", "/tmp/a.json"} << false;
+    QTest::newRow("no extension") << kAccepted << QStringList{"/tmp/README"} << false;
+    QTest::newRow("dot in folder, none in name") << kAccepted << QStringList{"/tmp/v1.json/README"} << false;
+    QTest::newRow("trailing dot") << kAccepted << QStringList{"/tmp/sessions."} << false;
+    QTest::newRow("last extension counts") << kAccepted << QStringList{"/tmp/backup.tar.gz"} << false;
+    QTest::newRow("json before another") << kAccepted << QStringList{"/tmp/sessions.json.bak"} << false;
+    QTest::newRow("empty accepted list") << QStringList{} << QStringList{"/tmp/a.json"} << false;
+    QTest::newRow("accepted entries are not lower-cased") << QStringList{"JSON"} << QStringList{"/tmp/a.json"} << false;
+    QTest::newRow("canonically equivalent extension")
+        << QStringList{QString::fromUtf8("caf\xc3\xa9")} << QStringList{QString::fromUtf8("/tmp/a.cafe\xcc\x81")} << true;
+}
+
+void DropViewTest::extensionCheck() {
+    QFETCH(QStringList, accepted);
+    QFETCH(QStringList, files);
+    QFETCH(bool, expected);
+
+    ADragDropView view;
+    view.setAcceptedFileExtensions(accepted);
+    const auto mime = fileDrag(files);
+    enter(view, *mime);
+    QCOMPARE(view.fileTypeIsOk(), expected);
+    const Answer answer = move(view, *mime);
+    QCOMPARE(answer.accepted, expected);
+    if (expected) QCOMPARE(answer.action, Qt::CopyAction);
+}
+
+void DropViewTest::draggedFilesNeedLocalFileUrls_data() {
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("local files in order")
+        << QList<QUrl>{QUrl::fromLocalFile("/b/2.json"), QUrl::fromLocalFile("/a/1.json"), QUrl::fromLocalFile("/b/2.json")}
+        << QString() << QStringList{"/b/2.json", "/a/1.json", "/b/2.json"};
+    QTest::newRow("one remote address") << QList<QUrl>{QUrl::fromLocalFile("/a/1.json"), QUrl("https://example.org/2.json")}
+                                        << QString() << QStringList{};
+    QTest::newRow("text drag") << QList<QUrl>{} << QString("/tmp/a.json") << QStringList{};
+}
+
+void DropViewTest::draggedFilesNeedLocalFileUrls() {
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+
+    QMimeData mime;
+    if (!urls.isEmpty()) mime.setUrls(urls);
+    if (!text.isEmpty()) mime.setText(text);
+    QCOMPARE(ADragDropView::draggedFileURLs(&mime), expected);
+}
+
+void DropViewTest::dragStates() {
+    ADragDropView view;
+    view.setAcceptedFileExtensions(kAccepted);
+    RecordingDelegate delegate;
+    view.setDelegate(&delegate);
+    const auto good = fileDrag({"/tmp/a.json"});
+    const auto refused = fileDrag({"/tmp/a.json", "/tmp/b.pdf"});
+
+    QVERIFY(!view.highlight());
+
+    // A refused drag: accepted on entering (so that moves and the leave arrive),
+    // refused on every move, still highlighted while over the view.
+    QVERIFY(enter(view, *refused).accepted);
+    QVERIFY(view.highlight());
+    QVERIFY(!view.fileTypeIsOk());
+    QVERIFY(!move(view, *refused).accepted);
+    QVERIFY(!move(view, *refused).accepted);
+    leave(view);
+    QVERIFY(!view.highlight());
+    QVERIFY(!view.fileTypeIsOk());  // kept until the next drag enters
+
+    // An accepted drag: copy on every move; the drop ends the highlight.
+    QVERIFY(enter(view, *good).accepted);
+    QVERIFY(view.highlight());
+    QVERIFY(view.fileTypeIsOk());
+    Answer moved = move(view, *good);
+    QVERIFY(moved.accepted);
+    QCOMPARE(moved.action, Qt::CopyAction);
+    const Answer dropped = drop(view, *good);
+    QVERIFY(dropped.accepted);
+    QCOMPARE(dropped.action, Qt::CopyAction);
+    QVERIFY(!view.highlight());
+    QVERIFY(view.fileTypeIsOk());
+    QCOMPARE(delegate.singleDrops.size(), 1);
+
+    // The check is made when the drag enters, not again on the drop.
+    QVERIFY(enter(view, *refused).accepted);
+    const Answer late = drop(view, *good);
+    QVERIFY(late.accepted);
+    QCOMPARE(delegate.singleDrops.size(), 1);
+    QVERIFY(delegate.multipleDrops.isEmpty());
+}
+
+void DropViewTest::delivery_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("dropAccepted");
+    QTest::addColumn<QList<QStringList>>("single");
+    QTest::addColumn<QList<QStringList>>("multiple");
+
+    QTest::newRow("one file") << QStringList{"/tmp/Notes.TXT"} << QString() << true
+                              << QList<QStringList>{{"/tmp/Notes.TXT"}} << QList<QStringList>{};
+    QTest::newRow("three files, in drag order")
+        << QStringList{"/tmp/c.plist", "/tmp/a.txt", "/tmp/b.json"} << QString() << true << QList<QStringList>{}
+        << QList<QStringList>{{"/tmp/c.plist", "/tmp/a.txt", "/tmp/b.json"}};
+    QTest::newRow("a refused file refuses all") << QStringList{"/tmp/a.json", "/tmp/b.pdf"} << QString() << true
+                                                << QList<QStringList>{} << QList<QStringList>{};
+    QTest::newRow("text drag") << QStringList{} << QString("/tmp/a.json") << false << QList<QStringList>{}
+                               << QList<QStringList>{};
+}
+
+void DropViewTest::delivery() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    QFETCH(bool, dropAccepted);
+    QFETCH(QList<QStringList>, single);
+    QFETCH(QList<QStringList>, multiple);
+
+    ADragDropView view;
+    view.setAcceptedFileExtensions(kAccepted);
+    RecordingDelegate delegate;
+    view.setDelegate(&delegate);
+    auto mime = files.isEmpty() ? std::make_unique<QMimeData>() : fileDrag(files);
+    if (!text.isEmpty()) mime->setText(text);
+
+    enter(view, *mime);
+    move(view, *mime);
+    QCOMPARE(drop(view, *mime).accepted, dropAccepted);
+    QCOMPARE(delegate.singleDrops, single);
+    QCOMPARE(delegate.multipleDrops, multiple);
+
+    // The same rules without the event layer.
+    RecordingDelegate direct;
+    view.setDelegate(&direct);
+    view.draggingEntered(mime.get());
+    QCOMPARE(view.performDragOperation(mime.get()), dropAccepted);
+    QCOMPARE(direct.singleDrops, single);
+    QCOMPARE(direct.multipleDrops, multiple);
+}
+
+void DropViewTest::dropWithoutDelegateDoesNothing() {
+    ADragDropView view;
+    view.setAcceptedFileExtensions(kAccepted);
+    const auto mime = fileDrag({"/tmp/a.json"});
+    enter(view, *mime);
+    QVERIFY(drop(view, *mime).accepted);
+    view.draggingEntered(mime.get());
+    QVERIFY(view.performDragOperation(mime.get()));
+
+    // A delegate that goes away between the drop and the delivery gets nothing either.
+    RecordingDelegate delegate;
+    view.setDelegate(&delegate);
+    enter(view, *mime);
+    QDropEvent event(QPointF(kInside), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &event);
+    view.setDelegate(nullptr);
+    QCoreApplication::processEvents();
+    QVERIFY(delegate.singleDrops.isEmpty());
+}
+
+void DropViewTest::emblemShowsTheDrag_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("square") << QSize(160, 160);
+    QTest::newRow("tall") << QSize(160, 300);
+    QTest::newRow("smaller than the emblem") << QSize(100, 90);
+}
+
+void DropViewTest::emblemShowsTheDrag() {
+    QFETCH(QSize, size);
+    ADragDropView view;
+    view.setAcceptedFileExtensions(kAccepted);
+
+    // Points measured from the bottom-left corner, y upward: inside the first arrow's
+    // shaft (its local point (23, 40) turned by 45 degrees about (37.23, 83)), inside
+    // the second arrow's head (local (23, 15) turned by 135 degrees about (70.23, 37)),
+    // and the empty middle between the four tips.
+    const QPoint firstShaft(25, 127);
+    const QPoint secondHead(43, 42);
+    const QPoint middle(76, 76);
+    auto within = [&](QPoint p) { return p.x() < size.width() && p.y() < size.height(); };
+
+    const QImage idle = pellora::testing::renderOverBlack(view, size);
+    const auto mime = fileDrag({"/tmp/a.pdf"});  // a refused drag brightens it as well
+    view.draggingEntered(mime.get());
+    const QImage highlighted = pellora::testing::renderOverBlack(view, size);
+    view.draggingExited();
+    const QImage dimmedAgain = pellora::testing::renderOverBlack(view, size);
+
+    for (QPoint p : {firstShaft, secondHead}) {
+        if (!within(p)) continue;
+        QCOMPARE(qRound(pellora::testing::pixelFromBottom(idle, p.x(), p.y()).red() / 255.0 * 10), 2);
+        QCOMPARE(qRound(pellora::testing::pixelFromBottom(highlighted, p.x(), p.y()).red() / 255.0 * 10), 5);
+        QCOMPARE(pellora::testing::pixelFromBottom(dimmedAgain, p.x(), p.y()),
+                 pellora::testing::pixelFromBottom(idle, p.x(), p.y()));
+    }
+    if (within(middle)) QCOMPARE(pellora::testing::pixelFromBottom(highlighted, middle.x(), middle.y()), QColor(Qt::black));
+    // Nothing but the emblem: the top-right corner of a large view stays black.
+    QCOMPARE(highlighted.pixelColor(size.width() - 1, 0), QColor(Qt::black));
+}
+
+QTEST_MAIN(DropViewTest)
+#include "drop_view_test.moc"

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// Helpers shared by the app's tests: stand-ins for the alerts and the save dialog, and
+// rendering a translucent view over black so that its own pixels can be read.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPalette>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/alerts.h"
+#include "app/save_panel.h"
+
+namespace pellora::testing {
+
+class RecordingAlerts final : public app::Alerts {
+public:
+    struct Shown {
+        QString path;
+        QString reason;
+    };
+    std::vector<Shown> importFailed;
+    std::vector<Shown> saveFailed;
+
+    void showImportFailedAlert(const QString& path, const QString& reason) override {
+        importFailed.push_back({path, reason});
+    }
+    void showSaveFailedAlert(const QString& path, const QString& reason) override {
+        saveFailed.push_back({path, reason});
+    }
+};
+
+// Keeps every begun dialog open until the test closes it.
+class PendingSavePanel final : public app::SavePanel {
+public:
+    struct Pending {
+        app::SaveRequest request;
+        app::SaveCompletion completion;
+    };
+    std::vector<Pending> open;
+
+    void beginSave(const app::SaveRequest& request, app::SaveCompletion completion) override {
+        open.push_back({request, std::move(completion)});
+    }
+    // Closes dialog `index` as if the user chose `path` (or cancelled, for nothing).
+    void close(std::size_t index, std::optional<QString> path) {
+        app::SaveCompletion completion = std::move(open.at(index).completion);
+        open.at(index).completion = nullptr;
+        completion(std::move(path));
+    }
+};
+
+// `view` laid over an opaque black parent of the given size, rendered to an image.
+inline QImage renderOverBlack(QWidget& view, QSize size) {
+    QWidget backdrop;
+    backdrop.setAutoFillBackground(true);
+    QPalette palette = backdrop.palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    backdrop.setPalette(palette);
+    backdrop.resize(size);
+    QWidget* formerParent = view.parentWidget();
+    view.setParent(&backdrop);
+    view.setGeometry(0, 0, size.width(), size.height());
+    view.show();
+    QImage image = backdrop.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    view.setParent(formerParent);
+    return image;
+}
+
+// Reads a pixel of an image whose y grows upward from the bottom edge.
+inline QColor pixelFromBottom(const QImage& image, int x, int yUp) {
+    return image.pixelColor(x, image.height() - 1 - yUp);
+}
+
+}  // namespace pellora::testing
