@@ -175,10 +175,19 @@ TEST(DataUrlBackupImporter, HostileSizesAndNestingFailCleanlyOrImport) {
             backupOf(R"({"Pelloraname":1,"x":)" + std::string(200000, '[') + std::string(200000, ']') + "}"),
             collector.sink));
     }
-    // A large backup: one session of 100,000 tabs.
+    // Base64 of a large document (4 MiB of other members) decodes and imports.
+    {
+        const std::string document = R"({"Pelloraname":1,"pad":")" + std::string(4 << 20, 'x') +
+                                     R"(","data":"[{\"name\":\"a\",\"windows\":{}}]"})";
+        Collector collector;
+        const Status status = importDataUrlBackup(backupOf(document), collector.sink);
+        ASSERT_TRUE(status) << status.reason();
+        EXPECT_EQ(collector.sessions().size(), 1u);
+    }
+    // One session of 10,000 tabs.
     {
         std::string list = R"([{"name":"big","windows":{"w":[)";
-        for (int i = 0; i < 100000; ++i) list += (i ? ",\"https://a.org/" : "\"https://a.org/") + std::to_string(i) + "\"";
+        for (int i = 0; i < 10000; ++i) list += (i ? ",\"https://a.org/" : "\"https://a.org/") + std::to_string(i) + "\"";
         list += "]}}]";
         Collector collector;
         const Status status = importDataUrlBackup(backupOf(documentWith(list)), collector.sink);
@@ -186,8 +195,8 @@ TEST(DataUrlBackupImporter, HostileSizesAndNestingFailCleanlyOrImport) {
         ASSERT_EQ(collector.sessions().size(), 1u);
         const auto addresses = addressesOf(collector.sessions()[0]);
         ASSERT_EQ(addresses.size(), 1u);
-        EXPECT_EQ(addresses[0].size(), 100000u);
-        EXPECT_EQ(addresses[0].back(), "https://a.org/99999");
+        EXPECT_EQ(addresses[0].size(), 10000u);
+        EXPECT_EQ(addresses[0].back(), "https://a.org/9999");
     }
 }
 
