@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The data-URL backup importer, on two layers: the input as the file's text, and the input
+// as the decoded document behind the prefix and base64 (which random text rarely reaches).
+#include "export/export_renderer.h"
+#include "export/export_style.h"
+#include "fuzz_support.h"
+#include "import/data_url_backup_importer.h"
+#include "import/import_dispatcher.h"
+#include "records_check.h"
+
+using namespace pellora;
+
+namespace {
+
+void importBackup(std::string_view text) {
+    for (int style : {exporting::kPelloraStyle, exporting::kTextStyle}) {
+        import::DropCollections collections;
+        const import::FixedExportStyle preference(style);
+        import::SessionSink sink(collections, preference);
+        fuzz::checkStatus(import::importDataUrlBackup(text, sink));
+        for (const json::Value& record : collections.sessions) fuzz::checkBuiltRecord(record);
+        (void)exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = fuzz::asText(data, size);
+    importBackup(bytes);
+    importBackup(std::string(import::kDataUrlPrefix) + fuzz::encodeBase64(bytes));
+    return 0;
+}

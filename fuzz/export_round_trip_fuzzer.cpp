@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// Whatever a file imports to, its Pellora-style export imports again to the same records.
+#include "export/export_renderer.h"
+#include "export/export_style.h"
+#include "fuzz_support.h"
+#include "import/import_dispatcher.h"
+
+using namespace pellora;
+
+namespace {
+
+std::vector<json::Value> importRecords(const std::filesystem::path& path, bool& imported) {
+    import::DropCollections collections;
+    const import::FixedExportStyle preference(exporting::kPelloraStyle);
+    import::SessionSink sink(collections, preference);
+    imported = import::importFile(path, sink).imported();
+    return std::move(collections.sessions);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const fuzz::ScratchFile input("input.json");
+    static const fuzz::ScratchFile exported("export.json");
+
+    bool imported = false;
+    const std::vector<json::Value> records = importRecords(input.write(fuzz::asText(data, size)), imported);
+    if (records.empty()) return 0;  // nothing to export (a file may fail after delivering some)
+
+    const std::string text = exporting::renderPelloraStyle(records);
+    bool again = false;
+    const std::vector<json::Value> reimported = importRecords(exported.write(text), again);
+    fuzz::require(again, "a Pellora-style export does not import");
+    fuzz::require(reimported == records, "a Pellora-style export imports to other records");
+    return 0;
+}
