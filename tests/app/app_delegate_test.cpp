@@ -1,0 +1,293 @@
+// SPDX-License-Identifier: MIT
+// The controller's handling of a drop, with the alerts and the save dialog replaced:
+// which files raise the import-failed alert, when a save dialog opens and what it
+// saves, what a save does with the user's answer, and that every drop starts afresh.
+#include <QLabel>
+#include <QSettings>
+#include <QtTest>
+
+#include <sstream>
+
+#include "app/app_delegate.h"
+#include "app/export_style_setting.h"
+#include "platform/json_reader.h"
+#include "test_support.h"
+
+using pellora::app::AppDelegate;
+using pellora::testing::PendingSavePanel;
+using pellora::testing::RecordingAlerts;
+
+namespace {
+
+const QByteArray kTabsRecord =
+    "[{\"name\":\"B\",\"notes\":\"\",\"windows\":\"[{\\\"title\\\":\\\"w\\\",\\\"tabs\\\":[{\\\"url\\\":\\\"a1\\\"},{\\\"url\\\":\\\"a2\\\"}]}]\"}]";
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+void storeStyle(int style) {
+    QSettings settings;
+    settings.setValue(pellora::app::kExportStyleKey, style);
+    settings.sync();
+}
+
+}  // namespace
+
+class AppDelegateTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void dropHandling_data();
+    void dropHandling();
+    void unreadableFileIsPrintedAndAlerted_data();
+    void unreadableFileIsPrintedAndAlerted();
+    void exportFollowsTheStoredStyle_data();
+    void exportFollowsTheStoredStyle();
+    void secondDropWhileADialogIsOpen();
+    void saving_data();
+    void saving();
+    void saveDialogIsPrepared();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    RecordingAlerts alerts_;
+    PendingSavePanel panel_;
+    std::ostringstream report_;
+    QLabel status_;
+    std::unique_ptr<AppDelegate> controller_;
+};
+
+void AppDelegateTest::initTestCase() {
+    QCoreApplication::setOrganizationName("PelloraTest");
+    QCoreApplication::setApplicationName("AppDelegateTest");
+}
+
+void AppDelegateTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QSettings().clear();
+    alerts_ = {};
+    panel_ = {};
+    report_.str({});
+    status_.clear();
+    controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
+    controller_->setReportStream(report_);
+    controller_->setStatusLabel(&status_);
+}
+
+QString AppDelegateTest::write(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_->filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write a fixture");
+    return path;
+}
+
+void AppDelegateTest::dropHandling_data() {
+    QTest::addColumn<QList<QByteArray>>("files");
+    QTest::addColumn<QList<int>>("alerted");     // indices of the files that failed, in order
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray a = "[{\"name\":\"A\"}]";
+    const QByteArray b = "[{\"name\":\"B\"}]";
+    const QByteArray c = "[{\"name\":\"C\"}]";
+    const QByteArray noName = "[{\"notes\":\"x\"}]";
+    const QByteArray empty = "[{}]";
+    const QByteArray secondLacksName = "[{\"name\":\"A1\"},{\"notes\":\"\"}]";
+
+    QTest::newRow("one good file") << QList<QByteArray>{a} << QList<int>{} << true << a;
+    QTest::newRow("one failing file") << QList<QByteArray>{noName} << QList<int>{0} << false << QByteArray();
+    QTest::newRow("all succeed: one dialog") << QList<QByteArray>{a, b, c} << QList<int>{} << true
+                                             << QByteArray("[{\"name\":\"A\"},{\"name\":\"B\"},{\"name\":\"C\"}]");
+    QTest::newRow("second of three fails") << QList<QByteArray>{a, noName, c} << QList<int>{1} << true
+                                           << QByteArray("[{\"name\":\"A\"},{\"name\":\"C\"}]");
+    QTest::newRow("two failing files") << QList<QByteArray>{empty, noName} << QList<int>{0, 1} << false << QByteArray();
+    QTest::newRow("second record lacks name, alone")
+        << QList<QByteArray>{secondLacksName} << QList<int>{0} << false << QByteArray();
+    QTest::newRow("second record lacks name, beside a good file")
+        << QList<QByteArray>{secondLacksName, b} << QList<int>{0} << true
+        << QByteArray("[{\"name\":\"A1\"},{\"name\":\"B\"}]");
+    QTest::newRow("good file first, then the failing one")
+        << QList<QByteArray>{b, secondLacksName} << QList<int>{1} << true
+        << QByteArray("[{\"name\":\"B\"},{\"name\":\"A1\"}]");
+    QTest::newRow("null name is a name") << QList<QByteArray>{"[{\"name\":null,\"extra\":[1,2]}]"} << QList<int>{}
+                                         << true << QByteArray("[{\"name\":null,\"extra\":[1,2]}]");
+}
+
+void AppDelegateTest::dropHandling() {
+    QFETCH(QList<QByteArray>, files);
+    QFETCH(QList<int>, alerted);
+    QFETCH(bool, dialog);
+    QFETCH(QByteArray, saved);
+
+    QStringList paths;
+    for (qsizetype i = 0; i < files.size(); ++i) paths.append(write(QStringLiteral("file%1.json").arg(i), files[i]));
+    if (paths.size() == 1)
+        controller_->didDropFile(nullptr, paths.front());
+    else
+        controller_->didDropFiles(nullptr, paths);
+
+    QCOMPARE(alerts_.importFailed.size(), static_cast<std::size_t>(alerted.size()));
+    for (qsizetype i = 0; i < alerted.size(); ++i) {
+        QCOMPARE(alerts_.importFailed[static_cast<std::size_t>(i)].path, paths[alerted[i]]);
+        QVERIFY(!alerts_.importFailed[static_cast<std::size_t>(i)].reason.isEmpty());
+    }
+    QCOMPARE(panel_.open.size(), dialog ? 1u : 0u);
+    QVERIFY(controller_->collections().sessions.empty());
+    QVERIFY(controller_->collections().sessionsURLS.empty());
+    QCOMPARE(report_.str(), std::string());  // only unreadable files are printed
+
+    if (dialog) {
+        const QString target = dir_->filePath("export.txt");
+        panel_.close(0, target);
+        QCOMPARE(readAll(target), saved);
+        QVERIFY(alerts_.saveFailed.empty());
+    }
+}
+
+void AppDelegateTest::unreadableFileIsPrintedAndAlerted_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("bytes that are not UTF-8") << true;
+    QTest::newRow("missing file") << false;
+}
+
+void AppDelegateTest::unreadableFileIsPrintedAndAlerted() {
+    QFETCH(bool, exists);
+    const QString bad = exists ? write("broken.json", QByteArray("[{\"name\":\"\xff\xfe\"}]")) : dir_->filePath("gone.json");
+    const QString good = write("good.json", "[{\"name\":\"G\"}]");
+
+    controller_->didDropFiles(nullptr, {bad, good});
+
+    const std::string printed = report_.str();
+    QCOMPARE(std::count(printed.begin(), printed.end(), '\n'), 1);
+    QVERIFY(printed.ends_with('\n'));
+    QVERIFY2(QString::fromStdString(printed).startsWith(bad + ": "), printed.c_str());
+    QCOMPARE(alerts_.importFailed.size(), 1u);
+    QCOMPARE(alerts_.importFailed[0].path, bad);
+    // The alert gives the same reason that was printed.
+    QVERIFY(QString::fromStdString(printed).contains(alerts_.importFailed[0].reason));
+    QCOMPARE(panel_.open.size(), 1u);
+}
+
+void AppDelegateTest::exportFollowsTheStoredStyle_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QByteArray>("expected");  // null: check the readable JSON's shape
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("pellora") << 0 << kTabsRecord << "Saved 1 session, 1 window, 2 tabs to out.txt";
+    QTest::newRow("readable json") << 1 << QByteArray() << "Saved 1 session, 1 window, 2 tabs to out.txt";
+    QTest::newRow("text") << 2 << QByteArray("+++++++ Session +++++++\n===== Window =====\na1\na2\n\n\n\n\n")
+                          << "Saved 1 session, 1 window, 2 tabs to out.txt";
+    QTest::newRow("unknown style: empty file") << 7 << QByteArray("") << "Saved 0 sessions, 0 windows, 0 tabs to out.txt";
+}
+
+void AppDelegateTest::exportFollowsTheStoredStyle() {
+    QFETCH(int, style);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, status);
+
+    storeStyle(style);
+    controller_->didDropFile(nullptr, write("tabs.json", kTabsRecord));
+    QCOMPARE(panel_.open.size(), 1u);
+    const QString target = dir_->filePath("out.txt");
+    panel_.close(0, target);
+
+    QVERIFY(QFileInfo::exists(target));
+    const QByteArray saved = readAll(target);
+    if (!expected.isNull()) {
+        QCOMPARE(saved, expected);
+    } else {
+        QVERIFY(!saved.contains("\\/") && !saved.contains("\\\""));
+        const auto parsed = pellora::json::parse(saved.toStdString());
+        QVERIFY(parsed);
+        const auto* records = parsed.value().asArray();
+        QVERIFY(records && records->size() == 1);
+        const auto* windows = (*records)[0].find("windows");
+        QVERIFY(windows && windows->isArray() && windows->asArray()->size() == 1);
+    }
+    QCOMPARE(status_.text(), status);
+}
+
+void AppDelegateTest::secondDropWhileADialogIsOpen() {
+    controller_->didDropFile(nullptr, write("a.json", "[{\"name\":\"A\"}]"));
+    QCOMPARE(panel_.open.size(), 1u);
+
+    // The user picks the text style while the first dialog is still open.
+    QObject textButton;
+    textButton.setObjectName("text");
+    controller_->setExportStyle(&textButton);
+    controller_->didDropFile(nullptr, write("b.json", kTabsRecord));
+    QCOMPARE(panel_.open.size(), 2u);
+
+    // Each saves its own text, in whatever order they are closed.
+    panel_.close(1, dir_->filePath("second.txt"));
+    panel_.close(0, dir_->filePath("first.txt"));
+    QCOMPARE(readAll(dir_->filePath("first.txt")), QByteArray("[{\"name\":\"A\"}]"));
+    QCOMPARE(readAll(dir_->filePath("second.txt")),
+             QByteArray("+++++++ Session +++++++\n===== Window =====\na1\na2\n\n\n\n\n"));
+}
+
+void AppDelegateTest::saving_data() {
+    QTest::addColumn<QString>("chosen");   // relative to the temporary folder; empty: cancelled
+    QTest::addColumn<QString>("written");  // the file that must hold the export; empty: none
+    QTest::addColumn<bool>("fails");
+
+    QTest::newRow("cancelled") << QString() << QString() << false;
+    QTest::newRow("name with .txt") << "out.txt" << "out.txt" << false;
+    QTest::newRow("name without extension") << "out" << "out.txt" << false;
+    QTest::newRow("dated name") << "Pellora - 2026-12-15 14.03.22" << "Pellora - 2026-12-15 14.03.22.txt" << false;
+    QTest::newRow("other extension") << "out.json" << "out.json.txt" << false;
+    QTest::newRow("upper-case .TXT") << "OUT.TXT" << "OUT.TXT" << false;
+    QTest::newRow("folder does not exist") << "missing/out.txt" << QString() << true;
+    QTest::newRow("target is a folder") << "folder.txt" << QString() << true;
+}
+
+void AppDelegateTest::saving() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(bool, fails);
+
+    QVERIFY(QDir(dir_->path()).mkdir("folder.txt"));
+    controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    panel_.close(0, chosen.isEmpty() ? std::nullopt : std::optional<QString>(dir_->filePath(chosen)));
+
+    const QStringList after = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    if (written.isEmpty()) {
+        QCOMPARE(after, before);  // nothing written, no temporary file left behind
+        QCOMPARE(status_.text(), QString());
+    } else {
+        QCOMPARE(readAll(dir_->filePath(written)), QByteArray("[{\"name\":\"A\"}]"));
+        QCOMPARE(after.size(), before.size() + 1);
+        QVERIFY(status_.text().endsWith(QFileInfo(written).fileName()));
+    }
+    if (fails) {
+        QCOMPARE(alerts_.saveFailed.size(), 1u);
+        QCOMPARE(alerts_.saveFailed[0].path, dir_->filePath(chosen));
+        QVERIFY(!alerts_.saveFailed[0].reason.isEmpty());
+        const QString printed = QString::fromStdString(report_.str());
+        QCOMPARE(printed, dir_->filePath(chosen) + ": " + alerts_.saveFailed[0].reason + "\n");
+    } else {
+        QVERIFY(alerts_.saveFailed.empty());
+        QCOMPARE(report_.str(), std::string());
+    }
+}
+
+void AppDelegateTest::saveDialogIsPrepared() {
+    controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    QCOMPARE(panel_.open.size(), 1u);
+    const pellora::app::SaveRequest& request = panel_.open[0].request;
+    static const QRegularExpression dated("^Pellora - \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$");
+    QVERIFY2(dated.match(request.defaultName).hasMatch(), qPrintable(request.defaultName));
+    QCOMPARE(request.startFolder, pellora::app::exportStartFolder());
+}
+
+QTEST_MAIN(AppDelegateTest)
+#include "app_delegate_test.moc"
