@@ -129,12 +129,13 @@ enum class PlistFormat { Xml, Binary };
 
 inline const char* formatName(PlistFormat format) { return format == PlistFormat::Xml ? "Xml" : "Binary"; }
 
-// An owned libplist node.
+// An owned libplist node; copies are deep.
 class PlistNode {
 public:
     explicit PlistNode(plist_t node) : node_(node) {}
+    PlistNode(const PlistNode& other) : node_(other.node_ ? plist_copy(other.node_) : nullptr) {}
     PlistNode(PlistNode&& other) noexcept : node_(std::exchange(other.node_, nullptr)) {}
-    PlistNode& operator=(PlistNode&&) = delete;
+    PlistNode& operator=(const PlistNode&) = delete;
     ~PlistNode() {
         if (node_) plist_free(node_);
     }
