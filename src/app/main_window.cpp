@@ -15,6 +15,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<
 
 MainWindow::~MainWindow() = default;
 
+ui::ADragDropView* MainWindow::dragView() const { return ui_->dragView; }
+ui::PatternView* MainWindow::patternView() const { return ui_->patternView; }
+QButtonGroup* MainWindow::exportStyleGroup() const { return ui_->exportStyleGroup; }
+
 void MainWindow::connectController(AppDelegate& controller) {
     controller.setWindow(this);
     controller.setDragView(ui_->dragView);

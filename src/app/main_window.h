@@ -7,9 +7,16 @@
 
 #include <memory>
 
+class QButtonGroup;
+
 namespace Ui {
 class MainWindow;
 }
+
+namespace pellora::ui {
+class ADragDropView;
+class PatternView;
+}  // namespace pellora::ui
 
 namespace pellora::app {
 
@@ -25,7 +32,9 @@ public:
     // Connects the controller's outlets and the buttons' action (Ctrl+O included).
     void connectController(AppDelegate& controller);
 
-    Ui::MainWindow& ui() { return *ui_; }
+    ui::ADragDropView* dragView() const;
+    ui::PatternView* patternView() const;
+    QButtonGroup* exportStyleGroup() const;
 
 private:
     std::unique_ptr<Ui::MainWindow> ui_;

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+// The window as the app launches it: the stored export style and its three buttons,
+// and the rest of the launch wiring.
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QRadioButton>
+#include <QSettings>
+#include <QtTest>
+
+#include "app/app_delegate.h"
+#include "app/export_style_setting.h"
+#include "app/main_window.h"
+#include "test_support.h"
+#include "ui/pattern_view.h"
+#include "ui/drop_view.h"
+
+using pellora::app::AppDelegate;
+using pellora::app::MainWindow;
+
+namespace {
+
+// What the settings file on disk says about the style: its line, or nothing.
+QString storedOnDisk() {
+    QFile file(QSettings().fileName());
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.startsWith("exportStyle=")) return QString::fromUtf8(line.mid(12));
+    }
+    return {};
+}
+
+}  // namespace
+
+class ExportStyleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void restoredAtLaunch_data();
+    void restoredAtLaunch();
+    void clickStoresAtOnce_data();
+    void clickStoresAtOnce();
+    void foreignSenderStoresNothing();
+    void launchWiring();
+
+private:
+    void launch();
+
+    pellora::testing::RecordingAlerts alerts_;
+    pellora::testing::PendingSavePanel panel_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<AppDelegate> controller_;
+};
+
+void ExportStyleTest::initTestCase() {
+    QCoreApplication::setOrganizationName("PelloraTest");
+    QCoreApplication::setApplicationName("ExportStyleTest");
+}
+
+void ExportStyleTest::init() {
+    QSettings settings;
+    settings.clear();
+    settings.sync();
+}
+
+void ExportStyleTest::cleanup() {
+    controller_.reset();
+    window_.reset();
+}
+
+void ExportStyleTest::launch() {
+    window_ = std::make_unique<MainWindow>();
+    controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
+    window_->connectController(*controller_);
+    controller_->applicationDidFinishLaunching();
+}
+
+void ExportStyleTest::restoredAtLaunch_data() {
+    QTest::addColumn<QVariant>("stored");   // invalid: no key
+    QTest::addColumn<QString>("checked");   // the button turned on; empty: none
+    QTest::addColumn<QString>("afterwards");
+
+    QTest::newRow("first launch") << QVariant() << "pellora" << "0";
+    QTest::newRow("pellora") << QVariant(0) << "pellora" << "0";
+    QTest::newRow("readable json") << QVariant(1) << "json" << "1";
+    QTest::newRow("text") << QVariant(2) << "text" << "2";
+    QTest::newRow("unknown value stays") << QVariant(7) << QString() << "7";
+    QTest::newRow("negative value stays") << QVariant(-1) << QString() << "-1";
+}
+
+void ExportStyleTest::restoredAtLaunch() {
+    QFETCH(QVariant, stored);
+    QFETCH(QString, checked);
+    QFETCH(QString, afterwards);
+
+    if (stored.isValid()) {
+        QSettings settings;
+        settings.setValue(pellora::app::kExportStyleKey, stored);
+        settings.sync();
+    }
+    launch();
+
+    QAbstractButton* on = window_->exportStyleGroup()->checkedButton();
+    QCOMPARE(on ? on->objectName() : QString(), checked);
+    QCOMPARE(storedOnDisk(), afterwards);
+}
+
+void ExportStyleTest::clickStoresAtOnce_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("json") << QStringList{"json"} << "1";
+    QTest::newRow("text") << QStringList{"text"} << "2";
+    QTest::newRow("text, then pellora") << QStringList{"text", "pellora"} << "0";
+    QTest::newRow("json twice") << QStringList{"json", "json"} << "1";
+}
+
+void ExportStyleTest::clickStoresAtOnce() {
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, stored);
+
+    launch();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    for (const QString& name : clicks) {
+        auto* button = window_->findChild<QRadioButton*>(name);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));  // on the indicator
+        QVERIFY(button->isChecked());
+        QCOMPARE(window_->exportStyleGroup()->checkedButton(), button);
+    }
+    QCOMPARE(storedOnDisk(), stored);
+    QCOMPARE(pellora::app::StoredExportStyle().exportStyle(), stored.toInt());
+}
+
+void ExportStyleTest::foreignSenderStoresNothing() {
+    QSettings settings;
+    settings.setValue(pellora::app::kExportStyleKey, 2);
+    settings.sync();
+    launch();
+
+    QObject foreign;
+    foreign.setObjectName("Text");  // identifiers compare case-sensitively
+    controller_->setExportStyle(&foreign);
+    QObject anonymous;
+    controller_->setExportStyle(&anonymous);
+    controller_->setExportStyle(nullptr);
+    QCOMPARE(storedOnDisk(), QString("2"));
+}
+
+void ExportStyleTest::launchWiring() {
+    launch();
+    QCOMPARE(window_->dragView()->acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
+    QCOMPARE(window_->dragView()->delegate(), controller_.get());
+    QVERIFY(window_->exportStyleGroup()->exclusive());
+    QCOMPARE(window_->exportStyleGroup()->buttons().size(), 3);
+
+    // White titles; the text and the rest of the look stay.
+    const QFont font = QRadioButton().font();
+    for (QAbstractButton* button : window_->exportStyleGroup()->buttons()) {
+        QCOMPARE(button->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::white));
+        QCOMPARE(button->palette().color(QPalette::Inactive, QPalette::WindowText), QColor(Qt::white));
+        QVERIFY(!button->text().isEmpty());
+        QCOMPARE(button->font(), font);
+    }
+
+    // The whole pattern and the emblem fit in the window.
+    QCOMPARE(window_->patternView()->size(), window_->size());
+    QVERIFY(window_->width() >= 476 && window_->height() >= 375);
+    QVERIFY(window_->dragView()->width() >= 146 && window_->dragView()->height() >= 146);
+}
+
+QTEST_MAIN(ExportStyleTest)
+#include "export_style_test.moc"

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// The real save dialog (Qt's own file dialog): what it proposes, that it does not block,
+// that what is saved always ends in ".txt", and that cancelling writes nothing.
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include "app/app_delegate.h"
+#include "app/save_panel.h"
+#include "test_support.h"
+
+using pellora::app::FileDialogSavePanel;
+using pellora::app::SaveRequest;
+
+namespace {
+
+QLineEdit* nameField(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>("fileNameEdit"); }
+
+void press(QFileDialog* dialog, QDialogButtonBox::StandardButton which) {
+    auto* box = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    QVERIFY(box);
+    QPushButton* button = box->button(which);
+    QVERIFY(button);
+    QVERIFY(button->isEnabled());
+    button->click();
+}
+
+QList<QFileDialog*> openDialogs() {
+    QList<QFileDialog*> dialogs;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) dialogs.append(dialog);
+    }
+    return dialogs;
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
+class SaveDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void defaultName();
+    void startFolder();
+    void savedNameEndsInTxt_data();
+    void savedNameEndsInTxt();
+    void replacingAFileIsConfirmed();
+    void controllerSavesThroughTheDialog();
+};
+
+void SaveDialogTest::initTestCase() {
+    QCoreApplication::setOrganizationName("PelloraTest");
+    QCoreApplication::setApplicationName("SaveDialogTest");
+}
+
+void SaveDialogTest::defaultName() {
+    QCOMPARE(pellora::app::defaultExportName("2026/12/15 14:03:22"), QString("Pellora - 2026-12-15 14.03.22"));
+    QCOMPARE(pellora::app::defaultExportName("2027/01/02 03:04:05"), QString("Pellora - 2027-01-02 03.04.05"));
+}
+
+void SaveDialogTest::startFolder() {
+    // The tests run with a home folder of their own, which starts without a Desktop.
+    const QDir home = QDir::home();
+    QDir(home.filePath("Desktop")).removeRecursively();
+    QCOMPARE(pellora::app::exportStartFolder(), QDir::homePath());
+    QVERIFY(home.mkpath("Desktop"));
+    QCOMPARE(pellora::app::exportStartFolder(), home.filePath("Desktop"));
+    QDir(home.filePath("Desktop")).removeRecursively();
+}
+
+void SaveDialogTest::savedNameEndsInTxt_data() {
+    QTest::addColumn<QString>("typed");  // empty: the proposed name as it is
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("proposed dated name") << QString() << "Pellora - 2026-12-15 14.03.22.txt";
+    QTest::newRow("plain name") << "notes" << "notes.txt";
+    QTest::newRow("name with a dot") << "my.sessions" << "my.sessions.txt";
+    QTest::newRow("other extension") << "export.json" << "export.json.txt";
+    QTest::newRow("with .txt") << "export.txt" << "export.txt";
+    QTest::newRow("upper-case .TXT") << "EXPORT.TXT" << "EXPORT.TXT";
+}
+
+void SaveDialogTest::savedNameEndsInTxt() {
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+
+    QTemporaryDir folder;
+    FileDialogSavePanel panel;
+    std::optional<QString> chosen;
+    int completions = 0;
+    QFileDialog* dialog = panel.open({"Pellora - 2026-12-15 14.03.22", folder.path()},
+                                     [&](std::optional<QString> path) {
+                                         chosen = std::move(path);
+                                         ++completions;
+                                     });
+    QPointer<QFileDialog> guard(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    QCOMPARE(dialog->nameFilters(), QStringList{"Text (*.txt)"});
+    QCOMPARE(nameField(dialog)->text(), QString("Pellora - 2026-12-15 14.03.22"));
+    QCOMPARE(completions, 0);  // begun, not finished
+
+    if (!typed.isEmpty()) nameField(dialog)->setText(typed);
+    press(dialog, QDialogButtonBox::Save);
+    QCOMPARE(completions, 1);
+    QVERIFY(chosen);
+    QCOMPARE(QFileInfo(*chosen).fileName(), saved);
+    QCOMPARE(QDir(QFileInfo(*chosen).path()).canonicalPath(), QDir(folder.path()).canonicalPath());
+    QTRY_VERIFY(guard.isNull());  // the dialog deletes itself once closed
+}
+
+void SaveDialogTest::replacingAFileIsConfirmed() {
+    // The dated name looks as if it had an extension; the question about replacing a
+    // file must still be asked about the ".txt" file that would be written.
+    QTemporaryDir folder;
+    const QString existing = folder.filePath("Pellora - 2026-12-15 14.03.22.txt");
+    {
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    FileDialogSavePanel panel;
+    int completions = 0;
+    QFileDialog* dialog = panel.open({"Pellora - 2026-12-15 14.03.22", folder.path()},
+                                     [&](std::optional<QString>) { ++completions; });
+
+    QString question;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        question = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    press(dialog, QDialogButtonBox::Save);
+    QVERIFY2(question.contains("Pellora - 2026-12-15 14.03.22.txt"), qPrintable(question));
+    QCOMPARE(completions, 0);  // the user declined: the dialog stays open
+    QVERIFY(dialog->isVisible());
+    press(dialog, QDialogButtonBox::Cancel);
+    QCOMPARE(completions, 1);
+    QFile kept(existing);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("keep"));
+}
+
+void SaveDialogTest::controllerSavesThroughTheDialog() {
+    QTemporaryDir folder;
+    const QString input = folder.filePath("input.json");
+    {
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[{\"name\":\"A\",\"url\":\"https://example.org/a\"}]");
+    }
+    pellora::testing::RecordingAlerts alerts;
+    FileDialogSavePanel panel;
+    pellora::app::AppDelegate controller(alerts, panel);
+
+    // Two drops: the first dialog does not block the second.
+    controller.didDropFile(nullptr, input);
+    controller.didDropFile(nullptr, input);
+    QList<QFileDialog*> dialogs = openDialogs();
+    QCOMPARE(dialogs.size(), 2);
+    const QStringList before = entries(folder.path());
+
+    // Cancelling writes nothing.
+    press(dialogs[0], QDialogButtonBox::Cancel);
+    QCOMPARE(entries(folder.path()), before);
+
+    // Saving writes the export's bytes, atomically, and leaves nothing else behind.
+    nameField(dialogs[1])->setText(folder.filePath("export"));
+    press(dialogs[1], QDialogButtonBox::Save);
+    QFile saved(folder.filePath("export.txt"));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("[{\"name\":\"A\",\"url\":\"https:\\/\\/example.org\\/a\"}]"));
+    QCOMPARE(entries(folder.path()), QStringList({"export.txt", "input.json"}));
+    QVERIFY(alerts.importFailed.empty() && alerts.saveFailed.empty());
+    QTRY_VERIFY(openDialogs().isEmpty());
+}
+
+QTEST_MAIN(SaveDialogTest)
+#include "save_dialog_test.moc"
