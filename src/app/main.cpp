@@ -3,12 +3,12 @@
 // the export goes. Closing the window quits.
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "app/alerts.h"
+#include "app/app_icon.h"
 #include "app/app_delegate.h"
 #include "app/main_window.h"
 #include "app/save_panel.h"
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Pellora"));
     QApplication::setApplicationVersion(QStringLiteral(PELLORA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("pellora"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellora.svg")));
+    QApplication::setWindowIcon(pellora::app::applicationIcon());
 
     // For checking the window's look without a desktop: --screenshot PATH renders the
     // window into a PNG file and quits.

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
@@ -171,6 +172,24 @@ void ADragDropView::mouseReleaseEvent(QMouseEvent* event) {
     if (click) emit clicked();
 }
 
+QPainterPath ADragDropView::emblem() {
+    QPainterPath outline;
+    outline.moveTo(kArrowOutline[0]);
+    for (std::size_t i = 1; i < kArrowOutline.size(); ++i) outline.lineTo(kArrowOutline[i]);
+    outline.closeSubpath();
+
+    // Each arrow is turned about its own origin and then moved into place.
+    QPainterPath arrows;
+    arrows.setFillRule(Qt::WindingFill);
+    for (const ArrowPlacement& arrow : kArrows) {
+        QTransform place;
+        place.translate(arrow.tx, arrow.ty);
+        place.rotate(arrow.degrees);
+        arrows.addPath(place.map(outline));
+    }
+    return arrows;
+}
+
 void ADragDropView::paintEvent(QPaintEvent*) {
     // Nothing but the emblem is painted: what lies behind the view shows through.
     QPainter painter(this);
@@ -179,20 +198,9 @@ void ADragDropView::paintEvent(QPaintEvent*) {
     painter.translate(0, height());
     painter.scale(1, -1);
 
-    QPainterPath outline;
-    outline.moveTo(kArrowOutline[0]);
-    for (std::size_t i = 1; i < kArrowOutline.size(); ++i) outline.lineTo(kArrowOutline[i]);
-    outline.closeSubpath();
-
     QColor colour(Qt::white);
     colour.setAlphaF(static_cast<float>(highlight_ ? kHighlightedAlpha : kIdleAlpha));
-    for (const ArrowPlacement& arrow : kArrows) {
-        painter.save();
-        painter.translate(arrow.tx, arrow.ty);
-        painter.rotate(arrow.degrees);
-        painter.fillPath(outline, colour);
-        painter.restore();
-    }
+    painter.fillPath(emblem(), colour);
 }
 
 }  // namespace pellora::ui

@@ -4,6 +4,7 @@
 // hands the dropped files to its delegate. It knows nothing of sessions.
 #pragma once
 
+#include <QPainterPath>
 #include <QStringList>
 #include <QWidget>
 
@@ -36,6 +37,10 @@ public:
     // Not owned: whoever sets a delegate clears it before the delegate goes away.
     ADragDropViewDelegate* delegate() const { return delegate_; }
     void setDelegate(ADragDropViewDelegate* delegate) { delegate_ = delegate; }
+
+    // The four arrows, in coordinates whose origin is the bottom-left corner and whose y
+    // grows upward; about 146 by 146 points from the origin.
+    static QPainterPath emblem();
 
     bool highlight() const { return highlight_; }
     bool fileTypeIsOk() const { return fileTypeIsOk_; }
