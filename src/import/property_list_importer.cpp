@@ -86,6 +86,16 @@ std::string noSessionReason(const ExtensionEntry& entry) {
 
 std::string sessionLabel(const std::string& id) { return "session " + quotedForReason(id); }
 
+// Both layouts end alike: a text name and URL-list windows make one delivered record.
+Status deliverSession(const std::string& where, const json::Value& name, const json::Value& windowsValue,
+                      SessionSink& sink) {
+    if (!name.isString()) return Error{where + ": \"name\" is not text"};
+    Result<json::Array> windows = windowsFromUrlLists(windowsValue);
+    if (!windows) return Error{where + ": " + windows.reason()};
+    sink.addSessionRecord(makeSessionRecord(*name.asString(), windows.value()));
+    return {};
+}
+
 }  // namespace
 
 std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
@@ -171,10 +181,8 @@ Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) 
         const json::Value* name = member.value.find("name");
         const json::Value* windowsValue = member.value.find("windows");
         if (!name || !windowsValue) continue;
-        if (!name->isString()) return Error{where + ": \"name\" is not text"};
-        Result<json::Array> windows = windowsFromUrlLists(*windowsValue);
-        if (!windows) return Error{where + ": " + windows.reason()};
-        sink.addSessionRecord(makeSessionRecord(*name->asString(), windows.value()));
+        if (Status delivered = deliverSession(where, *name, *windowsValue, sink); !delivered)
+            return delivered;
         ++imported;
     }
     if (imported > 0) return {};
@@ -199,10 +207,8 @@ Status importSplitPropertyList(const std::filesystem::path& path, SessionSink& s
         const json::Value windowsDocument = readStoredObject(*stored->second);
         const json::Value* windowsValue = windowsDocument.find("windows");
         if (!windowsValue) continue;
-        if (!name->isString()) return Error{where + ": \"name\" is not text"};
-        Result<json::Array> windows = windowsFromUrlLists(*windowsValue);
-        if (!windows) return Error{where + ": " + windows.reason()};
-        sink.addSessionRecord(makeSessionRecord(*name->asString(), windows.value()));
+        if (Status delivered = deliverSession(where, *name, *windowsValue, sink); !delivered)
+            return delivered;
         ++imported;
     }
     if (imported > 0) return {};

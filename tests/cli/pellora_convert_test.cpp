@@ -4,21 +4,14 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
+
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 std::string quoted(const std::string& s) {
     std::string out = "'";
@@ -34,17 +27,7 @@ struct Outcome {
 
 class PelloraConvertTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("pellora-cli-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+    fs::path write(const std::string& name, const std::string& bytes) { return scratch_.write(name, bytes); }
 
     Outcome run(const std::vector<std::string>& args) {
         std::string command = quoted(PELLORA_CONVERT);
@@ -52,10 +35,11 @@ protected:
         const fs::path out = folder_ / "stdout", err = folder_ / "stderr";
         command += " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, pellora::testing::readWhole(out), pellora::testing::readWhole(err)};
     }
 
-    fs::path folder_;
+    pellora::testing::ScratchFolder scratch_{"cli"};
+    const fs::path& folder_ = scratch_.path();
 };
 
 constexpr const char* kRecords =
@@ -113,7 +97,7 @@ TEST_F(PelloraConvertTest, WritesNothingWhenNothingImportedOrStrictAndSomethingF
     for (const Case& c : cases) {
         Outcome r = run(c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(slurp(target), "old");
+        EXPECT_EQ(pellora::testing::readWhole(target), "old");
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(run({"--strict", bad}).out, "");
@@ -124,7 +108,7 @@ TEST_F(PelloraConvertTest, WritesTheOutputFileAtomicallyOrFailsWithStatusThree) 
     const fs::path target = write("out.txt", "old");
     Outcome written = run({"-o", target, good});
     EXPECT_EQ(written.status, 0) << written.err;
-    EXPECT_EQ(slurp(target), R"([{"name":"A"}])");
+    EXPECT_EQ(pellora::testing::readWhole(target), R"([{"name":"A"}])");
     EXPECT_EQ(run({"--output", "-", good}).out, R"([{"name":"A"}])");
 
     fs::create_directories(folder_ / "a-folder");
@@ -133,7 +117,7 @@ TEST_F(PelloraConvertTest, WritesTheOutputFileAtomicallyOrFailsWithStatusThree) 
         EXPECT_EQ(r.status, 3) << bad;
         EXPECT_NE(r.err.find("pellora-convert: " + bad.string() + ": "), std::string::npos) << r.err;
     }
-    EXPECT_EQ(slurp(target), R"([{"name":"A"}])");
+    EXPECT_EQ(pellora::testing::readWhole(target), R"([{"name":"A"}])");
 }
 
 TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {

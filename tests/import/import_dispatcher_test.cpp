@@ -2,11 +2,11 @@
 #include "import/import_dispatcher.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "json_printing.h"
+#include "scratch_folder.h"
 #include "platform/json_reader.h"
 
 namespace pellora::import {
@@ -17,17 +17,7 @@ using Outcome = ImportResult::Outcome;
 
 class ImportDispatcherTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("pellora-dispatch-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
+    fs::path write(const std::string& name, const std::string& bytes) { return scratch_.write(name, bytes); }
 
     ImportResult import(const fs::path& path, int style = 0) {
         FixedExportStyle preference(style);
@@ -35,7 +25,8 @@ protected:
         return importFile(path, sink);
     }
 
-    fs::path folder_;
+    pellora::testing::ScratchFolder scratch_{"dispatch"};
+    const fs::path& folder_ = scratch_.path();
     DropCollections collections_;
 };
 

@@ -17,6 +17,7 @@
 #include <plist/plist.h>
 
 #include "import/session_sink.h"
+#include "scratch_folder.h"
 #include "platform/json_reader.h"
 #include "platform/json_value.h"
 
@@ -35,38 +36,8 @@ struct Collector {
     SessionSink sink;
 };
 
-// A folder of its own under the system's temporary folder, removed afterwards.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(std::string_view tag) {
-        static int serial = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("pellora-" + std::string(tag) + "-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(++serial));
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::filesystem::path write(const std::string& name, std::string_view bytes) const {
-        const std::filesystem::path file = path_ / name;
-        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-inline std::string readWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using pellora::testing::ScratchFolder;
+using pellora::testing::readWhole;
 
 // The record's "windows" text parsed back into its array (an empty array if it fails,
 // together with a test failure).

@@ -3,46 +3,35 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+
+#include "scratch_folder.h"
 
 namespace pellora {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 class AtomicWriteTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("pellora-atomic-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::size_t entries() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
     }
 
-    fs::path folder_;
+    testing::ScratchFolder scratch_{"atomic-write"};
+    const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(AtomicWriteTest, WritesNewFileAndReplacesOldOneKeepingItsMode) {
     const fs::path target = folder_ / "export.txt";
     ASSERT_TRUE(writeFileAtomically(target, "first").ok());
-    EXPECT_EQ(slurp(target), "first");
+    EXPECT_EQ(testing::readWhole(target), "first");
     ::chmod(target.c_str(), 0640);
     ASSERT_TRUE(writeFileAtomically(target, std::string("sec\0nd", 6)).ok());
-    EXPECT_EQ(slurp(target), std::string("sec\0nd", 6));
+    EXPECT_EQ(testing::readWhole(target), std::string("sec\0nd", 6));
     struct stat info {};
     ::stat(target.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
@@ -67,7 +56,7 @@ TEST_F(AtomicWriteTest, FailsWithTheSystemsReasonAndLeavesNothingBehind) {
         ASSERT_FALSE(written.ok()) << c.target;
         EXPECT_EQ(written.reason(), c.reason) << c.target;
     }
-    EXPECT_EQ(slurp(folder_ / "keep.txt"), "old");
+    EXPECT_EQ(testing::readWhole(folder_ / "keep.txt"), "old");
     EXPECT_EQ(entries(), 2u);
 }
 

@@ -2,11 +2,12 @@
 #include "platform/text_file.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
+
+#include "scratch_folder.h"
 
 namespace pellora {
 namespace {
@@ -15,19 +16,10 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("pellora-text-file-" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    fs::path write(const std::string& name, const std::string& bytes) { return scratch_.write(name, bytes); }
 
-    fs::path write(const std::string& name, const std::string& bytes) {
-        const fs::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    fs::path folder_;
+    testing::ScratchFolder scratch_{"text-file"};
+    const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(TextFileTest, ReadsUtf8TextWhole) {
