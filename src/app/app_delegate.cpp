@@ -179,9 +179,10 @@ void AppDelegate::chooseFilesToImport() {
     const QStringList paths = QFileDialog::getOpenFileNames(
         window_, tr("Import Sessions"), exportStartFolder(),
         tr("Pellora sessions (*.txt *.json *.plist)"));
-    if (paths.isEmpty()) return;
-    // The same rules as a drop: a file whose extension is not accepted is refused, and
-    // the others are imported as one drop.
+    importChosenFiles(paths);
+}
+
+void AppDelegate::importChosenFiles(const QStringList& paths) {
     QStringList accepted;
     for (const QString& path : paths) {
         const QString extension = ui::ADragDropView::pathExtension(path).toLower();

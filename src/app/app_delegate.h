@@ -69,6 +69,10 @@ public:
 
     // Lets the user pick files to import, as if they had been dropped.
     void chooseFilesToImport();
+    // Imports chosen files as one drop. Unlike a drag, where one refused file refuses
+    // the drag, each file with an extension that is not accepted gets the import-failed
+    // alert and the others are still imported.
+    void importChosenFiles(const QStringList& paths);
 
     const import::DropCollections& collections() const { return collections_; }
 

@@ -5,9 +5,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTransform>
-#include <QPointer>
 #include <QTimer>
+#include <QTransform>
 #include <QUrl>
 
 #include <algorithm>

@@ -52,6 +52,8 @@ private slots:
     void saving_data();
     void saving();
     void saveDialogIsPrepared();
+    void chosenFiles_data();
+    void chosenFiles();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -287,6 +289,40 @@ void AppDelegateTest::saveDialogIsPrepared() {
     static const QRegularExpression dated("^Pellora - \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$");
     QVERIFY2(dated.match(request.defaultName).hasMatch(), qPrintable(request.defaultName));
     QCOMPARE(request.startFolder, pellora::app::exportStartFolder());
+}
+
+void AppDelegateTest::chosenFiles_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("alerted");
+    QTest::addColumn<QByteArray>("saved");  // null: no dialog
+
+    QTest::newRow("one file") << QStringList{"a.json"} << QStringList{} << QByteArray("[{\"name\":\"A\"}]");
+    QTest::newRow("upper-case extension") << QStringList{"a.JSON"} << QStringList{} << QByteArray("[{\"name\":\"A\"}]");
+    QTest::newRow("two files, one drop") << QStringList{"a.json", "b.txt"} << QStringList{}
+                                         << QByteArray("[{\"name\":\"A\"},{\"name\":\"A\"}]");
+    QTest::newRow("refused extension beside an accepted one")
+        << QStringList{"a.pdf", "b.txt"} << QStringList{"a.pdf"} << QByteArray("[{\"name\":\"A\"}]");
+    QTest::newRow("only refused") << QStringList{"a.pdf"} << QStringList{"a.pdf"} << QByteArray();
+    QTest::newRow("nothing chosen") << QStringList{} << QStringList{} << QByteArray();
+}
+
+void AppDelegateTest::chosenFiles() {
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, alerted);
+    QFETCH(QByteArray, saved);
+
+    QStringList paths;
+    for (const QString& name : names) paths.append(write(name, "[{\"name\":\"A\"}]"));
+    controller_->importChosenFiles(paths);
+
+    QStringList alertedNames;
+    for (const auto& shown : alerts_.importFailed) alertedNames.append(QFileInfo(shown.path).fileName());
+    QCOMPARE(alertedNames, alerted);
+    QCOMPARE(panel_.open.size(), saved.isNull() ? 0u : 1u);
+    if (!saved.isNull()) {
+        panel_.close(0, dir_->filePath("out.txt"));
+        QCOMPARE(readAll(dir_->filePath("out.txt")), saved);
+    }
 }
 
 QTEST_MAIN(AppDelegateTest)
