@@ -101,7 +101,8 @@ Status deliverSession(const std::string& where, const json::Value& name, const j
 std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
 
 Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
-    if (Status safe = plist_guard::checkPropertyList(bytes); !safe) return Error{safe.reason()};
+    const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.size());
+    if (Status safe = plist_guard::checkPropertyList(bytes, limits); !safe) return Error{safe.reason()};
 
     plist_t rawRoot = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);

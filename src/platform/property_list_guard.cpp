@@ -270,4 +270,11 @@ Status checkPropertyList(std::string_view bytes, const Limits& limits) {
                                        : checkXmlPropertyList(bytes, limits);
 }
 
+Limits limitsForFileOf(std::uint64_t fileBytes) {
+    Limits limits;
+    limits.maxObjects = std::max(limits.maxObjects, fileBytes);
+    limits.maxExpandedBytes = std::max(limits.maxExpandedBytes, fileBytes);
+    return limits;
+}
+
 }  // namespace pellora::plist_guard

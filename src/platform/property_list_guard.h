@@ -22,8 +22,8 @@ struct Limits {
     std::uint64_t maxObjects = 4'000'000;
     // Bytes of texts and data after every shared reference has been expanded.
     std::uint64_t maxExpandedBytes = 256ull << 20;
-    // The file itself.
-    std::uint64_t maxFileBytes = 256ull << 20;
+    // The file itself: libplist takes lengths below 4 GiB.
+    std::uint64_t maxFileBytes = (4ull << 30) - 1;
 };
 
 // True when the bytes begin as a binary property list ("bplist00"), which is how
@@ -39,5 +39,9 @@ Status checkXmlPropertyList(std::string_view bytes, const Limits& limits = {});
 
 // The file size, then the check for the form the bytes are in.
 Status checkPropertyList(std::string_view bytes, const Limits& limits = {});
+
+// The limits for a file of this size: a list without shared references holds no more
+// objects, and no more text, than it has bytes, so a large honest file always passes.
+Limits limitsForFileOf(std::uint64_t fileBytes);
 
 }  // namespace pellora::plist_guard
