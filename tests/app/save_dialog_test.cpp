@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/app_delegate.h"
+#include "app/main_window.h"
 #include "app/save_panel.h"
 #include "test_support.h"
 
@@ -52,6 +53,7 @@ private slots:
     void savedNameEndsInTxt();
     void replacingAFileIsConfirmed();
     void controllerSavesThroughTheDialog();
+    void closingTheWindowQuitsWithADialogOpen();
 };
 
 void SaveDialogTest::initTestCase() {
@@ -182,6 +184,29 @@ void SaveDialogTest::controllerSavesThroughTheDialog() {
     QCOMPARE(entries(folder.path()), QStringList({"export.txt", "input.json"}));
     QVERIFY(alerts.importFailed.empty() && alerts.saveFailed.empty());
     QTRY_VERIFY(openDialogs().isEmpty());
+}
+
+void SaveDialogTest::closingTheWindowQuitsWithADialogOpen() {
+    pellora::app::MainWindow window;
+    pellora::testing::RecordingAlerts alerts;
+    FileDialogSavePanel panel(&window);
+    pellora::app::AppDelegate controller(alerts, panel);
+    window.connectController(controller);
+    controller.applicationDidFinishLaunching();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    panel.open({"Pellora - 2026-12-15 14.03.22", QDir::tempPath()}, [](std::optional<QString>) {});
+    QCOMPARE(openDialogs().size(), 1);
+
+    // An open save dialog is a window of its own; closing the main window still quits.
+    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    // Only reached if closing did not quit: ends the loop with a failure code.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    watchdog.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    for (QFileDialog* dialog : openDialogs()) dialog->close();
 }
 
 QTEST_MAIN(SaveDialogTest)
