@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// Large, realistic session files of every shape Pellora leaves, for the benchmarks.
+// Deterministic: the same shape, size and seed give the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pellora::bench {
+
+enum class Shape { Native, Document, DataUrl, PlistXml, PlistBinary };
+
+inline constexpr Shape kAllShapes[] = {Shape::Native, Shape::Document, Shape::DataUrl, Shape::PlistXml,
+                                       Shape::PlistBinary};
+
+std::optional<Shape> shapeFromName(std::string_view name);
+std::string_view shapeName(Shape shape);
+// The file name extension that routes the file to its importer.
+std::string_view shapeExtension(Shape shape);
+
+inline constexpr std::uint64_t kDefaultSeed = 20240514;
+
+// The bytes of one file of the shape, of about `targetBytes` (never less than one session).
+// Sessions hold 5 to 40 windows, windows 1 to 60 tabs, addresses 30 to 200 characters;
+// some titles are non-ASCII, some hold quotes.
+std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed = kDefaultSeed);
+
+}  // namespace pellora::bench
