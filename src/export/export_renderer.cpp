@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "export/export_renderer.h"
 
+#include <algorithm>
+
 #include "export/export_style.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
@@ -30,7 +32,10 @@ json::Value withNestedWindows(const json::Value& record) {
 }  // namespace
 
 std::string renderPelloraStyle(std::span<const json::Value> sessions) {
+    std::size_t size = 2 + (sessions.empty() ? 0 : sessions.size() - 1);
+    for (const json::Value& record : sessions) size += json::compactSize(record);
     std::string out;
+    json::reserveOutput(out, size);
     out.push_back('[');
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         if (i > 0) out.push_back(',');
@@ -44,6 +49,11 @@ std::string renderReadableJson(std::span<const json::Value> sessions) {
     if (sessions.empty()) return "[]";
     std::string out = "[\n";
     for (std::size_t i = 0; i < sessions.size(); ++i) {
+        // The pretty form of a record is a few times its compact form: grow ahead, by doubling.
+        if (const json::Value* windows = sessions[i].find("windows"); windows && windows->isString()) {
+            const std::size_t needed = out.size() + 4 * windows->asString()->size() + 4096;
+            if (needed > out.capacity()) json::reserveOutput(out, std::max(needed, 2 * out.capacity()));
+        }
         out += "  ";
         json::appendPretty(out, withNestedWindows(sessions[i]), json::Slash::Plain, 1);
         out += i + 1 < sessions.size() ? ",\n" : "\n";
@@ -56,7 +66,7 @@ std::string renderTextStyle(std::span<const std::string> sessionsURLS) {
     std::size_t size = 0;
     for (const std::string& line : sessionsURLS) size += line.size() + 1;
     std::string out;
-    out.reserve(size);
+    json::reserveOutput(out, size);
     for (std::size_t i = 0; i < sessionsURLS.size(); ++i) {
         if (i > 0) out.push_back('\n');
         out += sessionsURLS[i];

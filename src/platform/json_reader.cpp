@@ -7,10 +7,29 @@
 
 #include <simdjson.h>
 
+#include "platform/text_file.h"
+
 namespace pellora::json {
 namespace {
 
 constexpr std::size_t kMaxDepth = 1024;
+// A parser grown beyond this gives its memory back once the document is converted:
+// keeping hundreds of megabytes for the next, usually small, document costs more than
+// allocating them again.
+constexpr std::size_t kKeptCapacity = std::size_t{32} << 20;
+// Documents from this size on get parser buffers backed by huge pages.
+constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
+
+// Grows the parser for `size` bytes, its large buffers advised to use huge pages before
+// anything touches them. The sizes advised are lower bounds of what simdjson allocates.
+void growParser(simdjson::dom::parser& parser, std::size_t size) {
+    if (size <= parser.capacity() || size < kHugePagesFrom) return;
+    if (parser.allocate(size, kMaxDepth) != simdjson::SUCCESS) return;  // parse() reports it
+    adviseHugePages(parser.doc.tape.get(), (size + 3) * sizeof(std::uint64_t));
+    adviseHugePages(parser.doc.string_buf.get(), size / 3 * 5);
+    if (parser.implementation)
+        adviseHugePages(parser.implementation->structural_indexes.get(), size * sizeof(std::uint32_t));
+}
 constexpr std::size_t kLinearDuplicateScan = 16;
 
 std::string_view skipByteOrderMark(std::string_view text) {
@@ -234,6 +253,13 @@ Reader::~Reader() = default;
 
 Result<Value> Reader::parse(std::string_view text, bool padded) {
     std::string_view body = skipByteOrderMark(text);
+    growParser(impl_->dom, body.size());
+    Result<Value> value = parseBody(body, padded);
+    if (impl_->dom.capacity() > kKeptCapacity) impl_ = std::make_unique<Impl>();
+    return value;
+}
+
+Result<Value> Reader::parseBody(std::string_view body, bool padded) {
     simdjson::dom::element root;
     auto error = impl_->dom.parse(body.data(), body.size(), /*realloc_if_needed=*/!padded).get(root);
     if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {

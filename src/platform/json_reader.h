@@ -32,6 +32,8 @@ public:
     Result<Value> parse(std::string_view text, bool padded = false);
 
 private:
+    Result<Value> parseBody(std::string_view body, bool padded);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

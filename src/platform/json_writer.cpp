@@ -5,6 +5,8 @@
 #include <array>
 #include <vector>
 
+#include "platform/text_file.h"
+
 namespace pellora::json {
 namespace {
 
@@ -15,6 +17,14 @@ constexpr std::array<unsigned char, 256> kNeedsEscape = [] {
     table['"'] = 1;
     table['\\'] = 1;
     table['/'] = 1;
+    return table;
+}();
+
+// The bytes an escape adds beyond the character itself (the slash counted as escaped).
+constexpr std::array<unsigned char, 256> kEscapeExtra = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 0x20; ++c) table[c] = 5;  // \u00XX
+    for (unsigned char c : {'"', '\\', '/', '\b', '\f', '\n', '\r', '\t'}) table[c] = 1;
     return table;
 }();
 
@@ -38,6 +48,34 @@ void appendEscape(std::string& out, unsigned char c) {
 
 void appendIndent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
+// An object's members in ascending key order; small objects need no allocation.
+class SortedMembers {
+public:
+    explicit SortedMembers(const Object& members) {
+        if (members.size() > kInline) {
+            heap_.reserve(members.size());
+            for (const Member& m : members) heap_.push_back(&m);
+            begin_ = heap_.data();
+        } else {
+            for (std::size_t i = 0; i < members.size(); ++i) inline_[i] = &members[i];
+            begin_ = inline_.data();
+        }
+        end_ = begin_ + members.size();
+        auto byKey = [](const Member* a, const Member* b) { return a->key < b->key; };
+        if (!std::is_sorted(begin_, end_, byKey)) std::sort(begin_, end_, byKey);
+    }
+    const Member* const* begin() const { return begin_; }
+    std::size_t size() const { return static_cast<std::size_t>(end_ - begin_); }
+    const Member* operator[](std::size_t i) const { return begin_[i]; }
+
+private:
+    static constexpr std::size_t kInline = 16;
+    std::array<const Member*, kInline> inline_{};
+    std::vector<const Member*> heap_;
+    const Member** begin_ = nullptr;
+    const Member** end_ = nullptr;
+};
+
 }  // namespace
 
 void appendQuoted(std::string& out, std::string_view text, Slash slash) {
@@ -52,6 +90,50 @@ void appendQuoted(std::string& out, std::string_view text, Slash slash) {
     }
     out.append(text.data() + run, text.size() - run);
     out.push_back('"');
+}
+
+std::size_t quotedSize(std::string_view text, Slash slash) {
+    std::size_t size = text.size() + 2;
+    for (const char c : text) size += kEscapeExtra[static_cast<unsigned char>(c)];
+    if (slash == Slash::Plain) size -= static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
+    return size;
+}
+
+std::size_t compactSize(const Value& value) {
+    switch (value.kind()) {
+        case Value::Kind::Null: return 4;
+        case Value::Kind::Boolean: return *value.asBool() ? 4 : 5;
+        case Value::Kind::Number: return value.asNumber()->text.size();
+        case Value::Kind::String: return quotedSize(*value.asString());
+        case Value::Kind::Array: {
+            const Array& items = *value.asArray();
+            std::size_t size = 2 + (items.empty() ? 0 : items.size() - 1);
+            for (const Value& item : items) size += compactSize(item);
+            return size;
+        }
+        case Value::Kind::Object: {
+            const Object& members = *value.asObject();
+            std::size_t size = 2 + (members.empty() ? 0 : members.size() - 1);
+            for (const Member& member : members) size += quotedSize(member.key) + 1 + compactSize(member.value);
+            return size;
+        }
+    }
+    return 0;
+}
+
+void reserveOutput(std::string& out, std::size_t size) {
+    constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
+    if (size <= out.capacity()) return;
+    if (size < kHugePagesFrom) {
+        out.reserve(size);
+        return;
+    }
+    // A fresh buffer, advised before anything is written to it, then the text so far.
+    std::string bigger;
+    bigger.reserve(size);
+    adviseHugePages(bigger.data(), bigger.capacity());
+    bigger.append(out);
+    out.swap(bigger);
 }
 
 void appendCompact(std::string& out, const Value& value) {
@@ -89,6 +171,7 @@ void appendCompact(std::string& out, const Value& value) {
 
 std::string writeCompact(const Value& value) {
     std::string out;
+    reserveOutput(out, compactSize(value));
     appendCompact(out, value);
     return out;
 }
@@ -118,11 +201,7 @@ void appendPretty(std::string& out, const Value& value, Slash slash, int depth) 
                 out += "{}";
                 return;
             }
-            std::vector<const Member*> sorted;
-            sorted.reserve(members.size());
-            for (const Member& m : members) sorted.push_back(&m);
-            std::sort(sorted.begin(), sorted.end(),
-                      [](const Member* a, const Member* b) { return a->key < b->key; });
+            const SortedMembers sorted(members);
             out += "{\n";
             for (std::size_t i = 0; i < sorted.size(); ++i) {
                 appendIndent(out, depth + 1);

@@ -6,6 +6,7 @@
 //  - pretty: two-space indented lines, every object's keys in ascending byte order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,5 +24,13 @@ void appendPretty(std::string& out, const Value& value, Slash slash = Slash::Esc
 std::string writePretty(const Value& value, Slash slash = Slash::Escaped);
 
 void appendQuoted(std::string& out, std::string_view text, Slash slash = Slash::Escaped);
+
+// The exact number of bytes appendQuoted and appendCompact write, so that an output can be
+// sized ahead and filled in one pass.
+std::size_t quotedSize(std::string_view text, Slash slash = Slash::Escaped);
+std::size_t compactSize(const Value& value);
+
+// Makes room for at least `size` bytes in all; a large buffer is advised to use huge pages.
+void reserveOutput(std::string& out, std::size_t size);
 
 }  // namespace pellora::json

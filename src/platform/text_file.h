@@ -10,10 +10,40 @@
 
 namespace pellora {
 
+// Asks the kernel to back the whole 2 MiB pages inside [data, data + size) with huge
+// pages when they are first touched. For large buffers that are about to be filled: one
+// fault per 2 MiB instead of one per 4 KiB. Harmless where huge pages are unavailable.
+void adviseHugePages(void* data, std::size_t size);
+
+// Zeroed memory of a fixed size. Large sizes get their own mapping, advised to use huge
+// pages; small ones come from the heap. Move-only.
+class LargeBuffer {
+public:
+    LargeBuffer() = default;
+    explicit LargeBuffer(std::size_t size);
+    ~LargeBuffer();
+    LargeBuffer(LargeBuffer&& other) noexcept;
+    LargeBuffer& operator=(LargeBuffer&& other) noexcept;
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+
+    // False when the memory could not be had (the size was not zero).
+    bool ok() const { return data_ != nullptr || size_ == 0; }
+    char* data() { return data_; }
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    void release();
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+};
+
 // A file's bytes followed by zeroed padding, so that the JSON reader can parse it in place.
 class TextBuffer {
 public:
-    TextBuffer() = default;
+    TextBuffer();
     explicit TextBuffer(std::string_view text);
 
     std::string_view text() const { return {storage_.data(), size_}; }
@@ -22,7 +52,7 @@ public:
 
 private:
     friend Result<TextBuffer> readTextFile(const std::filesystem::path& path);
-    std::string storage_ = std::string(64, '\0');
+    LargeBuffer storage_;
     std::size_t size_ = 0;
 };
 
