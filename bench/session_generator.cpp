@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "session_generator.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <random>
@@ -54,7 +55,10 @@ constexpr std::array<std::string_view, 8> kNonAsciiTitles = {
 
 class Generator {
 public:
-    explicit Generator(std::uint64_t seed) : rng_(seed) {}
+    // Files under a few hundred kilobytes get windows of fewer tabs, so that several
+    // sessions still fit.
+    Generator(std::uint64_t seed, std::size_t targetBytes)
+        : rng_(seed), maxTabs_(static_cast<int>(std::clamp<std::size_t>(targetBytes / 4000, 1, 60))) {}
 
     Session session() {
         Session s;
@@ -65,7 +69,7 @@ public:
         for (int w = 0; w < windows; ++w) {
             Window window;
             window.id = std::to_string(between(1000000, 99999999));
-            const int tabs = between(1, 60);
+            const int tabs = between(1, maxTabs_);
             window.tabs.reserve(static_cast<std::size_t>(tabs));
             for (int t = 0; t < tabs; ++t)
                 window.tabs.push_back(Tab{title(), url(), chance(5), t == 0});
@@ -134,6 +138,7 @@ private:
     }
 
     std::mt19937_64 rng_;
+    int maxTabs_;
     std::uint64_t counter_ = 0;
 };
 
@@ -385,7 +390,7 @@ std::string_view shapeExtension(Shape shape) {
 }
 
 std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed) {
-    Generator g(seed);
+    Generator g(seed, targetBytes);
     switch (shape) {
         case Shape::Native: return native(targetBytes, g);
         case Shape::Document: return document(targetBytes, g);

@@ -25,8 +25,9 @@ std::string_view shapeExtension(Shape shape);
 inline constexpr std::uint64_t kDefaultSeed = 20240514;
 
 // The bytes of one file of the shape, of about `targetBytes` (never less than one session).
-// Sessions hold 5 to 40 windows, windows 1 to 60 tabs, addresses 30 to 200 characters;
-// some titles are non-ASCII, some hold quotes.
+// Sessions hold 5 to 40 windows, windows 1 to 60 tabs (fewer in files under 240 KB, so
+// that a 10 KB file holds a few sessions), addresses 30 to 200 characters; some titles are
+// non-ASCII, some hold quotes.
 std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed = kDefaultSeed);
 
 }  // namespace pellora::bench

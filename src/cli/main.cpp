@@ -2,10 +2,15 @@
 // pellora-convert: the converter for scripts and batch work. The files are imported in
 // order as one drop, with the app's import rules, and the export is written once.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
@@ -35,10 +40,37 @@ bool writeStandardOutput(const std::string& text) {
     return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
 }
 
+// Large inputs are converted with the heap on transparent huge pages: on these virtual
+// machines the first touch of every fresh 4 KiB page costs 10-20 us, more than the work
+// done on it. glibc reads its tunables only at start, so the converter starts itself once
+// more with glibc.malloc.hugetlb=1 when the named files add up to a large input and the
+// setting is not there yet. Small inputs start once: the second start would cost more
+// than it saves.
+constexpr const char* kHugePagesTunable = "glibc.malloc.hugetlb=1";
+constexpr off_t kHugePagesFrom = off_t{8} << 20;
+
+void restartWithHugePageHeap(int argc, char** argv) {
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) return;
+    off_t total = 0;
+    for (int i = 1; i < argc; ++i) {
+        struct stat info {};
+        if (argv[i][0] != '-' && ::stat(argv[i], &info) == 0 && S_ISREG(info.st_mode)) total += info.st_size;
+    }
+    if (total < kHugePagesFrom) return;
+    std::string setting = tunables && *tunables ? std::string(tunables) + ":" + kHugePagesTunable : kHugePagesTunable;
+    if (::setenv("GLIBC_TUNABLES", setting.c_str(), 1) != 0) return;
+    ::execv("/proc/self/exe", argv);
+    // Not restarted (no /proc, say): convert with the default heap, and leave no trace.
+    if (tunables) ::setenv("GLIBC_TUNABLES", tunables, 1);
+    else ::unsetenv("GLIBC_TUNABLES");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace pellora;
+    restartWithHugePageHeap(argc, argv);
 
     CLI::App app{"Converts saved Pellora browsing sessions (JSON arrays of session records, "
                  "sessions documents, data-URL backups, property lists) into one export.",
