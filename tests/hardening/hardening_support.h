@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: MIT
+// Helpers for the hostile-input and crash-safety tests.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "export/export_renderer.h"
+#include "export/export_style.h"
+#include "import/import_dispatcher.h"
+#include "platform/text_file.h"
+
+namespace pellora::hardening {
+
+namespace fs = std::filesystem;
+
+// A private folder for one test, removed afterwards.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "pellora-hardening-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+    fs::path write(const std::string& name, std::string_view bytes) const {
+        const fs::path file = path_ / name;
+        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+
+private:
+    fs::path path_;
+};
+
+inline std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// Streams `count` copies of `piece` into a file without holding them in memory.
+class FileBuilder {
+public:
+    explicit FileBuilder(const fs::path& path) : out_(path, std::ios::binary) {}
+    FileBuilder& add(std::string_view bytes, std::size_t count = 1) {
+        for (std::size_t i = 0; i < count; ++i) out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return *this;
+    }
+
+private:
+    std::ofstream out_;
+};
+
+// What one import of one file came to, and the Pellora-style export of its records.
+struct Imported {
+    import::ImportResult result;
+    std::size_t records = 0;
+    std::string exported;
+};
+
+inline Imported importOne(const fs::path& path, int style = exporting::kPelloraStyle) {
+    import::DropCollections collections;
+    const import::FixedExportStyle preference(style);
+    import::SessionSink sink(collections, preference);
+    Imported out;
+    out.result = import::importFile(path, sink);
+    out.records = collections.sessions.size() + collections.sessionsURLS.size();
+    out.exported = exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
+    return out;
+}
+
+// "Fails cleanly with a reason or imports": a refusal carries a one-line reason, and
+// whatever was delivered exports as valid UTF-8.
+inline std::string cleanOutcomeProblem(const Imported& imported) {
+    if (!imported.result.imported()) {
+        if (imported.result.reason.empty()) return "refused without a reason";
+        if (imported.result.reason.find('\n') != std::string::npos) return "a reason over several lines";
+    }
+    if (!isValidUtf8(imported.exported)) return "the export is not valid UTF-8";
+    return {};
+}
+
+// The body runs in a child process, under a watchdog: a hang ends as SIGALRM and a crash
+// as its signal, and the child's peak memory is measured alone.
+struct ChildRun {
+    bool exited = false;   // ended by _exit rather than a signal
+    int status = -1;       // exit status, or the signal
+    std::uint64_t peakBytes = 0;
+    std::string message;   // what the body reported
+};
+
+inline ChildRun runInChild(const std::function<int(std::string& message)>& body, unsigned watchdogSeconds) {
+    int pipeEnds[2];
+    ChildRun run;
+    if (::pipe(pipeEnds) != 0) return run;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        ::alarm(watchdogSeconds);
+        std::string message;
+        const int code = body(message);
+        if (!message.empty()) {
+            const ssize_t ignored = ::write(pipeEnds[1], message.data(), message.size());
+            (void)ignored;
+        }
+        ::_exit(code);
+    }
+    ::close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        run.message.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int raw = 0;
+    struct rusage usage {};
+    if (::wait4(pid, &raw, 0, &usage) != pid) return run;
+    run.exited = WIFEXITED(raw);
+    run.status = run.exited ? WEXITSTATUS(raw) : WTERMSIG(raw);
+    run.peakBytes = static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+    return run;
+}
+
+// The resident size of this process now (the child starts with it).
+inline std::uint64_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t total = 0, resident = 0;
+    statm >> total >> resident;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+inline constexpr std::uint64_t kMiB = 1024 * 1024;
+
+}  // namespace pellora::hardening

@@ -1,0 +1,378 @@
+// SPDX-License-Identifier: MIT
+// Hostile files, each imported in a child process under a watchdog: whatever the bytes,
+// the import fails with a reason or imports, without crashing, hanging, or using memory
+// out of proportion to the file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "hardening_support.h"
+#include "import/property_list_importer.h"
+#include "property_list_builder.h"
+
+namespace pellora::hardening {
+namespace {
+
+std::string repeat(std::string_view piece, std::size_t count) {
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+std::string encodeBase64(std::string_view bytes) {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
+    std::size_t i = 0;
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t group = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
+        for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kAlphabet[(group >> shift) & 63]);
+    }
+    if (const std::size_t rest = bytes.size() - i; rest > 0) {
+        const std::uint32_t group = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
+        out += kAlphabet[(group >> 18) & 63];
+        out += kAlphabet[(group >> 12) & 63];
+        out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+std::string dataUrl(std::string_view document) { return std::string(import::kDataUrlPrefix) + encodeBase64(document); }
+
+// Stored JSON text, as the extension keeps it in its property list.
+std::string stored(std::string_view json) {
+    std::string out = "\"";
+    for (char c : json) {
+        if (c == '"') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string xmlPropertyList(std::string_view rootMembers, std::string_view doctype = "") {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + std::string(doctype) +
+           "<plist version=\"1.0\">\n<dict>\n" + std::string(rootMembers) + "</dict>\n</plist>\n";
+}
+
+std::string xmlExtensionEntry(std::string_view sessionDataXml) {
+    return "<key>" + std::string(import::extensionBundleIdentifier()) + "-TEAM</key>\n<dict><key>sessionData</key>" +
+           std::string(sessionDataXml) + "</dict>\n";
+}
+
+// The outcome of importing one file in a child: "imported N", "refused: ..." or
+// "unreadable: ...", or a problem that makes the child fail.
+ChildRun importInChild(const fs::path& path, int style = exporting::kPelloraStyle, unsigned watchdog = 120) {
+    return runInChild(
+        [&](std::string& message) {
+            const Imported imported = importOne(path, style);
+            if (std::string problem = cleanOutcomeProblem(imported); !problem.empty()) {
+                message = problem;
+                return 1;
+            }
+            using Outcome = import::ImportResult::Outcome;
+            switch (imported.result.outcome) {
+                case Outcome::Imported: message = "imported " + std::to_string(imported.records); break;
+                case Outcome::Refused: message = "refused: " + imported.result.reason; break;
+                case Outcome::Unreadable: message = "unreadable: " + imported.result.reason; break;
+            }
+            return 0;
+        },
+        watchdog);
+}
+
+// Runs and checks that the child ended cleanly; gives its report.
+std::string expectClean(const fs::path& path, int style = exporting::kPelloraStyle) {
+    const ChildRun run = importInChild(path, style);
+    EXPECT_TRUE(run.exited) << path.filename() << " ended by signal " << run.status
+                            << (run.status == SIGALRM ? " (the watchdog: it hung)" : "");
+    EXPECT_EQ(run.status, 0) << path.filename() << ": " << run.message;
+    return run.message;
+}
+
+struct HostileCase {
+    const char* name;       // the file name: its extension routes it
+    std::string bytes;
+    const char* expected;   // the report begins with this
+};
+
+void expectEach(const TempFolder& folder, const std::vector<HostileCase>& cases, int style = exporting::kPelloraStyle) {
+    for (const HostileCase& c : cases) {
+        const std::string report = expectClean(folder.write(c.name, c.bytes), style);
+        EXPECT_TRUE(report.starts_with(c.expected)) << c.name << ": " << report;
+    }
+}
+
+constexpr std::size_t kDeep = 100'000;
+
+TEST(HostileInputs, NestingOneHundredThousandDeepFailsCleanlyInEveryLayer) {
+    const TempFolder folder;
+    const std::string arrays = repeat("[", kDeep) + repeat("]", kDeep);
+    const std::string objects = repeat("{\"a\":", kDeep) + "1" + repeat("}", kDeep);
+    const std::string escapedArrays = repeat("[", kDeep) + repeat("]", kDeep);  // no quotes to escape
+    std::vector<plist::Object> binaryChain;
+    for (std::size_t i = 0; i < kDeep; ++i) binaryChain.push_back(plist::array({i + 1}));
+    binaryChain.push_back(plist::ascii("leaf"));
+    expectEach(folder, {
+        {"arrays.json", arrays, "refused: "},
+        {"objects.json", objects, "refused: "},
+        {"document.json", "{\"sessions\":[{\"windows\":" + arrays + "}]}", "refused: "},
+        // A native record is delivered as it is; the readable export keeps the text.
+        {"native.json", "[{\"name\":\"deep\",\"windows\":\"" + escapedArrays + "\"}]", "imported 1"},
+        {"backup-document.txt", dataUrl(arrays), "refused: "},
+        // "data" that is no JSON array of objects holds no sessions: imported, nothing added.
+        {"backup-data.txt", dataUrl("{\"Pelloraname\":1,\"data\":\"" + arrays + "\"}"), "imported 0"},
+        {"xml.plist", xmlPropertyList("<key>k</key>" + repeat("<array>", kDeep) + repeat("</array>", kDeep)),
+         "refused: "},
+        {"binary.plist", plist::binary(binaryChain), "refused: "},
+        {"stored.plist", xmlPropertyList(xmlExtensionEntry("<string>" + stored(arrays) + "</string>")),
+         "refused: "},
+    });
+    for (int style : {exporting::kReadableJson, exporting::kTextStyle})
+        expectEach(folder, {{"native.json", "[{\"name\":\"deep\",\"windows\":\"" + escapedArrays + "\"}]",
+                             "imported "}}, style);
+}
+
+// A file of `size` bytes that is all one JSON string but for its frame.
+struct HugeString {
+    const char* name;
+    const char* before;
+    const char* after;
+};
+
+TEST(HostileInputs, AStringOfTwoHundredMegabytesImportsWithMemoryLinearInItsSize) {
+    const TempFolder folder;
+    constexpr std::uint64_t kSize = 200 * kMiB;
+    const HugeString cases[] = {
+        {"native.json", "[{\"name\":\"", "\"}]"},
+        {"document.json", "{\"sessions\":[{\"name\":\"huge\",\"windows\":[{\"tabs\":[{\"url\":\"", "\"}]}]}]}"},
+    };
+    for (const HugeString& c : cases) {
+        const fs::path path = folder / c.name;
+        FileBuilder(path).add(c.before).add(std::string(kMiB, 'a'), kSize / kMiB).add(c.after);
+        const std::uint64_t before = residentBytes();
+        const ChildRun run = importInChild(path, exporting::kPelloraStyle, 600);
+        EXPECT_TRUE(run.exited && run.status == 0) << c.name << ": " << run.status << " " << run.message;
+        EXPECT_EQ(run.message, "imported 1") << c.name;
+        // The file, the parser's copy, the value, the record and the export each hold it
+        // once; a generous bound for the sanitizers' overhead on top.
+        EXPECT_LT(run.peakBytes, before + 12 * kSize) << c.name << ": peak " << run.peakBytes / kMiB << " MiB";
+        fs::remove(path);
+    }
+}
+
+TEST(HostileInputs, InvalidUtf8NeverReachesTheExport) {
+    const TempFolder folder;
+    const std::string key = std::string(import::extensionBundleIdentifier()) + "-TEAM";
+    const std::string goodIndex = stored(R"({"1":{"name":"A","windows":{"w":["https://a.org"]}}})");
+    // UTF-16 "A", then a lone high surrogate, as a binary property list string.
+    const std::string loneSurrogate = std::string("\x00" "A" "\xD8\x00", 4);
+    expectEach(folder, {
+        {"latin1.json", "[{\"name\":\"caf\xE9\"}]", "unreadable: "},
+        {"overlong.json", "[{\"name\":\"\xC0\xAF\"}]", "unreadable: "},
+        {"surrogate-bytes.txt", "{\"sessions\":[{\"name\":\"\xED\xA0\x80\",\"windows\":[]}]}", "unreadable: "},
+        // Escapes that name half a surrogate pair.
+        {"escaped-native.json", R"([{"name":"\ud800"}])", ""},
+        {"escaped-document.json", R"({"sessions":[{"name":"\udc00x","windows":[]}]})", ""},
+        {"backup-bytes.txt", dataUrl("{\"Pelloraname\":1,\"data\":\"\xFF\"}"), "refused: "},
+        {"backup-escape.txt", dataUrl(R"({"Pelloraname":1,"data":"[{\"name\":\"\\ud800\",\"windows\":{}}]"})"), ""},
+        {"xml-key.plist", xmlPropertyList("<key>\xFF" + key + "</key><dict><key>sessionData</key><string>" +
+                                          goodIndex + "</string></dict>"), ""},
+        {"xml-string.plist", xmlPropertyList(xmlExtensionEntry("<string>\"{\\\"1\\\":{\\\"name\\\":\\\"\xFE\\\","
+                                                               "\\\"windows\\\":{}}}\"</string>")), "refused: "},
+        {"xml-reference.plist", xmlPropertyList(xmlExtensionEntry("<string>&#xD800;" + goodIndex + "</string>")), ""},
+        {"binary-ascii.plist", plist::binary({plist::dict({{1, 2}}), plist::ascii(key),
+                                              plist::dict({{3, 4}}), plist::ascii("sessionData"),
+                                              plist::ascii("\"{\\\"1\\\":{\\\"name\\\":\\\"\xFF\\\",\\\"windows\\\":{}}}\"")}),
+         "refused: "},
+        {"binary-utf16-key.plist", plist::binary({plist::dict({{1, 2}}), plist::utf16(loneSurrogate),
+                                                  plist::dict({{3, 4}}), plist::ascii("sessionData"),
+                                                  plist::ascii(goodIndex)}), ""},
+        {"binary-utf16-value.plist", plist::binary({plist::dict({{1, 2}}), plist::ascii(key),
+                                                    plist::dict({{3, 4}}), plist::ascii("sessionData"),
+                                                    plist::utf16(loneSurrogate)}), "refused: "},
+    });
+}
+
+TEST(HostileInputs, BinaryPropertyListsWithBrokenStructureAreRefused) {
+    const TempFolder folder;
+    const std::string key = std::string(import::extensionBundleIdentifier()) + "-TEAM";
+    std::vector<plist::Object> shared;  // each array holds the next one twice: 2^40 leaves
+    for (std::size_t i = 0; i < 40; ++i) shared.push_back(plist::array({i + 1, i + 1}));
+    shared.push_back(plist::ascii("x"));
+    const std::vector<plist::Object> valid = {plist::dict({{1, 2}}), plist::ascii(key), plist::dict({{3, 4}}),
+                                            plist::ascii("sessionData"), plist::ascii("\"{}\"")};
+    plist::Trailer farTable;
+    farTable.tableOffset = 1u << 30;
+    plist::Trailer manyObjects;
+    manyObjects.objectCount = ~0ull >> 1;
+    plist::Trailer badRoot;
+    badRoot.root = 99;
+    plist::Trailer noRefSize;
+    noRefSize.refSize = 0;
+    std::vector<HostileCase> cases = {
+        {"self-dict.plist", plist::binary({plist::dict({{1, 0}}), plist::ascii(key)}), "refused: "},
+        {"self-array.plist", plist::binary({plist::dict({{1, 2}}), plist::ascii(key), plist::array({2})}), "refused: "},
+        {"entry-cycle.plist", plist::binary({plist::dict({{1, 2}}), plist::ascii(key), plist::dict({{3, 0}}),
+                                             plist::ascii("sessionData")}), "refused: "},
+        {"two-cycle.plist", plist::binary({plist::dict({{1, 2}}), plist::ascii("k"), plist::array({3}),
+                                           plist::array({2})}), "refused: "},
+        {"shared.plist", plist::binary(shared), "refused: "},
+        {"far-table.plist", plist::binary(valid, farTable), "refused: "},
+        {"many-objects.plist", plist::binary(valid, manyObjects), "refused: "},
+        {"bad-root.plist", plist::binary(valid, badRoot), "refused: "},
+        {"no-ref-size.plist", plist::binary(valid, noRefSize), "refused: "},
+        {"ref-out-of-range.plist", plist::binary({plist::dict({{1, 200}}), plist::ascii(key)}), "refused: "},
+        // A dictionary that claims 2^31 members in a tiny file.
+        {"huge-count.plist", plist::binary({std::string("\xDF\x13\x00\x00\x00\x00\x80\x00\x00\x00", 10)}),
+         "refused: "},
+        // A string that claims more bytes than the file holds.
+        {"long-string.plist", plist::binary({plist::dict({{1, 2}}), plist::ascii(key),
+                                             std::string("\x5F\x13\x00\x00\x00\x00\x7F\xFF\xFF\xFF", 10)}),
+         "refused: "},
+    };
+    std::string farOffset = plist::binary(valid);
+    farOffset[farOffset.size() - 32 - valid.size()] = '\xFF';  // the first object's offset
+    cases.push_back({"far-offset.plist", farOffset, "refused: "});
+    for (const HostileCase& c : cases) {
+        const std::uint64_t before = residentBytes();
+        const ChildRun run = importInChild(folder.write(c.name, c.bytes), exporting::kPelloraStyle, 60);
+        EXPECT_TRUE(run.exited && run.status == 0) << c.name << ": " << run.status << " " << run.message;
+        EXPECT_TRUE(run.message.starts_with(c.expected)) << c.name << ": " << run.message;
+        EXPECT_LT(run.peakBytes, before + 256 * kMiB) << c.name;
+    }
+}
+
+TEST(HostileInputs, TruncatedBinaryPropertyListsAreRefusedAtEveryLength) {
+    const TempFolder folder;
+    const std::string key = std::string(import::extensionBundleIdentifier()) + "-TEAM";
+    const std::string whole = plist::binary(
+        {plist::dict({{1, 2}}), plist::ascii(key), plist::dict({{3, 4}}), plist::ascii("sessionData"),
+         plist::ascii(stored(R"({"1":{"name":"A","windows":{"w":["https://a.org/1","https://a.org/2"]}}})"))});
+    ASSERT_EQ(expectClean(folder.write("whole.plist", whole)), "imported 1");
+    // Each length in its own child would take long; one child walks them all.
+    const fs::path path = folder / "cut.plist";
+    const ChildRun run = runInChild(
+        [&](std::string& message) {
+            for (std::size_t length = 0; length < whole.size(); ++length) {
+                folder.write("cut.plist", std::string_view(whole).substr(0, length));
+                const Imported imported = importOne(path);
+                if (imported.result.imported() || imported.result.reason.empty()) {
+                    message = "cut at " + std::to_string(length) + ": " +
+                              (imported.result.imported() ? "imported" : "no reason");
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        120);
+    EXPECT_TRUE(run.exited) << "signal " << run.status;
+    EXPECT_EQ(run.status, 0) << run.message;
+}
+
+TEST(HostileInputs, XmlEntityDeclarationsNeitherExpandNorReadOtherFiles) {
+    const TempFolder folder;
+    const fs::path secret = folder.write("secret.txt", "TOP-SECRET-CONTENT");
+    std::string laughs = "<!DOCTYPE plist [\n<!ENTITY l0 \"lol\">\n";
+    for (int i = 1; i <= 12; ++i) {
+        laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) laughs += "&l" + std::to_string(i - 1) + ";";
+        laughs += "\">\n";
+    }
+    laughs += "]>\n";
+    const std::string external = "<!DOCTYPE plist [\n<!ENTITY secret SYSTEM \"file://" + secret.string() +
+                                 "\">\n<!ENTITY % remote SYSTEM \"file://" + secret.string() + "\">\n%remote;\n]>\n";
+    const std::string index = stored(R"({"1":{"name":"&secret;","windows":{"w":["&secret;"]}}})");
+    const HostileCase cases[] = {
+        {"laughs.plist", xmlPropertyList(xmlExtensionEntry("<string>&l12;</string>"), laughs), ""},
+        {"laughs-key.plist", xmlPropertyList("<key>&l12;</key><string>x</string>", laughs), ""},
+        {"external.plist", xmlPropertyList(xmlExtensionEntry("<string>" + index + "</string>"), external), ""},
+    };
+    for (const HostileCase& c : cases) {
+        const fs::path path = folder.write(c.name, c.bytes);
+        const std::uint64_t before = residentBytes();
+        const ChildRun run = runInChild(
+            [&](std::string& message) {
+                const Imported imported = importOne(path);
+                message = cleanOutcomeProblem(imported);
+                if (imported.exported.find("TOP-SECRET") != std::string::npos) message += "the secret was read";
+                return message.empty() ? 0 : 1;
+            },
+            60);
+        EXPECT_TRUE(run.exited && run.status == 0) << c.name << ": " << run.status << " " << run.message;
+        EXPECT_LT(run.peakBytes, before + 256 * kMiB) << c.name;
+    }
+}
+
+TEST(HostileInputs, FiftyMegabytesOfBase64DecodeWithMemoryLinearInTheirSize) {
+    const TempFolder folder;
+    constexpr std::size_t kBase64Size = 50 * kMiB;
+    // One session whose windows hold long addresses, in a document of 3/4 of the size.
+    std::string data = "[{\"name\":\"big\",\"windows\":{";
+    const std::string address = "\"https://example.org/" + std::string(4000, 'p') + "\"";
+    for (std::size_t w = 0; data.size() < kBase64Size / 4 * 3 - 8192; ++w) {
+        if (w > 0) data += ',';
+        data += "\"w" + std::to_string(w) + "\":[" + address + "," + address + "]";
+    }
+    data += "}}]";
+    std::string escaped;
+    for (char c : data) escaped += c == '"' ? std::string("\\\"") : std::string(1, c);
+    const std::string backup = dataUrl("{\"Pelloraname\":\"P\",\"data\":\"" + escaped + "\"}");
+    ASSERT_GT(backup.size(), kBase64Size);
+    const fs::path good = folder.write("backup.txt", backup);
+    std::string broken = backup;
+    broken[broken.size() / 2] = '!';
+    const fs::path bad = folder.write("broken.txt", broken);
+    data.clear(), escaped.clear(), broken.clear();
+
+    const std::uint64_t before = residentBytes();
+    const ChildRun run = importInChild(good, exporting::kPelloraStyle, 600);
+    EXPECT_TRUE(run.exited && run.status == 0) << run.status << " " << run.message;
+    EXPECT_EQ(run.message, "imported 1");
+    EXPECT_LT(run.peakBytes, before + 16 * backup.size()) << "peak " << run.peakBytes / kMiB << " MiB";
+    EXPECT_TRUE(expectClean(bad).starts_with("refused: "));
+}
+
+TEST(HostileInputs, PathsThatAreNoRegularFileAreRefusedWithoutWaiting) {
+    const TempFolder folder;
+    fs::create_directory(folder / "folder.json");
+    fs::create_directory(folder / "folder.plist");
+    ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((folder / "fifo.plist").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "zero.plist");
+    fs::create_symlink("loop.json", folder / "loop.json");
+    const fs::path plainFile = folder.write("file.txt", "[]");
+    // As root (which CI is) a file cannot be made unreadable with chmod; these cannot be
+    // read whoever runs them: /proc/self/mem opens but fails to read (nothing is mapped
+    // at its offset 0), a path through a regular file and a symlink loop fail to open.
+    const fs::path cases[] = {
+        folder / "folder.json", folder / "folder.plist", folder / "fifo.json", folder / "fifo.plist",
+        "/dev/zero",            folder / "zero.plist",   folder / "loop.json", plainFile / "inside.json",
+        "/proc/self/mem",       folder / "missing.plist",
+    };
+    for (const fs::path& path : cases) {
+        const std::string report = expectClean(path);
+        EXPECT_FALSE(report.starts_with("imported")) << path << ": " << report;
+    }
+    if (::geteuid() != 0) {
+        const fs::path locked = folder.write("locked.json", "[{\"name\":\"A\"}]");
+        fs::permissions(locked, fs::perms::none);
+        EXPECT_TRUE(expectClean(locked).starts_with("unreadable: "));
+    }
+}
+
+TEST(HostileInputs, EmptyFilesAreRefusedWithAReason) {
+    const TempFolder folder;
+    expectEach(folder, {
+        {"empty.json", "", "refused: "},
+        {"empty.txt", "", "refused: "},
+        {"empty", "", "refused: "},
+        {"empty.plist", "", "refused: "},
+        {"bom-only.json", "\xEF\xBB\xBF", "refused: "},
+    });
+}
+
+}  // namespace
+}  // namespace pellora::hardening
