@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "import/property_list_importer.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <utility>
 #include <memory>
 
 #include <plist/plist.h>
@@ -96,6 +100,61 @@ Status deliverSession(const std::string& where, const json::Value& name, const j
     return {};
 }
 
+// The text of an XML <string> element with its five named entities decoded, when every
+// entity in it is exactly one of them; nothing when it holds any other markup.
+std::optional<std::string> decodeNamedEntities(std::string_view text) {
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', from)) {
+        out.append(text.substr(from, at - from));
+        const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
+                                          [&](const auto& e) { return text.substr(at).starts_with(e.first); });
+        if (entity == std::end(kEntities)) return std::nullopt;
+        out.push_back(entity->second);
+        from = at + entity->first.size();
+    }
+    out.append(text.substr(from));
+    if (out.find("]]>") != std::string::npos) return std::nullopt;
+    return out;
+}
+
+// libplist decodes the entities of an XML text by moving the rest of the text once per
+// entity, which is quadratic: a 10 MB "sessionData" with 14 000 "&amp;" takes seconds.
+// The same document with every long <string> whose markup is only named entities given
+// as a CDATA section instead reads to the same values in linear time. Nothing when no
+// string needs it.
+std::optional<std::string> withLongStringsAsCdata(std::string_view xml) {
+    constexpr std::string_view kOpen = "<string>";
+    constexpr std::string_view kClose = "</string>";
+    constexpr std::size_t kLong = 4096;
+    std::string out;
+    std::size_t copied = 0;
+    for (std::size_t open = xml.find(kOpen); open != std::string_view::npos; open = xml.find(kOpen, open + 1)) {
+        const std::size_t begin = open + kOpen.size();
+        const std::size_t end = xml.find('<', begin);
+        if (end == std::string_view::npos) break;
+        const std::string_view content = xml.substr(begin, end - begin);
+        if (content.size() < kLong || !xml.substr(end).starts_with(kClose) ||
+            content.find('&') == std::string_view::npos)
+            continue;
+        const std::optional<std::string> decoded = decodeNamedEntities(content);
+        if (!decoded) continue;
+        if (out.empty()) out.reserve(xml.size() + 64);
+        out.append(xml.substr(copied, begin - copied));
+        out += "<![CDATA[";
+        out += *decoded;
+        out += "]]>";
+        copied = end;
+        open = end;
+    }
+    if (copied == 0) return std::nullopt;
+    out.append(xml.substr(copied));
+    return out;
+}
+
 }  // namespace
 
 std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
@@ -104,8 +163,11 @@ Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
     const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.size());
     if (Status safe = plist_guard::checkPropertyList(bytes, limits); !safe) return Error{safe.reason()};
 
+    std::optional<std::string> rewritten;
+    if (!plist_guard::isBinaryPropertyList(bytes)) rewritten = withLongStringsAsCdata(bytes);
+    const std::string_view parsed = rewritten ? std::string_view(*rewritten) : bytes;
     plist_t rawRoot = nullptr;
-    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);
+    plist_from_memory(parsed.data(), static_cast<std::uint32_t>(parsed.size()), &rawRoot);
     const PlistPtr root(rawRoot);
     if (!root) return Error{"the file is not a property list that can be read"};
     if (plist_get_node_type(rawRoot) != PLIST_DICT)

@@ -338,6 +338,34 @@ TEST_P(PropertyListTest, NamesAndAddressesOutsideAsciiSurvive) {
 // ---- Hostile files -------------------------------------------------------------------
 
 // Reads bytes as a property list; the reason when refused.
+TEST(PropertyListImporter, LongXmlTextsReadTheSameWhateverTheirEntities) {
+    // Long texts are read by a faster route when their only markup is named entities;
+    // every text must come out exactly as its XML says.
+    const std::string filler(5000, 'x');
+    const struct Case {
+        const char* what;
+        std::string xmlText;
+        std::string expected;
+    } cases[] = {
+        {"named entities", "&quot;" + filler + " &amp; &lt;a&gt; &apos;&quot;", "\"" + filler + " & <a> '\""},
+        {"a numeric reference", "&quot;" + filler + " &amp; &#x41;&#66;&quot;", "\"" + filler + " & AB\""},
+        {"a short text", "&quot;a &amp; b&quot;", "\"a & b\""},
+        {"text that reads as a CDATA end", "&quot;" + filler + "]]&gt;&amp;&quot;", "\"" + filler + "]]>&\""},
+        {"a comment inside", "&quot;" + filler + "&amp;<!-- c -->&lt;&quot;", "\"" + filler + "&<\""},
+        {"a CDATA section inside", "&quot;" + filler + "&amp;<![CDATA[&amp;]]>&quot;", "\"" + filler + "&&amp;\""},
+    };
+    for (const Case& c : cases) {
+        const std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                                "\t<key>" + key() + "</key>\n\t<dict>\n\t\t<key>sessionData</key>\n\t\t<string>" +
+                                c.xmlText + "</string>\n\t</dict>\n</dict>\n</plist>\n";
+        Result<ExtensionEntry> entry = readExtensionEntryFromBytes(xml);
+        ASSERT_TRUE(entry.ok()) << c.what << ": " << entry.reason();
+        const auto text = entry.value().sessionEntries.find("sessionData");
+        ASSERT_NE(text, entry.value().sessionEntries.end()) << c.what;
+        EXPECT_EQ(text->second, c.expected) << c.what;
+    }
+}
+
 std::string refusal(std::string_view bytes) {
     Result<ExtensionEntry> entry = readExtensionEntryFromBytes(bytes);
     return entry ? std::string() : entry.reason();
