@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/text_file.h"
@@ -46,6 +48,30 @@ void appendEscape(std::string& out, unsigned char c) {
     }
 }
 
+// Eight bytes at a time: true when any of them needs an escape (a control character, a
+// quote, a backslash, or a slash unless slashes are plain).
+inline bool wordNeedsEscape(std::uint64_t word, Slash slash) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    std::uint64_t found = (word - kOnes * 0x20) & ~word & kHighs;  // a byte below 0x20
+    found |= hasZero(word ^ (kOnes * '"')) | hasZero(word ^ (kOnes * '\\'));
+    if (slash == Slash::Escaped) found |= hasZero(word ^ (kOnes * '/'));
+    return found != 0;
+}
+
+// The index of the first 8-byte word from `i` on that holds a byte needing an escape (or
+// of the last, shorter, stretch).
+inline std::size_t skipPlainWords(const char* data, std::size_t size, std::size_t i, Slash slash) {
+    while (i + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (wordNeedsEscape(word, slash)) break;
+        i += 8;
+    }
+    return i;
+}
+
 void appendIndent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
 // An object's members in ascending key order; small objects need no allocation.
@@ -80,22 +106,35 @@ private:
 
 void appendQuoted(std::string& out, std::string_view text, Slash slash) {
     out.push_back('"');
+    const char* data = text.data();
+    const std::size_t size = text.size();
     std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (!kNeedsEscape[c] || (c == '/' && slash == Slash::Plain)) continue;
-        out.append(text.data() + run, i - run);
-        appendEscape(out, c);
-        run = i + 1;
+    std::size_t i = 0;
+    while (i < size) {
+        i = skipPlainWords(data, size, i, slash);
+        for (const std::size_t stop = std::min(size, i + 8); i < stop; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (!kNeedsEscape[c] || (c == '/' && slash == Slash::Plain)) continue;
+            out.append(data + run, i - run);
+            appendEscape(out, c);
+            run = i + 1;
+        }
     }
-    out.append(text.data() + run, text.size() - run);
+    out.append(data + run, size - run);
     out.push_back('"');
 }
 
 std::size_t quotedSize(std::string_view text, Slash slash) {
+    const char* data = text.data();
     std::size_t size = text.size() + 2;
-    for (const char c : text) size += kEscapeExtra[static_cast<unsigned char>(c)];
-    if (slash == Slash::Plain) size -= static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
+    std::size_t i = 0;
+    while (i < text.size()) {
+        i = skipPlainWords(data, text.size(), i, slash);
+        for (const std::size_t stop = std::min(text.size(), i + 8); i < stop; ++i) {
+            const auto c = static_cast<unsigned char>(data[i]);
+            if (c != '/' || slash == Slash::Escaped) size += kEscapeExtra[c];
+        }
+    }
     return size;
 }
 

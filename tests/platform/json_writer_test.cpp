@@ -59,6 +59,41 @@ TEST(JsonWriter, SortsKeysByBytesSoNonAsciiComesLast) {
     EXPECT_EQ(writePretty(value), "{\n  \"\" : 4,\n  \"Z\" : 3,\n  \"z\" : 2,\n  \"\xC3\xA9\" : 1\n}");
 }
 
+// The writer checks eight bytes at a time; every character that needs an escape must be
+// found wherever it falls in a word, and the sizes computed ahead must be exact.
+TEST(JsonWriter, EscapesAndSizesAreExactAtEveryPositionOfALongText) {
+    const auto reference = [](std::string_view text, Slash slash) {
+        std::string out = "\"";
+        for (const char c : text) {
+            switch (c) {
+                case '"': out += "\\\""; break;
+                case '\\': out += "\\\\"; break;
+                case '/': out += slash == Slash::Plain ? "/" : "\\/"; break;
+                case '\n': out += "\\n"; break;
+                case '\x01': out += "\\u0001"; break;
+                case '\x1f': out += "\\u001f"; break;
+                default: out.push_back(c);
+            }
+        }
+        return out + "\"";
+    };
+    const std::string special[] = {"\"", "\\", "/", "\n", "\x01", "\x1f"};
+    for (const std::string& c : special) {
+        for (std::size_t at = 0; at < 20; ++at) {
+            std::string text = "abcdefghijklmnopqrstu\xC3\xA9xyz";
+            text.insert(at, c);
+            for (const Slash slash : {Slash::Escaped, Slash::Plain}) {
+                std::string written;
+                appendQuoted(written, text, slash);
+                EXPECT_EQ(written, reference(text, slash)) << "at " << at;
+                EXPECT_EQ(quotedSize(text, slash), written.size()) << "at " << at;
+            }
+            const Value value = makeObject({{"k/" + c, Value(Array{Value(text), Value(true), Value(nullptr), Value(-12)})}});
+            EXPECT_EQ(compactSize(value), writeCompact(value).size()) << "at " << at;
+        }
+    }
+}
+
 TEST(JsonWriter, WhatItWritesReadsBackToTheSameValue) {
     const char* documents[] = {
         R"([{"name":"x\"y\\z/","n":[1,-2.5,1e400,123456789012345678901234567890],"o":{"":null}}])",
