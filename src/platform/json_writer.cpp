@@ -30,22 +30,27 @@ constexpr std::array<unsigned char, 256> kEscapeExtra = [] {
     return table;
 }();
 
-void appendEscape(std::string& out, unsigned char c) {
+// Writes the escape of `c` (one that needs it) at `w`; gives the end of what it wrote.
+char* writeEscape(char* w, unsigned char c) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    *w++ = '\\';
     switch (c) {
-        case '"': out += "\\\""; return;
-        case '\\': out += "\\\\"; return;
-        case '/': out += "\\/"; return;
-        case '\b': out += "\\b"; return;
-        case '\f': out += "\\f"; return;
-        case '\n': out += "\\n"; return;
-        case '\r': out += "\\r"; return;
-        case '\t': out += "\\t"; return;
-        default: {
-            static constexpr char kHex[] = "0123456789abcdef";
-            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-            out.append(escape, sizeof escape);
-        }
+        case '"': *w++ = '"'; break;
+        case '\\': *w++ = '\\'; break;
+        case '/': *w++ = '/'; break;
+        case '\b': *w++ = 'b'; break;
+        case '\f': *w++ = 'f'; break;
+        case '\n': *w++ = 'n'; break;
+        case '\r': *w++ = 'r'; break;
+        case '\t': *w++ = 't'; break;
+        default:
+            *w++ = 'u';
+            *w++ = '0';
+            *w++ = '0';
+            *w++ = kHex[c >> 4];
+            *w++ = kHex[c & 0xF];
     }
+    return w;
 }
 
 // Eight bytes at a time: true when any of them needs an escape (a control character, a
@@ -105,23 +110,39 @@ private:
 }  // namespace
 
 void appendQuoted(std::string& out, std::string_view text, Slash slash) {
-    out.push_back('"');
+    // Written through a small buffer: texts inside texts escape every few bytes, and one
+    // append per escape would cost more than the escaping.
+    char buffer[4096];
+    char* const limit = buffer + sizeof buffer - 8 * 6;  // room for one word of escapes
+    char* w = buffer;
+    *w++ = '"';
     const char* data = text.data();
     const std::size_t size = text.size();
-    std::size_t run = 0;
     std::size_t i = 0;
     while (i < size) {
-        i = skipPlainWords(data, size, i, slash);
-        for (const std::size_t stop = std::min(size, i + 8); i < stop; ++i) {
+        if (w >= limit) {
+            out.append(buffer, static_cast<std::size_t>(w - buffer));
+            w = buffer;
+        }
+        const std::size_t stop = std::min(size, i + 8);
+        if (stop - i == 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, sizeof word);
+            if (!wordNeedsEscape(word, slash)) {
+                std::memcpy(w, &word, sizeof word);
+                w += 8;
+                i += 8;
+                continue;
+            }
+        }
+        for (; i < stop; ++i) {
             const auto c = static_cast<unsigned char>(data[i]);
-            if (!kNeedsEscape[c] || (c == '/' && slash == Slash::Plain)) continue;
-            out.append(data + run, i - run);
-            appendEscape(out, c);
-            run = i + 1;
+            if (!kNeedsEscape[c] || (c == '/' && slash == Slash::Plain)) *w++ = static_cast<char>(c);
+            else w = writeEscape(w, c);
         }
     }
-    out.append(data + run, size - run);
-    out.push_back('"');
+    *w++ = '"';
+    out.append(buffer, static_cast<std::size_t>(w - buffer));
 }
 
 std::size_t quotedSize(std::string_view text, Slash slash) {
