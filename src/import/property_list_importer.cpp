@@ -211,24 +211,36 @@ Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
 
 std::string unwrapStoredJson(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '"') {
+    // Room for the JSON reader's padding, so that readStoredObject parses it in place.
+    out.reserve(text.size() + json::kReadPadding);
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t slash = text.find('\\', from);
+        if (slash == std::string_view::npos || slash + 1 >= text.size()) {
+            out.append(text.substr(from));
+            break;
+        }
+        out.append(text.substr(from, slash - from));
+        if (text[slash + 1] == '"') {
             out.push_back('"');
-            ++i;
+            from = slash + 2;
         } else {
-            out.push_back(text[i]);
+            out.push_back('\\');
+            from = slash + 1;
         }
     }
     if (out.empty()) return {};
     const std::size_t first = characterLengthAt(out, 0);
     if (first >= out.size()) return {};  // a single character
     const std::size_t last = lastCharacterLength(std::string_view(out).substr(first));
-    return out.substr(first, out.size() - first - last);
+    out.resize(out.size() - last);
+    out.erase(0, first);
+    return out;
 }
 
 json::Value readStoredObject(std::string_view text) {
-    Result<json::Value> parsed = json::parse(unwrapStoredJson(text));
+    const std::string unwrapped = unwrapStoredJson(text);
+    const bool padded = unwrapped.capacity() >= unwrapped.size() + json::kReadPadding;
+    Result<json::Value> parsed = json::parse(unwrapped, padded);
     if (parsed && parsed.value().isObject()) return std::move(parsed).value();
     return json::Value(json::Object{});
 }
