@@ -7,6 +7,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -54,8 +55,13 @@ void restartWithHugePageHeap(int argc, char** argv) {
     if (tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) return;
     off_t total = 0;
     for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "-o" || arg == "--output" || arg == "--style") {
+            ++i;  // an option's value, not a file to read
+            continue;
+        }
         struct stat info {};
-        if (argv[i][0] != '-' && ::stat(argv[i], &info) == 0 && S_ISREG(info.st_mode)) total += info.st_size;
+        if (!arg.starts_with('-') && ::stat(argv[i], &info) == 0 && S_ISREG(info.st_mode)) total += info.st_size;
     }
     if (total < kHugePagesFrom) return;
     std::string setting = tunables && *tunables ? std::string(tunables) + ":" + kHugePagesTunable : kHugePagesTunable;
