@@ -173,8 +173,10 @@ void LargeBuffer::release() {
 
 TextBuffer::TextBuffer() : storage_(json::kReadPadding) {}
 
-TextBuffer::TextBuffer(std::string_view text) : storage_(text.size() + json::kReadPadding), size_(text.size()) {
-    if (storage_.ok() && !text.empty()) std::memcpy(storage_.data(), text.data(), text.size());
+TextBuffer::TextBuffer(std::string_view text) : storage_(text.size() + json::kReadPadding) {
+    if (!storage_.ok()) return;  // out of memory: an empty text
+    if (!text.empty()) std::memcpy(storage_.data(), text.data(), text.size());
+    size_ = text.size();
 }
 
 bool isValidUtf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.data(), bytes.size()); }
