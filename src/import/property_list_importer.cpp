@@ -55,9 +55,10 @@ void forEachMember(plist_t dict, Visit visit) {
 
 std::optional<std::string> stringValue(plist_t node) {
     if (plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
-    char* text = nullptr;
-    plist_get_string_val(node, &text);
-    return takeText(text);
+    // Not plist_get_string_val: it asserts when the text holds a NUL character.
+    std::uint64_t length = 0;
+    const char* text = plist_get_string_ptr(node, &length);
+    return text ? std::string(text, static_cast<std::size_t>(length)) : std::string();
 }
 
 // The byte length of the UTF-8 character that starts at `at`; 1 for a stray byte.

@@ -93,28 +93,32 @@ std::string formatDouble(double d) {
     return std::string(buffer, end);
 }
 
-Value fromDom(simdjson::dom::element element) {
+Value fromDom(simdjson::dom::element element, bool& keepText) {
     using simdjson::dom::element_type;
     switch (element.type()) {
         case element_type::ARRAY: {
             simdjson::dom::array array = element.get_array().value_unsafe();
             Array out;
             out.reserve(array.size());
-            for (simdjson::dom::element child : array) out.push_back(fromDom(child));
+            for (simdjson::dom::element child : array) out.push_back(fromDom(child, keepText));
             return Value(std::move(out));
         }
         case element_type::OBJECT: {
             simdjson::dom::object object = element.get_object().value_unsafe();
             ObjectBuilder out(object.size());
-            for (simdjson::dom::key_value_pair field : object) out.add(field.key, fromDom(field.value));
+            for (simdjson::dom::key_value_pair field : object) out.add(field.key, fromDom(field.value, keepText));
             return Value(out.take());
         }
         case element_type::INT64:
             return Value(Number{std::to_string(element.get_int64().value_unsafe())});
         case element_type::UINT64:
             return Value(Number{std::to_string(element.get_uint64().value_unsafe())});
-        case element_type::DOUBLE:
-            return Value(Number{formatDouble(element.get_double().value_unsafe())});
+        case element_type::DOUBLE: {
+            // Zero may be an underflow ("1e-400") or a negative zero: keep the text instead.
+            const double d = element.get_double().value_unsafe();
+            if (d == 0.0) keepText = true;
+            return Value(Number{formatDouble(d)});
+        }
         case element_type::STRING:
             return Value(std::string(element.get_string().value_unsafe()));
         case element_type::BOOL:
@@ -152,6 +156,27 @@ std::string_view trimRight(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
+}
+
+// A number as the DOM path writes it, so that both paths give one form: integers of 64
+// bits in decimal, other finite non-zero doubles in their shortest form; beyond that
+// (larger integers, overflow, underflow, zeros that may carry a sign) the text itself.
+std::string canonicalNumber(std::string_view token) {
+    const char* first = token.data();
+    const char* last = first + token.size();
+    if (token.find_first_of(".eE") == std::string_view::npos) {
+        std::int64_t i = 0;
+        if (auto [end, ec] = std::from_chars(first, last, i); ec == std::errc() && end == last)
+            return std::to_string(i);
+        std::uint64_t u = 0;
+        if (auto [end, ec] = std::from_chars(first, last, u); ec == std::errc() && end == last)
+            return std::to_string(u);
+        return std::string(token);
+    }
+    double d = 0;
+    if (auto [end, ec] = std::from_chars(first, last, d); ec == std::errc() && end == last && d != 0.0)
+        return formatDouble(d);
+    return std::string(token);
 }
 
 // The slow path for documents whose numbers the DOM parser refuses (beyond 64 bits, or
@@ -197,7 +222,7 @@ public:
             case json_type::number: {
                 std::string_view token = trimRight(value.raw_json_token());
                 if (!isJsonNumber(token)) return simdjson::NUMBER_ERROR;
-                out = Value(Number{std::string(token)});
+                out = Value(Number{canonicalNumber(token)});
                 return simdjson::SUCCESS;
             }
             case json_type::string: {
@@ -269,7 +294,11 @@ Result<Value> Reader::parseBody(std::string_view body, bool padded) {
     if (error) return parseError(error);
     if (!root.is_array() && !root.is_object())
         return Error{"not JSON: the top level is not an array or an object"};
-    return fromDom(root);
+    bool keepText = false;
+    Value value = fromDom(root, keepText);
+    if (!keepText) return value;
+    if (!impl_->onDemand) impl_->onDemand = std::make_unique<simdjson::ondemand::parser>();
+    return parseOnDemand(*impl_->onDemand, body);
 }
 
 Result<Value> parse(std::string_view text, bool padded) {

@@ -29,15 +29,16 @@ class Value {
 public:
     enum class Kind { Null, Boolean, Number, String, Array, Object };
 
-    Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool b) : data_(b) {}
-    Value(Number n) : data_(std::move(n)) {}
+    // Defined after Member: the variant's constructors need Member complete.
+    Value();
+    Value(std::nullptr_t);
+    Value(bool b);
+    Value(Number n);
     Value(std::int64_t i);
-    Value(int i) : Value(static_cast<std::int64_t>(i)) {}
-    Value(std::string s) : data_(std::move(s)) {}
-    Value(std::string_view s) : data_(std::string(s)) {}
-    Value(const char* s) : data_(std::string(s)) {}
+    Value(int i);
+    Value(std::string s);
+    Value(std::string_view s);
+    Value(const char* s);
     Value(Array a);
     Value(Object o);
 
@@ -74,6 +75,15 @@ struct Member {
     Value value;
     friend bool operator==(const Member&, const Member&) = default;
 };
+
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : data_(b) {}
+inline Value::Value(Number n) : data_(std::move(n)) {}
+inline Value::Value(int i) : Value(static_cast<std::int64_t>(i)) {}
+inline Value::Value(std::string s) : data_(std::move(s)) {}
+inline Value::Value(std::string_view s) : data_(std::string(s)) {}
+inline Value::Value(const char* s) : data_(std::string(s)) {}
 
 // True when the value is an array whose every element is an object (the empty array too).
 bool isArrayOfObjects(const Value& value);

@@ -21,6 +21,11 @@ std::uint64_t readBigEndian(std::string_view bytes, std::uint64_t at, unsigned s
 
 std::string objectName(std::uint64_t index) { return "object " + std::to_string(index); }
 
+// libplist asserts (and so aborts) on a key or text that holds a NUL character.
+Error holdsNul(std::uint64_t index) {
+    return Error{"the property list holds a text with a NUL character (" + objectName(index) + ")"};
+}
+
 // Walks the object graph of a binary property list from its root, once per object:
 // what each object expands to is remembered, so shared references cost nothing here.
 class BinaryWalker {
@@ -115,13 +120,19 @@ private:
         case 0x3:  // date
             return payload(8);
         case 0x4:  // data
+            object.textBytes = count;
+            return payload(count);
         case 0x5:  // ASCII text
         case 0x7:  // UTF-8 text
             object.textBytes = count;
-            return payload(count);
+            if (Status s = payload(count); !s) return s;
+            if (bytes_.substr(at, count).find('\0') != std::string_view::npos) return holdsNul(index);
+            return {};
         case 0x6:  // UTF-16 text: up to three UTF-8 bytes for each unit
             if (count > (room - at) / 2) return damaged();
             object.textBytes = count * 3;
+            for (std::uint64_t unit = 0; unit < count; ++unit)
+                if (bytes_[at + 2 * unit] == 0 && bytes_[at + 2 * unit + 1] == 0) return holdsNul(index);
             return {};
         case 0x8:  // UID
             return payload(info + 1);
@@ -211,6 +222,8 @@ Status checkBinaryPropertyList(std::string_view bytes, const Limits& limits) {
 }
 
 Status checkXmlPropertyList(std::string_view bytes, const Limits& limits) {
+    if (bytes.find('\0') != std::string_view::npos)
+        return Error{"the property list holds a NUL character"};
     const std::string tooDeep =
         "the property list is nested deeper than " + std::to_string(limits.maxDepth) + " levels";
     std::uint64_t depth = 0;
