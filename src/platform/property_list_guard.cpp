@@ -286,7 +286,8 @@ Status checkPropertyList(std::string_view bytes, const Limits& limits) {
 Limits limitsForFileOf(std::uint64_t fileBytes) {
     Limits limits;
     limits.maxObjects = std::max(limits.maxObjects, fileBytes);
-    limits.maxExpandedBytes = std::max(limits.maxExpandedBytes, fileBytes);
+    // A UTF-16 text of n bytes is counted as up to 3n/2 bytes of UTF-8.
+    limits.maxExpandedBytes = std::max(limits.maxExpandedBytes, fileBytes / 2 * 3 + 2);
     return limits;
 }
 

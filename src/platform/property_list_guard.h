@@ -41,7 +41,8 @@ Status checkXmlPropertyList(std::string_view bytes, const Limits& limits = {});
 Status checkPropertyList(std::string_view bytes, const Limits& limits = {});
 
 // The limits for a file of this size: a list without shared references holds no more
-// objects, and no more text, than it has bytes, so a large honest file always passes.
+// objects than it has bytes, and no more text than its bytes give as UTF-8 (UTF-16 grows
+// by half), so a large honest file always passes.
 Limits limitsForFileOf(std::uint64_t fileBytes);
 
 }  // namespace pellora::plist_guard

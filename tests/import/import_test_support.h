@@ -166,6 +166,14 @@ public:
         object += ascii;
         return add(std::move(object));
     }
+    // A UTF-16 text of `units` copies of one code unit.
+    std::uint32_t utf16Text(char16_t unit, std::size_t units) {
+        std::string object;
+        appendMarker(object, 0x6, units);
+        object.reserve(object.size() + units * 2);
+        for (std::size_t i = 0; i < units; ++i) appendBig(object, unit, 2);
+        return add(std::move(object));
+    }
     std::uint32_t array(const std::vector<std::uint32_t>& refs) {
         std::string object;
         appendMarker(object, 0xA, refs.size());

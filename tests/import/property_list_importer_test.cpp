@@ -439,6 +439,15 @@ TEST(PropertyListGuard, CountsSharedReferencesAsTheTreeTheyBecome) {
     EXPECT_FALSE(plist_guard::checkPropertyList(bytes, {.maxDepth = 0}));
 }
 
+TEST(PropertyListGuard, LetsALargeHonestFileThroughWhateverItsTextEncoding) {
+    // 100 M UTF-16 units: 200 MB in the file, counted as 300 MB of UTF-8, beyond the fixed
+    // default limit but within what a file of that size can honestly hold.
+    BinaryPlistBuilder b;
+    const std::string bytes = b.build(b.utf16Text(u'\u00e9', 100'000'000));
+    EXPECT_FALSE(plist_guard::checkPropertyList(bytes));
+    EXPECT_TRUE(plist_guard::checkPropertyList(bytes, plist_guard::limitsForFileOf(bytes.size())));
+}
+
 TEST(PropertyListGuard, BoundsXmlNestingAndLeavesOrdinaryFilesAlone) {
     const auto nested = [](int levels) {
         std::string xml = "<?xml version=\"1.0\"?><!-- <array> --><plist version=\"1.0\">";
