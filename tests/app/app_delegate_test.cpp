@@ -22,11 +22,7 @@ namespace {
 const QByteArray kTabsRecord =
     "[{\"name\":\"B\",\"notes\":\"\",\"windows\":\"[{\\\"title\\\":\\\"w\\\",\\\"tabs\\\":[{\\\"url\\\":\\\"a1\\\"},{\\\"url\\\":\\\"a2\\\"}]}]\"}]";
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll();
-}
+using pellora::testing::readAll;
 
 void storeStyle(int style) {
     QSettings settings;
@@ -85,10 +81,7 @@ void AppDelegateTest::init() {
 }
 
 QString AppDelegateTest::write(const QString& name, const QByteArray& bytes) {
-    const QString path = dir_->filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write a fixture");
-    return path;
+    return pellora::testing::writeFixture(dir_->filePath(name), bytes);
 }
 
 void AppDelegateTest::dropHandling_data() {

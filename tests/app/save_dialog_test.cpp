@@ -123,12 +123,8 @@ void SaveDialogTest::replacingAFileIsConfirmed() {
     // The dated name looks as if it had an extension; the question about replacing a
     // file must still be asked about the ".txt" file that would be written.
     QTemporaryDir folder;
-    const QString existing = folder.filePath("Pellora - 2026-12-15 14.03.22.txt");
-    {
-        QFile file(existing);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("keep");
-    }
+    const QString existing =
+        pellora::testing::writeFixture(folder.filePath("Pellora - 2026-12-15 14.03.22.txt"), "keep");
     FileDialogSavePanel panel;
     int completions = 0;
     QFileDialog* dialog = panel.open({"Pellora - 2026-12-15 14.03.22", folder.path()},
@@ -147,19 +143,13 @@ void SaveDialogTest::replacingAFileIsConfirmed() {
     QVERIFY(dialog->isVisible());
     press(dialog, QDialogButtonBox::Cancel);
     QCOMPARE(completions, 1);
-    QFile kept(existing);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("keep"));
+    QCOMPARE(pellora::testing::readAll(existing), QByteArray("keep"));
 }
 
 void SaveDialogTest::controllerSavesThroughTheDialog() {
     QTemporaryDir folder;
-    const QString input = folder.filePath("input.json");
-    {
-        QFile file(input);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[{\"name\":\"A\",\"url\":\"https://example.org/a\"}]");
-    }
+    const QString input = pellora::testing::writeFixture(folder.filePath("input.json"),
+                                                         "[{\"name\":\"A\",\"url\":\"https://example.org/a\"}]");
     pellora::testing::RecordingAlerts alerts;
     FileDialogSavePanel panel;
     pellora::app::AppDelegate controller(alerts, panel);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QPalette>
 #include <QWidget>
@@ -16,6 +17,19 @@
 #include "app/save_panel.h"
 
 namespace pellora::testing {
+
+// Writes a fixture file whole; a fixture that cannot be written ends the test run.
+inline QString writeFixture(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) qFatal("cannot write a fixture");
+    return path;
+}
+
+inline QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
 
 class RecordingAlerts final : public app::Alerts {
 public:
