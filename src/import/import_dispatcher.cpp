@@ -31,11 +31,10 @@ ImportResult importFile(const std::filesystem::path& path, SessionSink& sink) {
 
     Result<TextBuffer> file = readTextFile(path);
     if (!file) return {ImportResult::Outcome::Unreadable, file.reason()};
-    const std::string_view text = file.value().text();
+    if (file.value().text().starts_with(kDataUrlPrefix))
+        return fromStatus(importDataUrlBackup(file.value().text(), sink));
 
-    if (text.starts_with(kDataUrlPrefix)) return fromStatus(importDataUrlBackup(text, sink));
-
-    Result<json::Value> parsed = json::parse(text, file.value().padded());
+    Result<json::Value> parsed = json::parse(std::move(file).value());
     const bool native = parsed && json::isArrayOfObjects(parsed.value()) &&
                         !parsed.value().asArray()->empty();
     if (!native) return fromStatus(importParsedSessionsDocument(parsed, sink));

@@ -2,6 +2,7 @@
 #include "platform/json_reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
@@ -87,38 +88,37 @@ private:
     std::size_t scratch_ = 0;
 };
 
+// Zero keeps its sign and a fraction, so that it reads back as the same double: "-0"
+// would read back as the integer 0.
 std::string formatDouble(double d) {
+    if (d == 0.0) return std::signbit(d) ? "-0.0" : "0.0";
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
     return std::string(buffer, end);
 }
 
-Value fromDom(simdjson::dom::element element, bool& keepText) {
+Value fromDom(simdjson::dom::element element) {
     using simdjson::dom::element_type;
     switch (element.type()) {
         case element_type::ARRAY: {
             simdjson::dom::array array = element.get_array().value_unsafe();
             Array out;
             out.reserve(array.size());
-            for (simdjson::dom::element child : array) out.push_back(fromDom(child, keepText));
+            for (simdjson::dom::element child : array) out.push_back(fromDom(child));
             return Value(std::move(out));
         }
         case element_type::OBJECT: {
             simdjson::dom::object object = element.get_object().value_unsafe();
             ObjectBuilder out(object.size());
-            for (simdjson::dom::key_value_pair field : object) out.add(field.key, fromDom(field.value, keepText));
+            for (simdjson::dom::key_value_pair field : object) out.add(field.key, fromDom(field.value));
             return Value(out.take());
         }
         case element_type::INT64:
             return Value(Number{std::to_string(element.get_int64().value_unsafe())});
         case element_type::UINT64:
             return Value(Number{std::to_string(element.get_uint64().value_unsafe())});
-        case element_type::DOUBLE: {
-            // Zero may be an underflow ("1e-400") or a negative zero: keep the text instead.
-            const double d = element.get_double().value_unsafe();
-            if (d == 0.0) keepText = true;
-            return Value(Number{formatDouble(d)});
-        }
+        case element_type::DOUBLE:
+            return Value(Number{formatDouble(element.get_double().value_unsafe())});
         case element_type::STRING:
             return Value(std::string(element.get_string().value_unsafe()));
         case element_type::BOOL:
@@ -158,9 +158,43 @@ std::string_view trimRight(std::string_view s) {
     return s;
 }
 
+// For a valid number too far from 1 for a double: whether it is too small (rather than
+// too large), from the place of its first significant digit and its exponent.
+bool isBelowDoubleRange(std::string_view token) {
+    std::size_t i = token.starts_with('-') ? 1 : 0;
+    long long place = 0;  // power of ten of the first significant digit
+    bool found = false;
+    long long integerDigits = 0;
+    for (; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i, ++integerDigits) {
+        if (!found && token[i] != '0') {
+            found = true;
+            place = -integerDigits;
+        }
+    }
+    if (found) place += integerDigits - 1;
+    if (i < token.size() && token[i] == '.') {
+        long long k = 0;
+        for (++i; i < token.size() && token[i] >= '0' && token[i] <= '9'; ++i, ++k)
+            if (!found && token[i] != '0') {
+                found = true;
+                place = -(k + 1);
+            }
+    }
+    long long exponent = 0;
+    if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+        ++i;
+        const bool negative = i < token.size() && token[i] == '-';
+        if (i < token.size() && (token[i] == '-' || token[i] == '+')) ++i;
+        for (; i < token.size(); ++i) exponent = std::min(exponent * 10 + (token[i] - '0'), 1'000'000'000LL);
+        if (negative) exponent = -exponent;
+    }
+    return place + exponent < 0;
+}
+
 // A number as the DOM path writes it, so that both paths give one form: integers of 64
-// bits in decimal, other finite non-zero doubles in their shortest form; beyond that
-// (larger integers, overflow, underflow, zeros that may carry a sign) the text itself.
+// bits in decimal, doubles in their shortest form (a value below the double range is the
+// zero the DOM parser makes of it); only what the DOM parser refuses (integers beyond 64
+// bits, values beyond the double range) keeps its own text.
 std::string canonicalNumber(std::string_view token) {
     const char* first = token.data();
     const char* last = first + token.size();
@@ -174,8 +208,10 @@ std::string canonicalNumber(std::string_view token) {
         return std::string(token);
     }
     double d = 0;
-    if (auto [end, ec] = std::from_chars(first, last, d); ec == std::errc() && end == last && d != 0.0)
-        return formatDouble(d);
+    const auto [end, ec] = std::from_chars(first, last, d);
+    if (ec == std::errc() && end == last) return formatDouble(d);
+    if (ec == std::errc::result_out_of_range && isBelowDoubleRange(token))
+        return token.starts_with('-') ? "-0.0" : "0.0";
     return std::string(token);
 }
 
@@ -279,12 +315,20 @@ Reader::~Reader() = default;
 Result<Value> Reader::parse(std::string_view text, bool padded) {
     std::string_view body = skipByteOrderMark(text);
     growParser(impl_->dom, body.size());
-    Result<Value> value = parseBody(body, padded);
+    Result<Value> value = parseBody(body, padded, nullptr);
     if (impl_->dom.capacity() > kKeptCapacity) impl_ = std::make_unique<Impl>();
     return value;
 }
 
-Result<Value> Reader::parseBody(std::string_view body, bool padded) {
+Result<Value> Reader::parse(TextBuffer text) {
+    std::string_view body = skipByteOrderMark(text.text());
+    growParser(impl_->dom, body.size());
+    Result<Value> value = parseBody(body, text.padded(), &text);
+    if (impl_->dom.capacity() > kKeptCapacity) impl_ = std::make_unique<Impl>();
+    return value;
+}
+
+Result<Value> Reader::parseBody(std::string_view body, bool padded, TextBuffer* owner) {
     simdjson::dom::element root;
     auto error = impl_->dom.parse(body.data(), body.size(), /*realloc_if_needed=*/!padded).get(root);
     if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
@@ -294,16 +338,19 @@ Result<Value> Reader::parseBody(std::string_view body, bool padded) {
     if (error) return parseError(error);
     if (!root.is_array() && !root.is_object())
         return Error{"not JSON: the top level is not an array or an object"};
-    bool keepText = false;
-    Value value = fromDom(root, keepText);
-    if (!keepText) return value;
-    if (!impl_->onDemand) impl_->onDemand = std::make_unique<simdjson::ondemand::parser>();
-    return parseOnDemand(*impl_->onDemand, body);
+    // The parser holds its own copy of every text now: let the input go before the values
+    // are built, so that the two are never held at once.
+    if (owner) *owner = TextBuffer();
+    return fromDom(root);
 }
 
-Result<Value> parse(std::string_view text, bool padded) {
+Reader& threadReader() {
     thread_local Reader reader;
-    return reader.parse(text, padded);
+    return reader;
 }
+
+Result<Value> parse(TextBuffer text) { return threadReader().parse(std::move(text)); }
+
+Result<Value> parse(std::string_view text, bool padded) { return threadReader().parse(text, padded); }
 
 }  // namespace pellora::json

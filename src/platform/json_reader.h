@@ -13,6 +13,7 @@
 
 #include "platform/json_value.h"
 #include "platform/result.h"
+#include "platform/text_file.h"
 
 namespace pellora::json {
 
@@ -31,8 +32,12 @@ public:
     // `padded`: the kReadPadding bytes after text.end() belong to the same allocation.
     Result<Value> parse(std::string_view text, bool padded = false);
 
+    // Parses a file's text and frees it as soon as the parser no longer needs it, before
+    // the values are built: the text and its values are never held at the same time.
+    Result<Value> parse(TextBuffer text);
+
 private:
-    Result<Value> parseBody(std::string_view body, bool padded);
+    Result<Value> parseBody(std::string_view body, bool padded, TextBuffer* owner);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -40,5 +45,6 @@ private:
 
 // Parses with a reader kept for the calling thread.
 Result<Value> parse(std::string_view text, bool padded = false);
+Result<Value> parse(TextBuffer text);
 
 }  // namespace pellora::json

@@ -36,8 +36,14 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{R"({"a":1,"b":2,"a":3})", R"({"a":3,"b":2})"},      // last duplicate wins
         RoundTripCase{"[-0,0.5,-1.25e-7,18446744073709551615,-9223372036854775808]",
                       "[0,0.5,-1.25e-07,18446744073709551615,-9223372036854775808]"},
+        // Beyond 64 bits or the double range: the number's own text. Below the double
+        // range: the signed zero a double makes of it.
         RoundTripCase{"[123456789012345678901234567890,1e400,-1E-400]",
-                      "[123456789012345678901234567890,1e400,-1E-400]"},  // beyond 64 bits / double
+                      "[123456789012345678901234567890,1e400,-0.0]"},
+        RoundTripCase{"[1e-400,-2.5e-713,0.0,-0.0,0e5,1E3,0.50]", "[0.0,-0.0,0.0,-0.0,0.0,1000,0.5]"},
+        // The same numbers read the same whichever way the document is parsed.
+        RoundTripCase{R"([{"a":1e400,"a":null},1e-400,-2.5e-713,0.0,-0.0,0e5,1E3,0.50,100000000000e-10])",
+                      R"([{"a":null},0.0,-0.0,0.0,-0.0,0.0,1000,0.5,10])"},
         RoundTripCase{R"(["a\/b","\u00e9\ud83d\ude00","tab\there","\u0001"])",
                       "[\"a\\/b\",\"\xC3\xA9\xF0\x9F\x98\x80\",\"tab\\there\",\"\\u0001\"]"},
         RoundTripCase{"{\"caf\xC3\xA9\":\"\xE6\x9D\xB1\xE4\xBA\xAC\"}",
@@ -106,6 +112,24 @@ TEST(JsonReader, ParsesInPlaceWhenThePaddingIsThere) {
     Result<Value> parsed = parse(std::string_view(storage.data(), size), /*padded=*/true);
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(*parsed.value().find("name"), Value("A"));
+}
+
+TEST(JsonReader, ParsesAFilesTextItOwnsOnEveryPath) {
+    const char* documents[] = {
+        "\xEF\xBB\xBF[{\"name\":\"caf\xC3\xA9\",\"n\":[1,0.5]}]",
+        "[{\"big\":123456789012345678901234567890,\"x\":1e400}]",  // the path that keeps number texts
+        "[1,",
+    };
+    for (const char* document : documents) {
+        Result<Value> fromView = parse(document);
+        Result<Value> fromBuffer = parse(TextBuffer(document));
+        ASSERT_EQ(fromBuffer.ok(), fromView.ok()) << document;
+        if (fromView.ok()) {
+            EXPECT_EQ(fromBuffer.value(), fromView.value());
+        } else {
+            EXPECT_EQ(fromBuffer.reason(), fromView.reason());
+        }
+    }
 }
 
 TEST(JsonReader, OneReaderServesManyDocuments) {
