@@ -41,8 +41,8 @@ Result<json::Array> readWindows(const json::Value& session, const std::string& w
         tabs.reserve(tabObjects.size());
         for (std::size_t t = 0; t < tabObjects.size(); ++t) {
             if (const char* key = firstNonTextMember(*tabObjects[t].asObject()))
-                return Error{window + ", tab " + std::to_string(t + 1) + ": \"" + key +
-                             "\" is not text"};
+                return Error{window + ", tab " + std::to_string(t + 1) + ": " + quotedForReason(key) +
+                             " is not text"};
             const json::Value* title = tabObjects[t].find("title");
             const json::Value* url = tabObjects[t].find("url");
             tabs.push_back(makeTabRecord(title ? *title : json::Value(nullptr),

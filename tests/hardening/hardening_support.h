@@ -99,7 +99,7 @@ inline Imported importOne(const fs::path& path, int style = exporting::kPelloraS
 inline std::string cleanOutcomeProblem(const Imported& imported) {
     if (!imported.result.imported()) {
         if (imported.result.reason.empty()) return "refused without a reason";
-        if (imported.result.reason.find('\n') != std::string::npos) return "a reason over several lines";
+        if (imported.result.reason.find_first_of("\n\r") != std::string::npos) return "a reason over several lines";
     }
     if (!isValidUtf8(imported.exported)) return "the export is not valid UTF-8";
     return {};
