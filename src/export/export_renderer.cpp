@@ -31,19 +31,7 @@ json::Value withNestedWindows(const json::Value& record) {
 
 }  // namespace
 
-std::string renderPelloraStyle(std::span<const json::Value> sessions) {
-    std::size_t size = 2 + (sessions.empty() ? 0 : sessions.size() - 1);
-    for (const json::Value& record : sessions) size += json::compactSize(record);
-    std::string out;
-    json::reserveOutput(out, size);
-    out.push_back('[');
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
-        if (i > 0) out.push_back(',');
-        json::appendCompact(out, sessions[i]);
-    }
-    out.push_back(']');
-    return out;
-}
+std::string renderPelloraStyle(std::span<const json::Value> sessions) { return json::writeCompactArray(sessions); }
 
 std::string renderReadableJson(std::span<const json::Value> sessions) {
     if (sessions.empty()) return "[]";

@@ -58,13 +58,7 @@ Result<json::Array> windowsFromUrlLists(const json::Value& value) {
 }
 
 SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
-    std::string windowsText;
-    windowsText.push_back('[');
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        if (i > 0) windowsText.push_back(',');
-        json::appendCompact(windowsText, windows[i]);
-    }
-    windowsText.push_back(']');
+    std::string windowsText = json::writeCompactArray(windows);
     json::Object record;
     record.reserve(3);
     record.push_back({"name", std::move(name)});

@@ -165,12 +165,7 @@ std::size_t compactSize(const Value& value) {
         case Value::Kind::Boolean: return *value.asBool() ? 4 : 5;
         case Value::Kind::Number: return value.asNumber()->text.size();
         case Value::Kind::String: return quotedSize(*value.asString());
-        case Value::Kind::Array: {
-            const Array& items = *value.asArray();
-            std::size_t size = 2 + (items.empty() ? 0 : items.size() - 1);
-            for (const Value& item : items) size += compactSize(item);
-            return size;
-        }
+        case Value::Kind::Array: return compactArraySize(*value.asArray());
         case Value::Kind::Object: {
             const Object& members = *value.asObject();
             std::size_t size = 2 + (members.empty() ? 0 : members.size() - 1);
@@ -196,23 +191,39 @@ void reserveOutput(std::string& out, std::size_t size) {
     out.swap(bigger);
 }
 
+namespace {
+
+void appendCompactArray(std::string& out, std::span<const Value> items) {
+    out.push_back('[');
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out.push_back(',');
+        appendCompact(out, items[i]);
+    }
+    out.push_back(']');
+}
+
+}  // namespace
+
+std::size_t compactArraySize(std::span<const Value> items) {
+    std::size_t size = 2 + (items.empty() ? 0 : items.size() - 1);
+    for (const Value& item : items) size += compactSize(item);
+    return size;
+}
+
+std::string writeCompactArray(std::span<const Value> items) {
+    std::string out;
+    reserveOutput(out, compactArraySize(items));
+    appendCompactArray(out, items);
+    return out;
+}
+
 void appendCompact(std::string& out, const Value& value) {
     switch (value.kind()) {
         case Value::Kind::Null: out += "null"; return;
         case Value::Kind::Boolean: out += *value.asBool() ? "true" : "false"; return;
         case Value::Kind::Number: out += value.asNumber()->text; return;
         case Value::Kind::String: appendQuoted(out, *value.asString()); return;
-        case Value::Kind::Array: {
-            out.push_back('[');
-            bool first = true;
-            for (const Value& item : *value.asArray()) {
-                if (!first) out.push_back(',');
-                first = false;
-                appendCompact(out, item);
-            }
-            out.push_back(']');
-            return;
-        }
+        case Value::Kind::Array: appendCompactArray(out, *value.asArray()); return;
         case Value::Kind::Object: {
             out.push_back('{');
             bool first = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ enum class Slash { Escaped, Plain };
 void appendCompact(std::string& out, const Value& value);
 std::string writeCompact(const Value& value);
 
+// A compact JSON array of these values, without building the array first (the records of
+// an export, the windows of a session), sized ahead and written in one pass.
+std::string writeCompactArray(std::span<const Value> items);
+
 // `depth` is the indentation level of the line on which the value starts.
 void appendPretty(std::string& out, const Value& value, Slash slash = Slash::Escaped, int depth = 0);
 std::string writePretty(const Value& value, Slash slash = Slash::Escaped);
@@ -29,6 +34,7 @@ void appendQuoted(std::string& out, std::string_view text, Slash slash = Slash::
 // sized ahead and filled in one pass.
 std::size_t quotedSize(std::string_view text, Slash slash = Slash::Escaped);
 std::size_t compactSize(const Value& value);
+std::size_t compactArraySize(std::span<const Value> items);
 
 // Makes room for at least `size` bytes in all; a large buffer is advised to use huge pages.
 void reserveOutput(std::string& out, std::size_t size);
