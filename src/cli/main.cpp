@@ -37,8 +37,8 @@ constexpr const char* kStylesHelp =
     "  json     readable JSON: indented, keys sorted, each session's windows nested\n"
     "  text     the tab addresses of every window between separator lines";
 
-bool writeStandardOutput(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+bool writeStandardOutput(std::string_view text) {
+    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
 }
 
 // Large inputs are converted with the heap on transparent huge pages: on these virtual
@@ -125,15 +125,29 @@ int main(int argc, char** argv) {
     const ExitCode importCode = anyFailed ? ExitCode::ImportFailed : ExitCode::Success;
     if (!anyImported || (strict && anyFailed)) return code(importCode);
 
-    const std::string text = exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
-    collections.clear();
-
+    // The export goes out a piece at a time, straight to its destination, so it is never
+    // held whole beside the records it is made from.
     if (output.empty() || output == "-") {
-        if (!writeStandardOutput(text)) {
+        const Status written = exporting::streamExportText(
+            style, collections.sessions, collections.sessionsURLS, [](std::string_view piece) -> Status {
+                if (writeStandardOutput(piece)) return {};
+                return Error{"write failed"};
+            });
+        if (!written || std::fflush(stdout) != 0) {
             std::cerr << "pellora-convert: standard output: write failed\n";
             return code(ExitCode::OutputFailed);
         }
-    } else if (Status written = writeFileAtomically(output, text); !written) {
+        return code(importCode);
+    }
+
+    Result<AtomicFileWriter> file = AtomicFileWriter::create(output);
+    Status written = file ? exporting::streamExportText(style, collections.sessions, collections.sessionsURLS,
+                                                        [&file](std::string_view piece) {
+                                                            return file.value().write(piece);
+                                                        })
+                          : Status(Error{file.reason()});
+    if (written) written = file.value().commit();
+    if (!written) {
         std::cerr << "pellora-convert: " << output << ": " << written.reason() << '\n';
         return code(ExitCode::OutputFailed);
     }

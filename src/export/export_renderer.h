@@ -2,10 +2,13 @@
 // Rendering the export text of one drop. Saving it is the shell's business.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/json_value.h"
+#include "platform/result.h"
 
 namespace pellora::exporting {
 
@@ -20,5 +23,13 @@ std::string renderExportText(int style, std::span<const json::Value> sessions,
 std::string renderPelloraStyle(std::span<const json::Value> sessions);
 std::string renderReadableJson(std::span<const json::Value> sessions);
 std::string renderTextStyle(std::span<const std::string> sessionsURLS);
+
+// Takes the export a piece at a time; a failure stops the rendering and is passed on.
+using ExportPieceWriter = std::function<Status(std::string_view piece)>;
+
+// The same text as renderExportText, handed to `write` in pieces of about a megabyte, so
+// that an export on its way to a file or a pipe is never held whole.
+Status streamExportText(int style, std::span<const json::Value> sessions,
+                        std::span<const std::string> sessionsURLS, const ExportPieceWriter& write);
 
 }  // namespace pellora::exporting

@@ -100,5 +100,52 @@ TEST(ExportRenderer, TextStyleJoinsLinesAndOtherStylesAreEmpty) {
     for (int style : {3, -1, 7}) EXPECT_EQ(renderExportText(style, sessions, lines), "") << style;
 }
 
+TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
+    // Enough records for several pieces, and one record larger than a piece on its own.
+    std::vector<Value> sessions;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+        std::vector<std::string> urls(30, "https://example.org/" + std::to_string(i) + std::string(120, 'p'));
+        sessions.push_back(builtRecord("S" + std::to_string(i), {urls, {"https://b.org/\"q\""}}));
+        lines.push_back("https://example.org/" + std::to_string(i) + std::string(3000, 'x'));
+    }
+    sessions.push_back(builtRecord("big", {std::vector<std::string>(9000, std::string(150, 'b'))}));
+    for (int style : {int{kPelloraStyle}, int{kReadableJson}, int{kTextStyle}, 7}) {
+        std::string streamed;
+        std::size_t pieces = 0;
+        const Status status = streamExportText(style, sessions, lines, [&](std::string_view piece) {
+            EXPECT_FALSE(piece.empty());
+            streamed.append(piece);
+            ++pieces;
+            return Status{};
+        });
+        ASSERT_TRUE(status.ok()) << style;
+        EXPECT_EQ(streamed, renderExportText(style, sessions, lines)) << style;
+        if (style != 7) {
+            EXPECT_GT(pieces, 1u) << style;
+        }
+    }
+    for (int style : {kPelloraStyle, kReadableJson, kTextStyle}) {
+        std::string streamed;
+        EXPECT_TRUE(streamExportText(style, {}, {}, [&](std::string_view piece) {
+                        streamed.append(piece);
+                        return Status{};
+                    }).ok());
+        EXPECT_EQ(streamed, renderExportText(style, {}, {})) << style;
+    }
+}
+
+TEST(ExportRenderer, StreamingStopsAtTheFirstFailedWrite) {
+    std::vector<Value> sessions(3000, builtRecord("S", {std::vector<std::string>(20, std::string(100, 'u'))}));
+    int calls = 0;
+    const Status status = streamExportText(kPelloraStyle, sessions, {}, [&](std::string_view) -> Status {
+        ++calls;
+        return Error{"No space left on device"};
+    });
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.reason(), "No space left on device");
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
 }  // namespace pellora::exporting

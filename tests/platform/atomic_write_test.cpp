@@ -60,5 +60,28 @@ TEST_F(AtomicWriteTest, FailsWithTheSystemsReasonAndLeavesNothingBehind) {
     EXPECT_EQ(entries(), 2u);
 }
 
+TEST_F(AtomicWriteTest, PiecesAppearOnlyOnCommitAndAnAbandonedWriterLeavesNoTrace) {
+    const fs::path target = folder_ / "export.txt";
+    std::ofstream(target) << "old";
+    {
+        Result<AtomicFileWriter> file = AtomicFileWriter::create(target);
+        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE(file.value().write("new ").ok());
+        ASSERT_TRUE(file.value().write("bytes").ok());
+        EXPECT_EQ(testing::readWhole(target), "old");
+        EXPECT_EQ(entries(), 2u) << "the temporary file sits beside the target";
+        ASSERT_TRUE(file.value().commit().ok());
+        EXPECT_FALSE(file.value().write("more").ok()) << "a committed writer takes nothing more";
+    }
+    EXPECT_EQ(testing::readWhole(target), "new bytes");
+    {
+        Result<AtomicFileWriter> file = AtomicFileWriter::create(target);
+        ASSERT_TRUE(file.ok());
+        ASSERT_TRUE(file.value().write("half an export").ok());
+    }
+    EXPECT_EQ(testing::readWhole(target), "new bytes");
+    EXPECT_EQ(entries(), 1u);
+}
+
 }  // namespace
 }  // namespace pellora
