@@ -15,10 +15,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/export_destination.h"
 #include "export/export_renderer.h"
 #include "export/export_style.h"
 #include "import/import_dispatcher.h"
-#include "platform/atomic_write.h"
 
 namespace {
 
@@ -36,10 +36,6 @@ constexpr const char* kStylesHelp =
     "  pellora  compact JSON array of session records, as Pellora re-imports it (default)\n"
     "  json     readable JSON: indented, keys sorted, each session's windows nested\n"
     "  text     the tab addresses of every window between separator lines";
-
-bool writeStandardOutput(std::string_view text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-}
 
 // Large inputs are converted with the heap on transparent huge pages: on these virtual
 // machines the first touch of every fresh 4 KiB page costs 10-20 us, more than the work
@@ -107,9 +103,16 @@ int main(int argc, char** argv) {
     }
 
     const int style = styles.at(styleName);
+    // The export is rendered as the records arrive and written out a piece at a time, so
+    // that neither the records nor the export text are ever held whole.
+    cli::ExportDestination destination(output);
+    exporting::ExportWriter writer(style, [&destination](std::string_view piece) { return destination.write(piece); });
     import::DropCollections collections;
     import::FixedExportStyle preference(style);
-    import::SessionSink sink(collections, preference);
+    import::SessionSink sink(collections, preference, [&writer](import::DropCollections& collected) {
+        writer.append(collected.sessions, collected.sessionsURLS);
+        collected.clear();
+    });
 
     bool anyImported = false;
     bool anyFailed = false;
@@ -125,30 +128,10 @@ int main(int argc, char** argv) {
     const ExitCode importCode = anyFailed ? ExitCode::ImportFailed : ExitCode::Success;
     if (!anyImported || (strict && anyFailed)) return code(importCode);
 
-    // The export goes out a piece at a time, straight to its destination, so it is never
-    // held whole beside the records it is made from.
-    if (output.empty() || output == "-") {
-        const Status written = exporting::streamExportText(
-            style, collections.sessions, collections.sessionsURLS, [](std::string_view piece) -> Status {
-                if (writeStandardOutput(piece)) return {};
-                return Error{"write failed"};
-            });
-        if (!written || std::fflush(stdout) != 0) {
-            std::cerr << "pellora-convert: standard output: write failed\n";
-            return code(ExitCode::OutputFailed);
-        }
-        return code(importCode);
-    }
-
-    Result<AtomicFileWriter> file = AtomicFileWriter::create(output);
-    Status written = file ? exporting::streamExportText(style, collections.sessions, collections.sessionsURLS,
-                                                        [&file](std::string_view piece) {
-                                                            return file.value().write(piece);
-                                                        })
-                          : Status(Error{file.reason()});
-    if (written) written = file.value().commit();
+    Status written = writer.finish();
+    if (written) written = destination.commit();
     if (!written) {
-        std::cerr << "pellora-convert: " << output << ": " << written.reason() << '\n';
+        std::cerr << "pellora-convert: " << destination.name() << ": " << written.reason() << '\n';
         return code(ExitCode::OutputFailed);
     }
     return code(importCode);

@@ -10,43 +10,6 @@
 namespace pellora::exporting {
 namespace {
 
-// The text being rendered: either built whole, or handed on to a writer whenever a
-// record or line leaves a piece's worth in the buffer.
-class ExportOutput {
-public:
-    static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
-
-    explicit ExportOutput(std::string& text) : text_(text), write_(nullptr) {}
-    ExportOutput(std::string& buffer, const ExportPieceWriter& write) : text_(buffer), write_(&write) {
-        buffer.reserve(kPieceSize + 64 * 1024);
-    }
-
-    std::string& text() { return text_; }
-    bool streamed() const { return write_ != nullptr; }
-
-    // False once a write has failed: nothing more is rendered.
-    bool pieceDone() {
-        if (!write_ || text_.size() < kPieceSize) return true;
-        return handOn();
-    }
-
-    Status finish() {
-        if (write_ && status_ && !text_.empty()) handOn();
-        return status_;
-    }
-
-private:
-    bool handOn() {
-        status_ = (*write_)(text_);
-        text_.clear();
-        return status_.ok();
-    }
-
-    std::string& text_;
-    const ExportPieceWriter* write_;
-    Status status_;
-};
-
 // The record with its "windows" text replaced by the array it holds, when it holds one.
 json::Value withNestedWindows(const json::Value& record) {
     const json::Object* members = record.asObject();
@@ -66,70 +29,81 @@ json::Value withNestedWindows(const json::Value& record) {
     return json::Value(std::move(nested));
 }
 
-void pelloraStyle(std::span<const json::Value> sessions, ExportOutput& out) {
-    if (!out.streamed()) json::reserveOutput(out.text(), json::compactArraySize(sessions));
-    out.text().push_back('[');
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
-        if (i > 0) out.text().push_back(',');
-        json::appendCompact(out.text(), sessions[i]);
-        if (!out.pieceDone()) return;
-    }
-    out.text().push_back(']');
-}
-
-void readableJson(std::span<const json::Value> sessions, ExportOutput& out) {
-    std::string& text = out.text();
-    if (sessions.empty()) {
-        text += "[]";
-        return;
-    }
-    text += "[\n";
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
-        // The pretty form of a record is a few times its compact form: grow ahead, by doubling.
-        if (const json::Value* windows = sessions[i].find("windows"); windows && windows->isString()) {
-            const std::size_t needed = text.size() + 4 * windows->asString()->size() + 4096;
-            if (needed > text.capacity()) json::reserveOutput(text, std::max(needed, 2 * text.capacity()));
-        }
-        text += "  ";
-        json::appendPretty(text, withNestedWindows(sessions[i]), json::Slash::Plain, 1);
-        text += i + 1 < sessions.size() ? ",\n" : "\n";
-        if (!out.pieceDone()) return;
-    }
-    text.push_back(']');
-}
-
-void textStyle(std::span<const std::string> sessionsURLS, ExportOutput& out) {
-    std::string& text = out.text();
-    if (!out.streamed()) {
-        std::size_t size = 0;
-        for (const std::string& line : sessionsURLS) size += line.size() + 1;
-        json::reserveOutput(text, size);
-    }
-    for (std::size_t i = 0; i < sessionsURLS.size(); ++i) {
-        if (i > 0) text.push_back('\n');
-        text += sessionsURLS[i];
-        if (!out.pieceDone()) return;
-    }
-}
-
-void render(int style, std::span<const json::Value> sessions, std::span<const std::string> sessionsURLS,
-            ExportOutput& out) {
-    switch (style) {
-        case kPelloraStyle: return pelloraStyle(sessions, out);
-        case kReadableJson: return readableJson(sessions, out);
-        case kTextStyle: return textStyle(sessionsURLS, out);
-        default: return;
-    }
-}
+constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
 }  // namespace
 
+ExportWriter::ExportWriter(int style, ExportPieceWriter write) : style_(style), write_(std::move(write)) {
+    buffer_.reserve(kPieceSize + 64 * 1024);
+}
+
+ExportWriter::ExportWriter(int style) : style_(style) {}
+
+void ExportWriter::append(std::span<const json::Value> sessions, std::span<const std::string> sessionsURLS) {
+    if (!status_) return;
+    const bool whole = !write_;
+    switch (style_) {
+        case kPelloraStyle:
+            if (whole) json::reserveOutput(buffer_, buffer_.size() + json::compactArraySize(sessions));
+            for (const json::Value& record : sessions) {
+                buffer_.push_back(count_++ == 0 ? '[' : ',');
+                json::appendCompact(buffer_, record);
+                handOnWhenFull();
+            }
+            return;
+        case kReadableJson:
+            for (const json::Value& record : sessions) {
+                // The pretty form of a record is a few times its compact form: grow ahead, by doubling.
+                if (const json::Value* windows = record.find("windows"); windows && windows->isString()) {
+                    const std::size_t needed = buffer_.size() + 4 * windows->asString()->size() + 4096;
+                    if (needed > buffer_.capacity())
+                        json::reserveOutput(buffer_, std::max(needed, 2 * buffer_.capacity()));
+                }
+                buffer_ += count_++ == 0 ? "[\n  " : ",\n  ";
+                json::appendPretty(buffer_, withNestedWindows(record), json::Slash::Plain, 1);
+                handOnWhenFull();
+            }
+            return;
+        case kTextStyle:
+            if (whole) {
+                std::size_t size = buffer_.size();
+                for (const std::string& line : sessionsURLS) size += line.size() + 1;
+                json::reserveOutput(buffer_, size);
+            }
+            for (const std::string& line : sessionsURLS) {
+                if (count_++ > 0) buffer_.push_back('\n');
+                buffer_ += line;
+                handOnWhenFull();
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+Status ExportWriter::finish() {
+    if (!status_) return status_;
+    if (style_ == kPelloraStyle) buffer_ += count_ == 0 ? "[]" : "]";
+    if (style_ == kReadableJson) buffer_ += count_ == 0 ? "[]" : "\n]";
+    if (write_ && !buffer_.empty()) handOn();
+    return status_;
+}
+
+void ExportWriter::handOnWhenFull() {
+    if (write_ && buffer_.size() >= kPieceSize) handOn();
+}
+
+void ExportWriter::handOn() {
+    if (status_) status_ = write_(buffer_);
+    buffer_.clear();
+}
+
 std::string renderExportText(int style, std::span<const json::Value> sessions,
                              std::span<const std::string> sessionsURLS) {
-    std::string text;
-    ExportOutput out(text);
-    render(style, sessions, sessionsURLS, out);
-    return text;
+    ExportWriter writer(style);
+    writer.append(sessions, sessionsURLS);
+    writer.finish();
+    return std::move(writer.buffer_);
 }
 
 std::string renderPelloraStyle(std::span<const json::Value> sessions) {
@@ -146,10 +120,9 @@ std::string renderTextStyle(std::span<const std::string> sessionsURLS) {
 
 Status streamExportText(int style, std::span<const json::Value> sessions,
                         std::span<const std::string> sessionsURLS, const ExportPieceWriter& write) {
-    std::string buffer;
-    ExportOutput out(buffer, write);
-    render(style, sessions, sessionsURLS, out);
-    return out.finish();
+    ExportWriter writer(style, write);
+    writer.append(sessions, sessionsURLS);
+    return writer.finish();
 }
 
 }  // namespace pellora::exporting

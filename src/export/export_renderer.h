@@ -27,8 +27,35 @@ std::string renderTextStyle(std::span<const std::string> sessionsURLS);
 // Takes the export a piece at a time; a failure stops the rendering and is passed on.
 using ExportPieceWriter = std::function<Status(std::string_view piece)>;
 
-// The same text as renderExportText, handed to `write` in pieces of about a megabyte, so
-// that an export on its way to a file or a pipe is never held whole.
+// Renders an export as its records (or, in the text style, its lines) arrive, handing the
+// text to `write` in pieces of about a megabyte, so that an export on its way to a file
+// or a pipe is never held whole. finish() closes the text; all the pieces together are
+// what renderExportText gives for all the records at once.
+class ExportWriter {
+public:
+    ExportWriter(int style, ExportPieceWriter write);
+
+    // Renders the records (styles 0 and 1) or the lines (style 2); the other is ignored.
+    void append(std::span<const json::Value> sessions, std::span<const std::string> sessionsURLS);
+    Status finish();
+
+    // The first failed write, if any: after it nothing more is rendered.
+    const Status& status() const { return status_; }
+
+private:
+    friend std::string renderExportText(int, std::span<const json::Value>, std::span<const std::string>);
+    explicit ExportWriter(int style);  // the whole text stays in the buffer
+    void handOnWhenFull();
+    void handOn();
+
+    int style_;
+    ExportPieceWriter write_;
+    std::string buffer_;
+    std::size_t count_ = 0;
+    Status status_;
+};
+
+// The same text as renderExportText, through an ExportWriter.
 Status streamExportText(int style, std::span<const json::Value> sessions,
                         std::span<const std::string> sessionsURLS, const ExportPieceWriter& write);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "import/import_dispatcher.h"
 
+#include <optional>
+
 #include "import/data_url_backup_importer.h"
 #include "import/property_list_importer.h"
 #include "import/sessions_document_importer.h"
@@ -34,17 +36,16 @@ ImportResult importFile(const std::filesystem::path& path, SessionSink& sink) {
     if (file.value().text().starts_with(kDataUrlPrefix))
         return fromStatus(importDataUrlBackup(file.value().text(), sink));
 
-    Result<json::Value> parsed = json::parse(std::move(file).value());
-    const bool native = parsed && json::isArrayOfObjects(parsed.value()) &&
-                        !parsed.value().asArray()->empty();
+    Result<json::Document> parsed = json::parseDocument(std::move(file).value());
+    std::optional<json::DocumentArray> records = parsed ? parsed.value().rootArray() : std::nullopt;
+    const bool native = records && records->size() > 0 && records->allObjects();
     if (!native) return fromStatus(importParsedSessionsDocument(parsed, sink));
 
-    json::Array& records = *parsed.value().asArray();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const json::Object& record = *records[i].asObject();
-        if (record.empty()) return refused("record " + std::to_string(i + 1) + " is an empty object");
-        if (!records[i].find("name")) return refused("record " + std::to_string(i + 1) + " has no \"name\"");
-        sink.addSessionRecord(std::move(records[i]));
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        json::Value record = records->take(i);
+        if (record.asObject()->empty()) return refused("record " + std::to_string(i + 1) + " is an empty object");
+        if (!record.find("name")) return refused("record " + std::to_string(i + 1) + " has no \"name\"");
+        sink.addSessionRecord(std::move(record));
     }
     return {};
 }

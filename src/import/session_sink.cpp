@@ -11,6 +11,7 @@ void SessionSink::addSessionRecord(SessionRecord record) {
         exporting::appendTextLines(record, collections_.sessionsURLS);
     else
         collections_.sessions.push_back(std::move(record));
+    if (onCollected_) onCollected_(collections_);
 }
 
 }  // namespace pellora::import

@@ -4,7 +4,9 @@
 // becomes text lines, otherwise it is appended to `sessions`.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/json_value.h"
@@ -44,8 +46,13 @@ struct DropCollections {
 
 class SessionSink {
 public:
-    SessionSink(DropCollections& collections, const ExportStylePreference& preference)
-        : collections_(collections), preference_(preference) {}
+    // Called after each record is collected: a shell that writes its export as the records
+    // arrive takes them out of the collections here.
+    using CollectedHook = std::function<void(DropCollections&)>;
+
+    SessionSink(DropCollections& collections, const ExportStylePreference& preference,
+                CollectedHook onCollected = {})
+        : collections_(collections), preference_(preference), onCollected_(std::move(onCollected)) {}
 
     void addSessionRecord(SessionRecord record);
 
@@ -54,6 +61,7 @@ public:
 private:
     DropCollections& collections_;
     const ExportStylePreference& preference_;
+    CollectedHook onCollected_;
 };
 
 }  // namespace pellora::import

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "import/sessions_document_importer.h"
 
+#include <optional>
 #include <string>
 
 #include "import/session_normaliser.h"
 #include "platform/json_reader.h"
 #include "platform/local_time.h"
+#include "platform/text_file.h"
 
 namespace pellora::import {
 namespace {
@@ -56,39 +58,38 @@ Result<json::Array> readWindows(const json::Value& session, const std::string& w
 }  // namespace
 
 Status importSessionsDocument(std::string_view text, SessionSink& sink) {
-    Result<json::Value> parsed = json::parse(text);
+    Result<json::Document> parsed = json::parseDocument(TextBuffer(text));
     return importParsedSessionsDocument(parsed, sink);
 }
 
-Status importParsedSessionsDocument(Result<json::Value>& parsed, SessionSink& sink) {
+Status importParsedSessionsDocument(Result<json::Document>& parsed, SessionSink& sink) {
     if (!parsed) return Error{"the file is not JSON (" + parsed.reason() + ")"};
-    const json::Value& document = parsed.value();
-    if (const json::Array* array = document.asArray()) {
-        if (array->empty()) return Error{"the file holds an empty JSON array"};
-        if (!json::isArrayOfObjects(document))
+    const json::Document& document = parsed.value();
+    if (document.isArray()) {
+        if (document.empty()) return Error{"the file holds an empty JSON array"};
+        if (!document.rootArray()->allObjects())
             return Error{"the JSON array holds an element that is not an object"};
         return Error{"the file is a JSON array, not a document with \"sessions\""};
     }
-    if (document.asObject()->empty()) return Error{"the JSON object is empty"};
+    if (document.empty()) return Error{"the JSON object is empty"};
 
-    const json::Value* sessionsValue = document.find("sessions");
-    if (!sessionsValue) return Error{"the JSON object has no \"sessions\""};
-    if (!json::isArrayOfObjects(*sessionsValue))
-        return Error{"\"sessions\" is not a list of session objects"};
+    if (!document.hasMember("sessions")) return Error{"the JSON object has no \"sessions\""};
+    std::optional<json::DocumentArray> sessions = document.memberArray("sessions");
+    if (!sessions || !sessions->allObjects()) return Error{"\"sessions\" is not a list of session objects"};
 
-    const json::Array& sessions = *sessionsValue->asArray();
-    for (std::size_t s = 0; s < sessions.size(); ++s) {
+    for (std::size_t s = 0; s < sessions->size(); ++s) {
+        const json::Value session = sessions->take(s);
         const std::string where = sessionLabel(s);
         // The default name is the moment this session's conversion starts.
         std::string name;
-        if (const json::Value* nameValue = sessions[s].find("name")) {
+        if (const json::Value* nameValue = session.find("name")) {
             if (!nameValue->isString()) return Error{where + ": \"name\" is not text"};
             name = *nameValue->asString();
         } else {
             name = formatLocalDateTimeNow();
         }
 
-        Result<json::Array> windows = readWindows(sessions[s], where);
+        Result<json::Array> windows = readWindows(session, where);
         if (!windows) return Error{windows.reason()};
         sink.addSessionRecord(makeSessionRecord(std::move(name), windows.value()));
     }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "import/session_sink.h"
-#include "platform/json_value.h"
+#include "platform/json_reader.h"
 #include "platform/result.h"
 
 namespace pellora::import {
@@ -15,7 +15,8 @@ namespace pellora::import {
 Status importSessionsDocument(std::string_view text, SessionSink& sink);
 
 // The same, for a text the caller has already parsed (the dispatcher parses every
-// non-backup text once to recognise native records).
-Status importParsedSessionsDocument(Result<json::Value>& parsed, SessionSink& sink);
+// non-backup text once to recognise native records). Sessions are built as values one
+// at a time, so a large document is never held whole as values.
+Status importParsedSessionsDocument(Result<json::Document>& parsed, SessionSink& sink);
 
 }  // namespace pellora::import

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/json_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -352,5 +353,128 @@ Reader& threadReader() {
 Result<Value> parse(TextBuffer text) { return threadReader().parse(std::move(text)); }
 
 Result<Value> parse(std::string_view text, bool padded) { return threadReader().parse(text, padded); }
+
+struct Document::Impl {
+    simdjson::dom::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
+    simdjson::dom::element root;
+    std::optional<Value> whole;  // the slow path's values, for numbers the parser refuses
+
+    // The root object's member `key`: its last value, as parse() keeps it.
+    std::optional<simdjson::dom::element> member(std::string_view key) const {
+        simdjson::dom::object object;
+        if (root.get_object().get(object)) return std::nullopt;
+        std::optional<simdjson::dom::element> found;
+        for (simdjson::dom::key_value_pair field : object)
+            if (field.key == key) found = field.value;
+        return found;
+    }
+};
+
+struct DocumentArray::Impl {
+    std::vector<simdjson::dom::element> elements;
+    Array* values = nullptr;
+};
+
+namespace {
+
+std::optional<DocumentArray> arrayOfValues(Array* values) {
+    if (!values) return std::nullopt;
+    auto impl = std::make_shared<DocumentArray::Impl>();
+    impl->values = values;
+    return DocumentArray(std::move(impl), values->size());
+}
+
+std::optional<DocumentArray> arrayOfElements(simdjson::dom::element element) {
+    simdjson::dom::array array;
+    if (element.get_array().get(array)) return std::nullopt;
+    auto impl = std::make_shared<DocumentArray::Impl>();
+    for (simdjson::dom::element child : array) impl->elements.push_back(child);
+    const std::size_t size = impl->elements.size();
+    return DocumentArray(std::move(impl), size);
+}
+
+}  // namespace
+
+bool DocumentArray::allObjects() const {
+    if (impl_->values)
+        return std::all_of(impl_->values->begin(), impl_->values->end(), [](const Value& v) { return v.isObject(); });
+    return std::all_of(impl_->elements.begin(), impl_->elements.end(),
+                       [](simdjson::dom::element e) { return e.is_object(); });
+}
+
+Value DocumentArray::take(std::size_t i) {
+    if (impl_->values) return std::move((*impl_->values)[i]);
+    return fromDom(impl_->elements[i]);
+}
+
+Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+Document::~Document() = default;
+
+bool Document::isArray() const { return impl_->whole ? impl_->whole->isArray() : impl_->root.is_array(); }
+
+bool Document::empty() const {
+    if (impl_->whole) {
+        const Value& whole = *impl_->whole;
+        return whole.isArray() ? whole.asArray()->empty() : whole.asObject()->empty();
+    }
+    simdjson::dom::array array;
+    if (!impl_->root.get_array().get(array)) return array.begin() == array.end();
+    simdjson::dom::object object = impl_->root.get_object().value_unsafe();
+    return object.begin() == object.end();
+}
+
+std::optional<DocumentArray> Document::rootArray() const {
+    if (impl_->whole) return arrayOfValues(impl_->whole->asArray());
+    return arrayOfElements(impl_->root);
+}
+
+bool Document::hasMember(std::string_view key) const {
+    if (impl_->whole) return impl_->whole->find(key) != nullptr;
+    return impl_->member(key).has_value();
+}
+
+std::optional<DocumentArray> Document::memberArray(std::string_view key) const {
+    if (impl_->whole) {
+        Value* member = impl_->whole->find(key);
+        return arrayOfValues(member ? member->asArray() : nullptr);
+    }
+    const std::optional<simdjson::dom::element> member = impl_->member(key);
+    return member ? arrayOfElements(*member) : std::nullopt;
+}
+
+std::optional<std::string_view> Document::memberText(std::string_view key) const {
+    if (impl_->whole) {
+        const Value* member = impl_->whole->find(key);
+        const std::string* text = member ? member->asString() : nullptr;
+        return text ? std::optional<std::string_view>(*text) : std::nullopt;
+    }
+    const std::optional<simdjson::dom::element> member = impl_->member(key);
+    std::string_view text;
+    if (!member || member->get_string().get(text)) return std::nullopt;
+    return text;
+}
+
+Result<Document> parseDocument(TextBuffer text) {
+    auto impl = std::make_unique<Document::Impl>();
+    std::string_view body = skipByteOrderMark(text.text());
+    growParser(impl->parser, body.size());
+    auto error = impl->parser.parse(body.data(), body.size(), /*realloc_if_needed=*/!text.padded()).get(impl->root);
+    if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
+        impl->parser = simdjson::dom::parser{};
+        simdjson::ondemand::parser onDemand;
+        Result<Value> whole = parseOnDemand(onDemand, body);
+        if (!whole) return Error{whole.reason()};
+        impl->whole = std::move(whole).value();
+        return Document(std::move(impl));
+    }
+    if (error) return parseError(error);
+    if (!impl->root.is_array() && !impl->root.is_object())
+        return Error{"not JSON: the top level is not an array or an object"};
+    // The parser holds its own copy of every text now.
+    text = TextBuffer();
+    return Document(std::move(impl));
+}
 
 }  // namespace pellora::json

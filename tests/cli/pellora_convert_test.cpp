@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,15 @@ class PelloraConvertTest : public ::testing::Test {
 protected:
     fs::path write(const std::string& name, const std::string& bytes) { return scratch_.write(name, bytes); }
 
-    Outcome run(const std::vector<std::string>& args) {
-        std::string command = quoted(PELLORA_CONVERT);
-        for (const std::string& a : args) command += " " + quoted(a);
+    // `environment`: assignments put before the command; `toStandardOutput`: how standard
+    // output is redirected (">" + a file, ">>" + a file, ">/dev/full").
+    Outcome run(const std::vector<std::string>& args, const std::string& environment = "",
+                 std::string toStandardOutput = "") {
         const fs::path out = folder_ / "stdout", err = folder_ / "stderr";
-        command += " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
+        if (toStandardOutput.empty()) toStandardOutput = ">" + quoted(out);
+        std::string command = environment + " " + quoted(PELLORA_CONVERT);
+        for (const std::string& a : args) command += " " + quoted(a);
+        command += " " + toStandardOutput + " 2>" + quoted(err) + " </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, pellora::testing::readWhole(out), pellora::testing::readWhole(err)};
     }
@@ -132,6 +137,43 @@ TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
     EXPECT_EQ(help.status, 0);
     for (const char* style : {"pellora", "json", "text"}) EXPECT_NE(help.out.find(style), std::string::npos);
     EXPECT_EQ(run({"--version"}).status, 0);
+}
+
+TEST_F(PelloraConvertTest, LargeExportsReachEveryDestinationWhole) {
+    // Megabytes of records, so that the export leaves in many pieces.
+    std::string records = "[";
+    for (int i = 0; i < 20000; ++i)
+        records += (i ? "," : "") + std::string(R"({"name":"S)") + std::to_string(i) +
+                   R"(","notes":"","windows":"[]","pad":")" + std::string(200, 'x') + "\"}";
+    records += "]";
+    const fs::path big = write("big.json", records);
+    const fs::path out = folder_ / "stdout";
+
+    Outcome piped = run({big});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, records);
+    std::ofstream(out) << "kept:";
+    EXPECT_EQ(run({big}, "", ">>" + quoted(out)).out, "kept:" + records) << "appending standard output";
+    EXPECT_EQ(run({big}, "TMPDIR=" + quoted(folder_ / "no-such-folder")).out, records)
+        << "no folder for a spool file";
+    const fs::path target = folder_ / "export.json";
+    EXPECT_EQ(run({"-o", target, big}).status, 0);
+    EXPECT_EQ(pellora::testing::readWhole(target), records);
+
+    // A file that delivers records and then fails: with nothing imported, nothing is written.
+    const fs::path partial = write("partial.json", records.substr(0, records.size() - 1) + R"(,{"notes":""}])");
+    Outcome failed = run({partial});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "pellora-convert: " + partial.string() + ": record 20001 has no \"name\"\n");
+    EXPECT_EQ(run({"-o", folder_ / "never.json", partial}).status, 1);
+    EXPECT_FALSE(fs::exists(folder_ / "never.json"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 5)
+        << "no temporary file is left behind";
+
+    Outcome full = run({big}, "", ">/dev/full");
+    EXPECT_EQ(full.status, 3);
+    EXPECT_EQ(full.err, "pellora-convert: standard output: No space left on device\n");
 }
 
 }  // namespace

@@ -113,13 +113,19 @@ TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
     for (int style : {int{kPelloraStyle}, int{kReadableJson}, int{kTextStyle}, 7}) {
         std::string streamed;
         std::size_t pieces = 0;
-        const Status status = streamExportText(style, sessions, lines, [&](std::string_view piece) {
+        ExportWriter writer(style, [&](std::string_view piece) {
             EXPECT_FALSE(piece.empty());
             streamed.append(piece);
             ++pieces;
             return Status{};
         });
-        ASSERT_TRUE(status.ok()) << style;
+        // Records and lines arrive in uneven batches, as imports deliver them.
+        for (std::size_t at = 0, batch = 1; at < sessions.size(); at += batch, batch = batch % 7 + 1) {
+            const std::span<const Value> records = std::span<const Value>(sessions).subspan(at);
+            const std::span<const std::string> text = std::span<const std::string>(lines).subspan(std::min(at, lines.size()));
+            writer.append(records.first(std::min(batch, records.size())), text.first(std::min(batch, text.size())));
+        }
+        ASSERT_TRUE(writer.finish().ok()) << style;
         EXPECT_EQ(streamed, renderExportText(style, sessions, lines)) << style;
         if (style != 7) {
             EXPECT_GT(pieces, 1u) << style;

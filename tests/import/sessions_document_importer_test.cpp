@@ -157,15 +157,16 @@ TEST(SessionsDocumentImporter, TheTextStyleGetsLinesInsteadOfRecords) {
 }
 
 TEST(SessionsDocumentImporter, TakesTheDispatchersParseAsItIs) {
-    Result<Value> parsed = Value(makeObject(
-        {{"sessions", json::Array{makeObject({{"name", "p"}, {"windows", json::Array{}}})}}}));
+    Result<json::Document> parsed = json::parseDocument(TextBuffer(R"({"sessions":[{"name":"p","windows":[]}]})"));
     Collector collector;
     ASSERT_TRUE(importParsedSessionsDocument(parsed, collector.sink));
     ASSERT_EQ(collector.sessions().size(), 1u);
     EXPECT_EQ(nameOf(collector.sessions()[0]), "p");
 
-    Result<Value> failed = Error{"bad"};
-    EXPECT_FALSE(importParsedSessionsDocument(failed, collector.sink));
+    Result<json::Document> failed = Error{"bad"};
+    const Status status = importParsedSessionsDocument(failed, collector.sink);
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.reason(), "the file is not JSON (bad)");
 }
 
 TEST(SessionsDocumentImporter, DeepNestingFailsCleanly) {

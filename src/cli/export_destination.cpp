@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: MIT
+#include "cli/export_destination.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+namespace pellora::cli {
+namespace {
+
+bool isStandardOutput(const std::string& output) { return output.empty() || output == "-"; }
+
+Error systemError(int error) { return Error{std::strerror(error)}; }
+
+// An unnamed file for the spool, in TMPDIR or /tmp: O_TMPFILE where the file system has
+// it, else a file made exclusively under an unpredictable name and unlinked at once.
+int openSpoolFile() {
+    const char* folder = std::getenv("TMPDIR");
+    if (!folder || !*folder) folder = "/tmp";
+    int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    std::string name = std::string(folder) + "/.pellora-convert.XXXXXX";
+    fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(name.c_str());
+    return fd;
+}
+
+Status writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return systemError(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+}  // namespace
+
+ExportDestination::ExportDestination(std::string output) : output_(std::move(output)) {}
+
+ExportDestination::~ExportDestination() {
+    if (spool_ >= 0) ::close(spool_);
+}
+
+std::string ExportDestination::name() const { return isStandardOutput(output_) ? "standard output" : output_; }
+
+Status ExportDestination::open() {
+    opened_ = true;
+    if (isStandardOutput(output_)) {
+        spool_ = openSpoolFile();  // without one, the spool is kept in memory
+        return openStatus_;
+    }
+    Result<AtomicFileWriter> file = AtomicFileWriter::create(output_);
+    if (!file) openStatus_ = Error{file.reason()};
+    else file_.emplace(std::move(file).value());
+    return openStatus_;
+}
+
+Status ExportDestination::write(std::string_view piece) {
+    if (!opened_) open();
+    if (!openStatus_) return openStatus_;
+    if (file_) return file_->write(piece);
+    if (spool_ >= 0) return writeAll(spool_, piece);
+    memorySpool_.append(piece);
+    return {};
+}
+
+Status ExportDestination::commit() {
+    if (!opened_) open();
+    if (!openStatus_) return openStatus_;
+    if (file_) return file_->commit();
+    if (spool_ < 0) return writeAll(STDOUT_FILENO, memorySpool_);
+    return copySpoolToStandardOutput();
+}
+
+Status ExportDestination::copySpoolToStandardOutput() {
+    const off_t size = ::lseek(spool_, 0, SEEK_CUR);
+    if (size < 0) return systemError(errno);
+    off_t offset = 0;
+    while (offset < size) {
+        const ssize_t n = ::sendfile(STDOUT_FILENO, spool_, &offset, static_cast<std::size_t>(size - offset));
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EINVAL && errno != ENOSYS) return systemError(errno);
+        break;  // standard output takes no sendfile (opened for appending, say): copy by hand
+    }
+    std::vector<char> buffer(std::size_t{1} << 20);
+    while (offset < size) {
+        const ssize_t n = ::pread(spool_, buffer.data(), buffer.size(), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return systemError(n < 0 ? errno : EIO);
+        if (Status written = writeAll(STDOUT_FILENO, {buffer.data(), static_cast<std::size_t>(n)}); !written)
+            return written;
+        offset += n;
+    }
+    return {};
+}
+
+}  // namespace pellora::cli
