@@ -21,37 +21,47 @@ bool isAscii(std::string_view bytes) {
 }  // namespace
 
 Status importDataUrlBackup(std::string_view text, SessionSink& sink) {
-    if (text.starts_with(kDataUrlPrefix)) text.remove_prefix(kDataUrlPrefix.size());
+    return importDataUrlBackup(TextBuffer(text), sink);
+}
 
-    const std::optional<std::string> bytes = decodeBase64(text);
+Status importDataUrlBackup(TextBuffer file, SessionSink& sink) {
+    std::string_view text = file.text();
+    if (text.starts_with(kDataUrlPrefix)) text.remove_prefix(kDataUrlPrefix.size());
+    std::optional<TextBuffer> bytes = decodeBase64Text(text);
+    file = TextBuffer();
     if (!bytes)
         return Error{"the backup is not valid base64 (a character outside the alphabet, a line "
                      "break, or missing or misplaced \"=\" padding)"};
-    if (!isAscii(*bytes)) return Error{"the decoded backup is not ASCII text"};
+    if (!isAscii(bytes->text())) return Error{"the decoded backup is not ASCII text"};
 
-    // A text that is not JSON, or JSON that is no object, reads as an empty object.
-    Result<json::Value> parsed = json::parse(*bytes);
-    if (!parsed || !parsed.value().isObject())
-        return Error{"the decoded backup is not a JSON object"};
-    const json::Value& document = parsed.value();
-
-    if (!document.find("Pelloraname")) return Error{"the backup has no \"Pelloraname\" marker"};
-    const json::Value* data = document.find("data");
-    if (!data) return Error{"the backup has no \"data\""};
-    if (!data->isString()) return Error{"the backup's \"data\" is not text"};
+    // "data" is parsed on its own once the backup's object has been let go: the two
+    // documents are never held at once.
+    std::optional<TextBuffer> data;
+    {
+        // A text that is not JSON, or JSON that is no object, reads as an empty object.
+        Result<json::Document> parsed = json::parseDocument(std::move(*bytes));
+        if (!parsed || parsed.value().isArray()) return Error{"the decoded backup is not a JSON object"};
+        const json::Document& document = parsed.value();
+        if (!document.hasMember("Pelloraname")) return Error{"the backup has no \"Pelloraname\" marker"};
+        if (!document.hasMember("data")) return Error{"the backup has no \"data\""};
+        const std::optional<std::string_view> dataText = document.memberText("data");
+        if (!dataText) return Error{"the backup's \"data\" is not text"};
+        data.emplace(*dataText);
+    }
 
     // "data" that is not a JSON array of objects holds no sessions: nothing to add.
-    Result<json::Value> list = json::parse(*data->asString());
-    if (!list || !json::isArrayOfObjects(list.value())) return {};
+    Result<json::Document> list = json::parseDocument(std::move(*data));
+    std::optional<json::DocumentArray> sessions = list ? list.value().rootArray() : std::nullopt;
+    if (!sessions || !sessions->allObjects()) return {};
 
-    const json::Array& sessions = *list.value().asArray();
-    for (std::size_t s = 0; s < sessions.size(); ++s) {
+    for (std::size_t s = 0; s < sessions->size(); ++s) {
+        const json::Value session = sessions->take(s);
         const std::string where = "session " + std::to_string(s + 1);
-        const json::Value* name = sessions[s].find("name");
+        const json::Value* name = session.find("name");
         if (!name) return Error{where + " has no \"name\""};
         if (!name->isString()) return Error{where + ": \"name\" is not text"};
         const std::string named = where + " (" + quotedForReason(*name->asString()) + ")";
-        const json::Value* windowsValue = sessions[s].find("windows");
+        const json::Value* windowsValue = session.find("windows");
         if (!windowsValue) return Error{named + " has no \"windows\""};
         Result<json::Array> windows = windowsFromUrlLists(*windowsValue);
         if (!windows) return Error{named + ": " + windows.reason()};

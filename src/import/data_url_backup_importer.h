@@ -7,9 +7,13 @@
 
 #include "import/session_sink.h"
 #include "platform/result.h"
+#include "platform/text_file.h"
 
 namespace pellora::import {
 
 Status importDataUrlBackup(std::string_view text, SessionSink& sink);
+
+// The same for a file's text, which is let go as soon as it is decoded.
+Status importDataUrlBackup(TextBuffer file, SessionSink& sink);
 
 }  // namespace pellora::import

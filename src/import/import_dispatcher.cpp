@@ -34,7 +34,7 @@ ImportResult importFile(const std::filesystem::path& path, SessionSink& sink) {
     Result<TextBuffer> file = readTextFile(path);
     if (!file) return {ImportResult::Outcome::Unreadable, file.reason()};
     if (file.value().text().starts_with(kDataUrlPrefix))
-        return fromStatus(importDataUrlBackup(file.value().text(), sink));
+        return fromStatus(importDataUrlBackup(std::move(file).value(), sink));
 
     Result<json::Document> parsed = json::parseDocument(std::move(file).value());
     std::optional<json::DocumentArray> records = parsed ? parsed.value().rootArray() : std::nullopt;

@@ -17,16 +17,15 @@ constexpr std::array<std::uint8_t, 256> kDecode = [] {
     return table;
 }();
 
-}  // namespace
+constexpr std::size_t decodedBound(std::string_view text) { return text.size() / 4 * 3; }
 
-std::optional<std::string> decodeBase64(std::string_view text) {
+// Decodes into `out` (room for decodedBound bytes); the number of bytes written.
+std::optional<std::size_t> decodeInto(std::string_view text, char* out) {
     if (text.size() % 4 != 0) return std::nullopt;
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
 
-    std::string out;
-    out.resize(text.size() / 4 * 3);
-    char* o = out.data();
+    char* o = out;
     const std::size_t body = text.size() - padding;
     std::size_t i = 0;
     for (; i + 4 <= body; i += 4) {
@@ -49,7 +48,25 @@ std::optional<std::string> decodeBase64(std::string_view text) {
         *o++ = static_cast<char>(group >> 16);
         if (padding == 1) *o++ = static_cast<char>(group >> 8);
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    return static_cast<std::size_t>(o - out);
+}
+
+}  // namespace
+
+std::optional<std::string> decodeBase64(std::string_view text) {
+    std::string out(decodedBound(text), '\0');
+    const std::optional<std::size_t> size = decodeInto(text, out.data());
+    if (!size) return std::nullopt;
+    out.resize(*size);
+    return out;
+}
+
+std::optional<TextBuffer> decodeBase64Text(std::string_view text) {
+    TextBuffer out = TextBuffer::ofSize(decodedBound(text));
+    if (out.text().size() != decodedBound(text)) return std::nullopt;  // no memory for it
+    const std::optional<std::size_t> size = decodeInto(text, out.data());
+    if (!size) return std::nullopt;
+    out.truncate(*size);
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -177,6 +178,21 @@ TextBuffer::TextBuffer(std::string_view text) : storage_(text.size() + json::kRe
     if (!storage_.ok()) return;  // out of memory: an empty text
     if (!text.empty()) std::memcpy(storage_.data(), text.data(), text.size());
     size_ = text.size();
+}
+
+TextBuffer TextBuffer::ofSize(std::size_t size) {
+    TextBuffer buffer;
+    LargeBuffer storage(size + json::kReadPadding);
+    if (!storage.ok()) return buffer;
+    buffer.storage_ = std::move(storage);
+    buffer.size_ = size;
+    return buffer;
+}
+
+void TextBuffer::truncate(std::size_t size) {
+    if (size >= size_) return;
+    std::memset(storage_.data() + size, 0, std::min(size_ - size, json::kReadPadding));
+    size_ = size;
 }
 
 bool isValidUtf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.data(), bytes.size()); }

@@ -46,6 +46,13 @@ public:
     TextBuffer();
     explicit TextBuffer(std::string_view text);
 
+    // A zeroed buffer of `size` bytes for a caller to fill and then truncate() to what it
+    // filled; empty when the memory could not be had.
+    static TextBuffer ofSize(std::size_t size);
+    char* data() { return storage_.data(); }
+    // Cuts the text to `size` bytes (at most its size now); the padding after stays zeroed.
+    void truncate(std::size_t size);
+
     std::string_view text() const { return {storage_.data(), size_}; }
     // The bytes after text().end() are readable padding (see json::kReadPadding).
     bool padded() const { return true; }
