@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <utility>
@@ -82,6 +83,33 @@ std::size_t lastCharacterLength(std::string_view text) {
     return characterLengthAt(text, start) == length ? length : 1;
 }
 
+// unwrapStoredJson into `out`, which has room for text.size() bytes; the size written.
+std::size_t unwrapStoredJsonInto(std::string_view text, char* out) {
+    char* o = out;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t slash = text.find('\\', from);
+        const std::size_t end = slash == std::string_view::npos || slash + 1 >= text.size() ? text.size() : slash;
+        std::memcpy(o, text.data() + from, end - from);
+        o += end - from;
+        if (end == text.size()) break;
+        if (text[slash + 1] == '"') {
+            *o++ = '"';
+            from = slash + 2;
+        } else {
+            *o++ = '\\';
+            from = slash + 1;
+        }
+    }
+    const std::string_view unwrapped(out, static_cast<std::size_t>(o - out));
+    if (unwrapped.empty()) return 0;
+    const std::size_t first = characterLengthAt(unwrapped, 0);
+    if (first >= unwrapped.size()) return 0;  // a single character
+    const std::size_t last = lastCharacterLength(unwrapped.substr(first));
+    const std::size_t size = unwrapped.size() - first - last;
+    std::memmove(out, out + first, size);
+    return size;
+}
+
 std::string noSessionReason(const ExtensionEntry& entry) {
     if (entry.sessionIndex.asObject()->empty())
         return "the extension's \"sessionData\" holds no sessions (no JSON object after unwrapping)";
@@ -156,19 +184,17 @@ std::optional<std::string> withLongStringsAsCdata(std::string_view xml) {
     return out;
 }
 
-}  // namespace
-
-std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
-
-Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
+// The extension's entry with its texts, all but the session index. The file's bytes are
+// let go once libplist has read them, and libplist's nodes before the index is parsed.
+Result<ExtensionEntry> readEntryTexts(std::string bytes) {
     const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.size());
     if (Status safe = plist_guard::checkPropertyList(bytes, limits); !safe) return Error{safe.reason()};
 
-    std::optional<std::string> rewritten;
-    if (!plist_guard::isBinaryPropertyList(bytes)) rewritten = withLongStringsAsCdata(bytes);
-    const std::string_view parsed = rewritten ? std::string_view(*rewritten) : bytes;
+    if (!plist_guard::isBinaryPropertyList(bytes))
+        if (std::optional<std::string> rewritten = withLongStringsAsCdata(bytes)) bytes = std::move(*rewritten);
     plist_t rawRoot = nullptr;
-    plist_from_memory(parsed.data(), static_cast<std::uint32_t>(parsed.size()), &rawRoot);
+    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);
+    std::string().swap(bytes);
     const PlistPtr root(rawRoot);
     if (!root) return Error{"the file is not a property list that can be read"};
     if (plist_get_node_type(rawRoot) != PLIST_DICT)
@@ -195,8 +221,21 @@ Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
     const auto sessionData = result.sessionEntries.find("sessionData");
     if (sessionData == result.sessionEntries.end()) return Error{where + " has no \"sessionData\""};
     if (!sessionData->second) return Error{where + ": \"sessionData\" is not text"};
-    result.sessionIndex = readStoredObject(*sessionData->second);
     return result;
+}
+
+void readSessionIndex(ExtensionEntry& entry) {
+    entry.sessionIndex = readStoredObject(*entry.sessionEntries.find("sessionData")->second);
+}
+
+}  // namespace
+
+std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
+
+Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
+    Result<ExtensionEntry> entry = readEntryTexts(std::string(bytes));
+    if (entry) readSessionIndex(entry.value());
+    return entry;
 }
 
 Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
@@ -207,41 +246,25 @@ Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
                      std::to_string(plist_guard::Limits{}.maxFileBytes >> 20) + " MiB"};
     Result<std::string> bytes = readFileBytes(path);
     if (!bytes) return Error{"cannot read the property list: " + bytes.reason()};
-    return readExtensionEntryFromBytes(bytes.value());
+    Result<ExtensionEntry> entry = readEntryTexts(std::move(bytes).value());
+    if (entry) readSessionIndex(entry.value());
+    return entry;
 }
 
 std::string unwrapStoredJson(std::string_view text) {
     std::string out;
-    // Room for the JSON reader's padding, so that readStoredObject parses it in place.
+    // Room for the JSON reader's padding, so that it can parse the text in place.
     out.reserve(text.size() + json::kReadPadding);
-    for (std::size_t from = 0; from < text.size();) {
-        const std::size_t slash = text.find('\\', from);
-        if (slash == std::string_view::npos || slash + 1 >= text.size()) {
-            out.append(text.substr(from));
-            break;
-        }
-        out.append(text.substr(from, slash - from));
-        if (text[slash + 1] == '"') {
-            out.push_back('"');
-            from = slash + 2;
-        } else {
-            out.push_back('\\');
-            from = slash + 1;
-        }
-    }
-    if (out.empty()) return {};
-    const std::size_t first = characterLengthAt(out, 0);
-    if (first >= out.size()) return {};  // a single character
-    const std::size_t last = lastCharacterLength(std::string_view(out).substr(first));
-    out.resize(out.size() - last);
-    out.erase(0, first);
+    out.resize(text.size());
+    out.resize(unwrapStoredJsonInto(text, out.data()));
     return out;
 }
 
 json::Value readStoredObject(std::string_view text) {
-    const std::string unwrapped = unwrapStoredJson(text);
-    const bool padded = unwrapped.capacity() >= unwrapped.size() + json::kReadPadding;
-    Result<json::Value> parsed = json::parse(unwrapped, padded);
+    TextBuffer unwrapped = TextBuffer::ofSize(text.size());
+    if (unwrapped.text().size() != text.size()) return json::Value(json::Object{});  // no memory for it
+    unwrapped.truncate(unwrapStoredJsonInto(text, unwrapped.data()));
+    Result<json::Value> parsed = json::parse(std::move(unwrapped));
     if (parsed && parsed.value().isObject()) return std::move(parsed).value();
     return json::Value(json::Object{});
 }
