@@ -54,10 +54,7 @@ std::string ExportDestination::name() const { return isStandardOutput(output_) ?
 
 Status ExportDestination::open() {
     opened_ = true;
-    if (isStandardOutput(output_)) {
-        spool_ = openSpoolFile();  // without one, the spool is kept in memory
-        return openStatus_;
-    }
+    if (isStandardOutput(output_)) return openStatus_;  // spooled in memory until it grows large
     Result<AtomicFileWriter> file = AtomicFileWriter::create(output_);
     if (!file) openStatus_ = Error{file.reason()};
     else file_.emplace(std::move(file).value());
@@ -68,6 +65,15 @@ Status ExportDestination::write(std::string_view piece) {
     if (!opened_) open();
     if (!openStatus_) return openStatus_;
     if (file_) return file_->write(piece);
+    if (spool_ < 0 && !spoolFileTried_ && memorySpool_.size() + piece.size() > kMemorySpoolLimit) {
+        // Large: on to a spool file (where none can be made, memory keeps taking it).
+        spoolFileTried_ = true;
+        spool_ = openSpoolFile();
+        if (spool_ >= 0) {
+            if (Status moved = writeAll(spool_, memorySpool_); !moved) return moved;
+            std::string().swap(memorySpool_);
+        }
+    }
     if (spool_ >= 0) return writeAll(spool_, piece);
     memorySpool_.append(piece);
     return {};
@@ -92,6 +98,7 @@ Status ExportDestination::copySpoolToStandardOutput() {
         if (n < 0 && errno != EINVAL && errno != ENOSYS) return systemError(errno);
         break;  // standard output takes no sendfile (opened for appending, say): copy by hand
     }
+    if (offset >= size) return {};
     std::vector<char> buffer(std::size_t{1} << 20);
     while (offset < size) {
         const ssize_t n = ::pread(spool_, buffer.data(), buffer.size(), offset);

@@ -3,7 +3,8 @@
 // written atomically, or standard output. Nothing reaches either until commit(), because
 // whether the export is wanted is known only when every file has been imported (a file
 // may fail after delivering records; --strict). Standard output is spooled meanwhile in
-// an unnamed temporary file, or in memory where no temporary file can be made.
+// memory while the export is small, then in an unnamed temporary file (in memory still
+// where no temporary file can be made).
 #pragma once
 
 #include <optional>
@@ -38,6 +39,8 @@ private:
     bool opened_ = false;
     Status openStatus_;
     std::optional<AtomicFileWriter> file_;
+    static constexpr std::size_t kMemorySpoolLimit = std::size_t{8} << 20;
+    bool spoolFileTried_ = false;
     int spool_ = -1;
     std::string memorySpool_;
 };
