@@ -110,6 +110,21 @@ std::size_t unwrapStoredJsonInto(std::string_view text, char* out) {
     return size;
 }
 
+// The unwrapped text in a padded buffer; empty when there is no memory for it (and then
+// read as holding no JSON object).
+TextBuffer unwrappedStoredJson(std::string_view text) {
+    TextBuffer unwrapped = TextBuffer::ofSize(text.size());
+    if (unwrapped.text().size() != text.size()) return TextBuffer();
+    unwrapped.truncate(unwrapStoredJsonInto(text, unwrapped.data()));
+    return unwrapped;
+}
+
+json::Value parseStoredObject(TextBuffer unwrapped) {
+    Result<json::Value> parsed = json::parse(std::move(unwrapped));
+    if (parsed && parsed.value().isObject()) return std::move(parsed).value();
+    return json::Value(json::Object{});
+}
+
 std::string noSessionReason(const ExtensionEntry& entry) {
     if (entry.sessionIndex.asObject()->empty())
         return "the extension's \"sessionData\" holds no sessions (no JSON object after unwrapping)";
@@ -129,25 +144,31 @@ Status deliverSession(const std::string& where, const json::Value& name, const j
     return {};
 }
 
-// The text of an XML <string> element with its five named entities decoded, when every
-// entity in it is exactly one of them; nothing when it holds any other markup.
-std::optional<std::string> decodeNamedEntities(std::string_view text) {
+// Appends the text of an XML <string> element with its five named entities decoded and
+// gives true, when every entity in it is exactly one of them and the decoded text holds
+// no "]]>"; otherwise leaves `out` as it was and gives false.
+bool appendNamedEntitiesDecoded(std::string& out, std::string_view text) {
     static constexpr std::pair<std::string_view, char> kEntities[] = {
         {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    std::string out;
-    out.reserve(text.size());
+    const std::size_t start = out.size();
     std::size_t from = 0;
     for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', from)) {
         out.append(text.substr(from, at - from));
         const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
                                           [&](const auto& e) { return text.substr(at).starts_with(e.first); });
-        if (entity == std::end(kEntities)) return std::nullopt;
+        if (entity == std::end(kEntities)) {
+            out.resize(start);
+            return false;
+        }
         out.push_back(entity->second);
         from = at + entity->first.size();
     }
     out.append(text.substr(from));
-    if (out.find("]]>") != std::string::npos) return std::nullopt;
-    return out;
+    if (std::string_view(out).substr(start).find("]]>") != std::string_view::npos) {
+        out.resize(start);
+        return false;
+    }
+    return true;
 }
 
 // libplist decodes the entities of an XML text by moving the rest of the text once per
@@ -169,12 +190,15 @@ std::optional<std::string> withLongStringsAsCdata(std::string_view xml) {
         if (content.size() < kLong || !xml.substr(end).starts_with(kClose) ||
             content.find('&') == std::string_view::npos)
             continue;
-        const std::optional<std::string> decoded = decodeNamedEntities(content);
-        if (!decoded) continue;
+        // Decoded straight into the output: a long text is never copied twice.
         if (out.empty()) out.reserve(xml.size() + 64);
+        const std::size_t before = out.size();
         out.append(xml.substr(copied, begin - copied));
         out += "<![CDATA[";
-        out += *decoded;
+        if (!appendNamedEntitiesDecoded(out, content)) {
+            out.resize(before);
+            continue;
+        }
         out += "]]>";
         copied = end;
         open = end;
@@ -186,7 +210,11 @@ std::optional<std::string> withLongStringsAsCdata(std::string_view xml) {
 
 // The extension's entry with its texts, all but the session index. The file's bytes are
 // let go once libplist has read them, and libplist's nodes before the index is parsed.
-Result<ExtensionEntry> readEntryTexts(std::string bytes) {
+// Which of the entry's texts a reading keeps: all that the split layout may need, or only
+// "sessionData", which becomes the session index and is then let go.
+enum class EntryTexts { All, SessionIndexOnly };
+
+Result<ExtensionEntry> readEntryTexts(std::string bytes, EntryTexts keep) {
     const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.size());
     if (Status safe = plist_guard::checkPropertyList(bytes, limits); !safe) return Error{safe.reason()};
 
@@ -215,7 +243,8 @@ Result<ExtensionEntry> readEntryTexts(std::string bytes) {
     if (plist_get_node_type(entry) != PLIST_DICT) return Error{where + " is not a dictionary"};
 
     forEachMember(entry, [&](std::string key, plist_t value) {
-        if (key.starts_with(kSessionPrefix)) result.sessionEntries[std::move(key)] = stringValue(value);
+        if (key.starts_with(kSessionPrefix) && (keep == EntryTexts::All || key == "sessionData"))
+            result.sessionEntries[std::move(key)] = stringValue(value);
         return true;
     });
     const auto sessionData = result.sessionEntries.find("sessionData");
@@ -224,21 +253,20 @@ Result<ExtensionEntry> readEntryTexts(std::string bytes) {
     return result;
 }
 
-void readSessionIndex(ExtensionEntry& entry) {
-    entry.sessionIndex = readStoredObject(*entry.sessionEntries.find("sessionData")->second);
+void readSessionIndex(ExtensionEntry& entry, EntryTexts keep) {
+    const auto sessionData = entry.sessionEntries.find("sessionData");
+    if (keep == EntryTexts::All) {
+        entry.sessionIndex = readStoredObject(*sessionData->second);
+        return;
+    }
+    std::string text = std::move(*sessionData->second);
+    entry.sessionEntries.erase(sessionData);
+    TextBuffer unwrapped = unwrappedStoredJson(text);
+    std::string().swap(text);
+    entry.sessionIndex = parseStoredObject(std::move(unwrapped));
 }
 
-}  // namespace
-
-std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
-
-Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
-    Result<ExtensionEntry> entry = readEntryTexts(std::string(bytes));
-    if (entry) readSessionIndex(entry.value());
-    return entry;
-}
-
-Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
+Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts keep) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > plist_guard::Limits{}.maxFileBytes)
@@ -246,9 +274,23 @@ Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
                      std::to_string(plist_guard::Limits{}.maxFileBytes >> 20) + " MiB"};
     Result<std::string> bytes = readFileBytes(path);
     if (!bytes) return Error{"cannot read the property list: " + bytes.reason()};
-    Result<ExtensionEntry> entry = readEntryTexts(std::move(bytes).value());
-    if (entry) readSessionIndex(entry.value());
+    Result<ExtensionEntry> entry = readEntryTexts(std::move(bytes).value(), keep);
+    if (entry) readSessionIndex(entry.value(), keep);
     return entry;
+}
+
+}  // namespace
+
+std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
+
+Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
+    Result<ExtensionEntry> entry = readEntryTexts(std::string(bytes), EntryTexts::All);
+    if (entry) readSessionIndex(entry.value(), EntryTexts::All);
+    return entry;
+}
+
+Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
+    return readEntry(path, EntryTexts::All);
 }
 
 std::string unwrapStoredJson(std::string_view text) {
@@ -260,17 +302,11 @@ std::string unwrapStoredJson(std::string_view text) {
     return out;
 }
 
-json::Value readStoredObject(std::string_view text) {
-    TextBuffer unwrapped = TextBuffer::ofSize(text.size());
-    if (unwrapped.text().size() != text.size()) return json::Value(json::Object{});  // no memory for it
-    unwrapped.truncate(unwrapStoredJsonInto(text, unwrapped.data()));
-    Result<json::Value> parsed = json::parse(std::move(unwrapped));
-    if (parsed && parsed.value().isObject()) return std::move(parsed).value();
-    return json::Value(json::Object{});
-}
+json::Value readStoredObject(std::string_view text) { return parseStoredObject(unwrappedStoredJson(text)); }
 
 Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) {
-    Result<ExtensionEntry> entry = readExtensionEntry(path);
+    // The combined layout needs the session index only; the split layout reads again.
+    Result<ExtensionEntry> entry = readEntry(path, EntryTexts::SessionIndexOnly);
     if (!entry) return Error{entry.reason()};
 
     std::size_t imported = 0;
