@@ -3,8 +3,8 @@
 // written atomically, or standard output. Nothing reaches either until commit(), because
 // whether the export is wanted is known only when every file has been imported (a file
 // may fail after delivering records; --strict). Standard output is spooled meanwhile in
-// memory while the export is small, then in an unnamed temporary file (in memory still
-// where no temporary file can be made).
+// memory up to a megabyte, then in an unnamed temporary file (in memory still where no
+// temporary file can be made).
 #pragma once
 
 #include <optional>
@@ -39,7 +39,7 @@ private:
     bool opened_ = false;
     Status openStatus_;
     std::optional<AtomicFileWriter> file_;
-    static constexpr std::size_t kMemorySpoolLimit = std::size_t{8} << 20;
+    static constexpr std::size_t kMemorySpoolLimit = std::size_t{1} << 20;
     bool spoolFileTried_ = false;
     int spool_ = -1;
     std::string memorySpool_;

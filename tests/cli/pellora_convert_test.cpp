@@ -140,10 +140,10 @@ TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
 }
 
 TEST_F(PelloraConvertTest, LargeExportsReachEveryDestinationWhole) {
-    // Ten megabytes of records: the export leaves in many pieces, and standard output is
+    // Megabytes of records: the export leaves in many pieces, and standard output is
     // spooled in a file rather than in memory.
     std::string records = "[";
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 20000; ++i)
         records += (i ? "," : "") + std::string(R"({"name":"S)") + std::to_string(i) +
                    R"(","notes":"","windows":"[]","pad":")" + std::string(230, 'x') + "\"}";
     records += "]";
@@ -166,7 +166,7 @@ TEST_F(PelloraConvertTest, LargeExportsReachEveryDestinationWhole) {
     Outcome failed = run({partial});
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(failed.err, "pellora-convert: " + partial.string() + ": record 40001 has no \"name\"\n");
+    EXPECT_EQ(failed.err, "pellora-convert: " + partial.string() + ": record 20001 has no \"name\"\n");
     EXPECT_EQ(run({"-o", folder_ / "never.json", partial}).status, 1);
     EXPECT_FALSE(fs::exists(folder_ / "never.json"));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 5)
