@@ -14,24 +14,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path& path = file.write(fuzz::asText(data, size));
 
     // Delivery to records, then (text style) to lines: the file is read afresh each time.
-    for (int style : {exporting::kPelloraStyle, exporting::kTextStyle}) {
+    // Records are rendered as they arrive, as pellora-convert does, and the pieces must
+    // make the same text as the whole export rendered at the end.
+    for (int style : {exporting::kPelloraStyle, exporting::kReadableJson, exporting::kTextStyle}) {
+        std::string streamed;
+        exporting::ExportWriter writer(style, [&streamed](std::string_view piece) {
+            streamed.append(piece);
+            return Status{};
+        });
+        import::DropCollections all;
         import::DropCollections collections;
         const import::FixedExportStyle preference(style);
-        import::SessionSink sink(collections, preference);
+        import::SessionSink sink(collections, preference, [&](import::DropCollections& collected) {
+            writer.append(collected.sessions, collected.sessionsURLS);
+            for (json::Value& record : collected.sessions) all.sessions.push_back(std::move(record));
+            for (std::string& line : collected.sessionsURLS) all.sessionsURLS.push_back(std::move(line));
+            collected.clear();
+        });
         const import::ImportResult result = import::importFile(path, sink);
         if (!result.imported()) fuzz::checkReason(result.reason);
-        for (const json::Value& record : collections.sessions)
+        fuzz::require(writer.finish().ok(), "rendering to memory failed");
+        fuzz::require(streamed == exporting::renderExportText(style, all.sessions, all.sessionsURLS),
+                      "the export rendered as records arrive differs from the whole export");
+        for (const json::Value& record : all.sessions)
             fuzz::require(record.find("name") != nullptr, "a delivered record without \"name\"");
 
         if (style == exporting::kTextStyle) {
-            fuzz::require(collections.sessions.empty(), "the text style delivered records");
-            (void)exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
+            fuzz::require(all.sessions.empty(), "the text style delivered records");
             continue;
         }
-        fuzz::require(collections.sessionsURLS.empty(), "a record style delivered text lines");
-        const std::string compact = exporting::renderPelloraStyle(collections.sessions);
-        fuzz::require(json::parse(compact).ok(), "the Pellora-style export does not parse");
-        (void)exporting::renderReadableJson(collections.sessions);
+        fuzz::require(all.sessionsURLS.empty(), "a record style delivered text lines");
+        if (style == exporting::kPelloraStyle)
+            fuzz::require(json::parse(streamed).ok(), "the Pellora-style export does not parse");
     }
     return 0;
 }

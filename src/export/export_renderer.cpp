@@ -33,9 +33,7 @@ constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 
 }  // namespace
 
-ExportWriter::ExportWriter(int style, ExportPieceWriter write) : style_(style), write_(std::move(write)) {
-    buffer_.reserve(kPieceSize + 64 * 1024);
-}
+ExportWriter::ExportWriter(int style, ExportPieceWriter write) : style_(style), write_(std::move(write)) {}
 
 ExportWriter::ExportWriter(int style) : style_(style) {}
 
