@@ -54,12 +54,18 @@ void forEachMember(plist_t dict, Visit visit) {
     std::free(iter);
 }
 
-std::optional<std::string> stringValue(plist_t node) {
+// The text of a string node, valid while the node lives.
+std::optional<std::string_view> stringView(plist_t node) {
     if (plist_get_node_type(node) != PLIST_STRING) return std::nullopt;
     // Not plist_get_string_val: it asserts when the text holds a NUL character.
     std::uint64_t length = 0;
     const char* text = plist_get_string_ptr(node, &length);
-    return text ? std::string(text, static_cast<std::size_t>(length)) : std::string();
+    return text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view();
+}
+
+std::optional<std::string> stringValue(plist_t node) {
+    const std::optional<std::string_view> text = stringView(node);
+    return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 // The byte length of the UTF-8 character that starts at `at`; 1 for a stray byte.
@@ -208,13 +214,13 @@ std::optional<std::string> withLongStringsAsCdata(std::string_view xml) {
     return out;
 }
 
-// The extension's entry with its texts, all but the session index. The file's bytes are
-// let go once libplist has read them, and libplist's nodes before the index is parsed.
-// Which of the entry's texts a reading keeps: all that the split layout may need, or only
-// "sessionData", which becomes the session index and is then let go.
+// Which of the entry's texts a reading keeps: all that the split layout may need, or none
+// (the combined layout needs only the session index).
 enum class EntryTexts { All, SessionIndexOnly };
 
-Result<ExtensionEntry> readEntryTexts(std::string bytes, EntryTexts keep) {
+// The extension's entry. The file's bytes are let go once libplist has read them, and
+// libplist's nodes before the session index is parsed.
+Result<ExtensionEntry> readEntryFromBytes(std::string bytes, EntryTexts keep) {
     const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.size());
     if (Status safe = plist_guard::checkPropertyList(bytes, limits); !safe) return Error{safe.reason()};
 
@@ -223,7 +229,7 @@ Result<ExtensionEntry> readEntryTexts(std::string bytes, EntryTexts keep) {
     plist_t rawRoot = nullptr;
     plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);
     std::string().swap(bytes);
-    const PlistPtr root(rawRoot);
+    PlistPtr root(rawRoot);
     if (!root) return Error{"the file is not a property list that can be read"};
     if (plist_get_node_type(rawRoot) != PLIST_DICT)
         return Error{"the property list's root is not a dictionary"};
@@ -242,28 +248,21 @@ Result<ExtensionEntry> readEntryTexts(std::string bytes, EntryTexts keep) {
     const std::string where = "the extension's entry " + quotedForReason(result.rootKey);
     if (plist_get_node_type(entry) != PLIST_DICT) return Error{where + " is not a dictionary"};
 
+    plist_t sessionDataNode = nullptr;
     forEachMember(entry, [&](std::string key, plist_t value) {
-        if (key.starts_with(kSessionPrefix) && (keep == EntryTexts::All || key == "sessionData"))
+        if (key == "sessionData") sessionDataNode = value;  // of repeated keys, the last
+        if (keep == EntryTexts::All && key.starts_with(kSessionPrefix))
             result.sessionEntries[std::move(key)] = stringValue(value);
         return true;
     });
-    const auto sessionData = result.sessionEntries.find("sessionData");
-    if (sessionData == result.sessionEntries.end()) return Error{where + " has no \"sessionData\""};
-    if (!sessionData->second) return Error{where + ": \"sessionData\" is not text"};
+    if (!sessionDataNode) return Error{where + " has no \"sessionData\""};
+    const std::optional<std::string_view> sessionData = stringView(sessionDataNode);
+    if (!sessionData) return Error{where + ": \"sessionData\" is not text"};
+    // Unwrapped straight from libplist's text, whose nodes are let go before the parse.
+    TextBuffer unwrapped = unwrappedStoredJson(*sessionData);
+    root.reset();
+    result.sessionIndex = parseStoredObject(std::move(unwrapped));
     return result;
-}
-
-void readSessionIndex(ExtensionEntry& entry, EntryTexts keep) {
-    const auto sessionData = entry.sessionEntries.find("sessionData");
-    if (keep == EntryTexts::All) {
-        entry.sessionIndex = readStoredObject(*sessionData->second);
-        return;
-    }
-    std::string text = std::move(*sessionData->second);
-    entry.sessionEntries.erase(sessionData);
-    TextBuffer unwrapped = unwrappedStoredJson(text);
-    std::string().swap(text);
-    entry.sessionIndex = parseStoredObject(std::move(unwrapped));
 }
 
 Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts keep) {
@@ -274,9 +273,7 @@ Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts k
                      std::to_string(plist_guard::Limits{}.maxFileBytes >> 20) + " MiB"};
     Result<std::string> bytes = readFileBytes(path);
     if (!bytes) return Error{"cannot read the property list: " + bytes.reason()};
-    Result<ExtensionEntry> entry = readEntryTexts(std::move(bytes).value(), keep);
-    if (entry) readSessionIndex(entry.value(), keep);
-    return entry;
+    return readEntryFromBytes(std::move(bytes).value(), keep);
 }
 
 }  // namespace
@@ -284,9 +281,7 @@ Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts k
 std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
 
 Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
-    Result<ExtensionEntry> entry = readEntryTexts(std::string(bytes), EntryTexts::All);
-    if (entry) readSessionIndex(entry.value(), EntryTexts::All);
-    return entry;
+    return readEntryFromBytes(std::string(bytes), EntryTexts::All);
 }
 
 Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
