@@ -61,6 +61,8 @@ public:
 
     struct Impl;  // opaque: the parser's elements, or the slow path's values
     DocumentArray(std::shared_ptr<Impl> impl, std::size_t size) : impl_(std::move(impl)), size_(size) {}
+
+private:
     std::shared_ptr<Impl> impl_;
     std::size_t size_;
 };

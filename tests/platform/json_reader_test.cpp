@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/json_reader.h"
 
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,60 @@ TEST(JsonReader, OneReaderServesManyDocuments) {
     Result<Value> last = reader.parse(R"({"x":[{}]})");
     ASSERT_TRUE(last.ok());
     EXPECT_TRUE(isArrayOfObjects(*last.value().find("x")));
+}
+
+// A Document gives, part by part, what parse() gives whole: on the parser's path and on
+// the path that keeps number texts alike.
+TEST(JsonDocument, GivesTheSameValuesAsAWholeParse) {
+    const std::string slowPath = R"(,"big":123456789012345678901234567890)";
+    for (const std::string& extra : {std::string(), slowPath}) {
+        const std::string documents[] = {
+            "\xEF\xBB\xBF[{\"a\":1,\"a\":\"last\"" + extra + "},{\"b\":[true,null]}]",
+            R"({"list":[1],"list":[{"x":1},{"y":"z"}],"text":"t","text":"T\u00e9","n":0.5)" + extra + "}",
+            R"({"list":{},"text":[])" + extra + "}",
+            "[" + std::string(extra.empty() ? "" : "{" + extra.substr(1) + "}") + "]",
+            "{" + (extra.empty() ? std::string() : extra.substr(1)) + "}",
+        };
+        for (const std::string& text : documents) {
+            SCOPED_TRACE(text);
+            Result<Value> whole = parse(text);
+            Result<Document> document = parseDocument(TextBuffer(text));
+            ASSERT_TRUE(whole.ok() && document.ok());
+            const Value& expected = whole.value();
+            EXPECT_EQ(document.value().isArray(), expected.isArray());
+            EXPECT_EQ(document.value().empty(), expected.isArray() ? expected.asArray()->empty()
+                                                                   : expected.asObject()->empty());
+            std::optional<DocumentArray> root = document.value().rootArray();
+            ASSERT_EQ(root.has_value(), expected.isArray());
+            if (root) {
+                EXPECT_EQ(root->allObjects(), isArrayOfObjects(expected));
+                ASSERT_EQ(root->size(), expected.asArray()->size());
+                for (std::size_t i = 0; i < root->size(); ++i) EXPECT_EQ(root->take(i), expected.asArray()->at(i));
+                continue;
+            }
+            for (const char* key : {"list", "text", "missing"}) {
+                const Value* member = expected.find(key);
+                EXPECT_EQ(document.value().hasMember(key), member != nullptr) << key;
+                std::optional<DocumentArray> array = document.value().memberArray(key);
+                ASSERT_EQ(array.has_value(), member && member->isArray()) << key;
+                if (array) {
+                    EXPECT_EQ(array->allObjects(), isArrayOfObjects(*member));
+                    ASSERT_EQ(array->size(), member->asArray()->size());
+                    for (std::size_t i = 0; i < array->size(); ++i) EXPECT_EQ(array->take(i), member->asArray()->at(i));
+                }
+                const std::optional<std::string_view> text = document.value().memberText(key);
+                ASSERT_EQ(text.has_value(), member && member->isString()) << key;
+                if (text) {
+                    EXPECT_EQ(*text, *member->asString());
+                }
+            }
+        }
+    }
+    for (const char* bad : {"[1,", "", "1", "[\"\xFF\"]"}) {
+        Result<Document> document = parseDocument(TextBuffer(bad));
+        ASSERT_FALSE(document.ok()) << bad;
+        EXPECT_EQ(document.reason(), parse(bad).reason()) << bad;
+    }
 }
 
 }  // namespace
