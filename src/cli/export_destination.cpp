@@ -17,11 +17,15 @@ bool isStandardOutput(const std::string& output) { return output.empty() || outp
 
 Error systemError(int error) { return Error{std::strerror(error)}; }
 
+const char* spoolFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    return folder && *folder ? folder : "/tmp";
+}
+
 // An unnamed file for the spool, in TMPDIR or /tmp: O_TMPFILE where the file system has
 // it, else a file made exclusively under an unpredictable name and unlinked at once.
 int openSpoolFile() {
-    const char* folder = std::getenv("TMPDIR");
-    if (!folder || !*folder) folder = "/tmp";
+    const char* folder = spoolFolder();
     int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     std::string name = std::string(folder) + "/.pellora-convert.XXXXXX";
@@ -70,12 +74,18 @@ Status ExportDestination::write(std::string_view piece) {
         spoolFileTried_ = true;
         spool_ = openSpoolFile();
         if (spool_ >= 0) {
-            if (Status moved = writeAll(spool_, memorySpool_); !moved) return moved;
+            if (Status moved = writeToSpool(memorySpool_); !moved) return moved;
             std::string().swap(memorySpool_);
         }
     }
-    if (spool_ >= 0) return writeAll(spool_, piece);
+    if (spool_ >= 0) return writeToSpool(piece);
     memorySpool_.append(piece);
+    return {};
+}
+
+Status ExportDestination::writeToSpool(std::string_view bytes) {
+    if (Status written = writeAll(spool_, bytes); !written)
+        return Error{std::string("cannot hold the export in ") + spoolFolder() + ": " + written.reason()};
     return {};
 }
 

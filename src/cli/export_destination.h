@@ -33,6 +33,7 @@ public:
 
 private:
     Status open();
+    Status writeToSpool(std::string_view bytes);
     Status copySpoolToStandardOutput();
 
     std::string output_;
