@@ -116,11 +116,4 @@ std::string renderTextStyle(std::span<const std::string> sessionsURLS) {
     return renderExportText(kTextStyle, {}, sessionsURLS);
 }
 
-Status streamExportText(int style, std::span<const json::Value> sessions,
-                        std::span<const std::string> sessionsURLS, const ExportPieceWriter& write) {
-    ExportWriter writer(style, write);
-    writer.append(sessions, sessionsURLS);
-    return writer.finish();
-}
-
 }  // namespace pellora::exporting

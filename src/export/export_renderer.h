@@ -37,10 +37,9 @@ public:
 
     // Renders the records (styles 0 and 1) or the lines (style 2); the other is ignored.
     void append(std::span<const json::Value> sessions, std::span<const std::string> sessionsURLS);
+    // Closes the text and hands on the rest; gives the first failed write, if any (after
+    // it nothing more was rendered).
     Status finish();
-
-    // The first failed write, if any: after it nothing more is rendered.
-    const Status& status() const { return status_; }
 
 private:
     friend std::string renderExportText(int, std::span<const json::Value>, std::span<const std::string>);
@@ -54,9 +53,5 @@ private:
     std::size_t count_ = 0;
     Status status_;
 };
-
-// The same text as renderExportText, through an ExportWriter.
-Status streamExportText(int style, std::span<const json::Value> sessions,
-                        std::span<const std::string> sessionsURLS, const ExportPieceWriter& write);
 
 }  // namespace pellora::exporting

@@ -133,10 +133,11 @@ TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
     }
     for (int style : {kPelloraStyle, kReadableJson, kTextStyle}) {
         std::string streamed;
-        EXPECT_TRUE(streamExportText(style, {}, {}, [&](std::string_view piece) {
-                        streamed.append(piece);
-                        return Status{};
-                    }).ok());
+        ExportWriter writer(style, [&](std::string_view piece) {
+            streamed.append(piece);
+            return Status{};
+        });
+        EXPECT_TRUE(writer.finish().ok());
         EXPECT_EQ(streamed, renderExportText(style, {}, {})) << style;
     }
 }
@@ -144,10 +145,12 @@ TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
 TEST(ExportRenderer, StreamingStopsAtTheFirstFailedWrite) {
     std::vector<Value> sessions(3000, builtRecord("S", {std::vector<std::string>(20, std::string(100, 'u'))}));
     int calls = 0;
-    const Status status = streamExportText(kPelloraStyle, sessions, {}, [&](std::string_view) -> Status {
+    ExportWriter writer(kPelloraStyle, [&](std::string_view) -> Status {
         ++calls;
         return Error{"No space left on device"};
     });
+    writer.append(sessions, {});
+    const Status status = writer.finish();
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.reason(), "No space left on device");
     EXPECT_EQ(calls, 1);
