@@ -56,13 +56,12 @@ ExportDestination::~ExportDestination() {
 
 std::string ExportDestination::name() const { return isStandardOutput(output_) ? "standard output" : output_; }
 
-Status ExportDestination::open() {
+void ExportDestination::open() {
     opened_ = true;
-    if (isStandardOutput(output_)) return openStatus_;  // spooled in memory until it grows large
+    if (isStandardOutput(output_)) return;  // spooled in memory until it grows large
     Result<AtomicFileWriter> file = AtomicFileWriter::create(output_);
     if (!file) openStatus_ = Error{file.reason()};
     else file_.emplace(std::move(file).value());
-    return openStatus_;
 }
 
 Status ExportDestination::write(std::string_view piece) {

@@ -32,7 +32,8 @@ public:
     Status commit();
 
 private:
-    Status open();
+    // Creates the file's temporary file on the first piece; a failure is kept in openStatus_.
+    void open();
     Status writeToSpool(std::string_view bytes);
     Status copySpoolToStandardOutput();
 

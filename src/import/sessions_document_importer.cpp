@@ -21,34 +21,35 @@ const char* firstNonTextMember(const json::Object& tab) {
     return nullptr;
 }
 
-// The windows of one session, or the reason the session is malformed.
-Result<json::Array> readWindows(const json::Value& session, const std::string& where) {
-    const json::Value* windowsValue = session.find("windows");
+// The windows of one session, or the reason the session is malformed. The session is
+// the importer's own copy: its titles and addresses move into the tab records.
+Result<json::Array> readWindows(json::Value& session, const std::string& where) {
+    json::Value* windowsValue = session.find("windows");
     if (!windowsValue) return Error{where + " has no \"windows\""};
     if (!json::isArrayOfObjects(*windowsValue))
         return Error{where + ": \"windows\" is not a list of window objects"};
 
-    const json::Array& windowObjects = *windowsValue->asArray();
+    json::Array& windowObjects = *windowsValue->asArray();
     json::Array windows;
     windows.reserve(windowObjects.size());
     for (std::size_t w = 0; w < windowObjects.size(); ++w) {
-        const std::string window = where + ", window " + std::to_string(w + 1);
-        const json::Value* tabsValue = windowObjects[w].find("tabs");
-        if (!tabsValue) return Error{window + " has no \"tabs\""};
+        auto window = [&] { return where + ", window " + std::to_string(w + 1); };
+        json::Value* tabsValue = windowObjects[w].find("tabs");
+        if (!tabsValue) return Error{window() + " has no \"tabs\""};
         if (!json::isArrayOfObjects(*tabsValue))
-            return Error{window + ": \"tabs\" is not a list of tab objects"};
+            return Error{window() + ": \"tabs\" is not a list of tab objects"};
 
-        const json::Array& tabObjects = *tabsValue->asArray();
+        json::Array& tabObjects = *tabsValue->asArray();
         json::Array tabs;
         tabs.reserve(tabObjects.size());
         for (std::size_t t = 0; t < tabObjects.size(); ++t) {
             if (const char* key = firstNonTextMember(*tabObjects[t].asObject()))
-                return Error{window + ", tab " + std::to_string(t + 1) + ": " + quotedForReason(key) +
+                return Error{window() + ", tab " + std::to_string(t + 1) + ": " + quotedForReason(key) +
                              " is not text"};
-            const json::Value* title = tabObjects[t].find("title");
-            const json::Value* url = tabObjects[t].find("url");
-            tabs.push_back(makeTabRecord(title ? *title : json::Value(nullptr),
-                                         url ? *url : json::Value(nullptr)));
+            json::Value* title = tabObjects[t].find("title");
+            json::Value* url = tabObjects[t].find("url");
+            tabs.push_back(makeTabRecord(title ? std::move(*title) : json::Value(nullptr),
+                                         url ? std::move(*url) : json::Value(nullptr)));
         }
         windows.push_back(makeWindowRecord(std::move(tabs)));
     }
@@ -78,7 +79,7 @@ Status importParsedSessionsDocument(Result<json::Document>& parsed, SessionSink&
     if (!sessions || !sessions->allObjects()) return Error{"\"sessions\" is not a list of session objects"};
 
     for (std::size_t s = 0; s < sessions->size(); ++s) {
-        const json::Value session = sessions->take(s);
+        json::Value session = sessions->take(s);
         const std::string where = sessionLabel(s);
         // The default name is the moment this session's conversion starts.
         std::string name;
