@@ -6,6 +6,7 @@
 #include "import/data_url_backup_importer.h"
 #include "import/property_list_importer.h"
 #include "import/sessions_document_importer.h"
+#include "platform/json_object_stream.h"
 #include "platform/json_reader.h"
 #include "platform/text_file.h"
 
@@ -36,10 +37,13 @@ ImportResult importFile(const std::filesystem::path& path, SessionSink& sink) {
     if (file.value().text().starts_with(kDataUrlPrefix))
         return fromStatus(importDataUrlBackup(std::move(file).value(), sink));
 
+    if (json::startsWithObject(file.value().text()))
+        return fromStatus(importSessionsDocument(std::move(file).value(), sink));
+
     Result<json::Document> parsed = json::parseDocument(std::move(file).value());
     std::optional<json::DocumentArray> records = parsed ? parsed.value().rootArray() : std::nullopt;
     const bool native = records && records->size() > 0 && records->allObjects();
-    if (!native) return fromStatus(importParsedSessionsDocument(parsed, sink));
+    if (!native) return fromStatus(refuseNonObjectDocument(parsed));
 
     for (std::size_t i = 0; i < records->size(); ++i) {
         json::Value record = records->take(i);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "import/session_normaliser.h"
+#include "platform/json_object_stream.h"
 #include "platform/json_reader.h"
 #include "platform/local_time.h"
 #include "platform/text_file.h"
@@ -59,27 +60,24 @@ Result<json::Array> readWindows(json::Value& session, const std::string& where) 
 }  // namespace
 
 Status importSessionsDocument(std::string_view text, SessionSink& sink) {
-    Result<json::Document> parsed = json::parseDocument(TextBuffer(text));
-    return importParsedSessionsDocument(parsed, sink);
+    return importSessionsDocument(TextBuffer(text), sink);
 }
 
-Status importParsedSessionsDocument(Result<json::Document>& parsed, SessionSink& sink) {
-    if (!parsed) return Error{"the file is not JSON (" + parsed.reason() + ")"};
-    const json::Document& document = parsed.value();
-    if (document.isArray()) {
-        if (document.empty()) return Error{"the file holds an empty JSON array"};
-        if (!document.rootArray()->allObjects())
-            return Error{"the JSON array holds an element that is not an object"};
-        return Error{"the file is a JSON array, not a document with \"sessions\""};
-    }
+Status importSessionsDocument(TextBuffer text, SessionSink& sink) {
+    if (!json::startsWithObject(text.text())) return refuseNonObjectDocument(json::parseDocument(std::move(text)));
+
+    Result<json::ObjectStream> opened = json::ObjectStream::open(std::move(text), "sessions");
+    if (!opened) return Error{"the file is not JSON (" + opened.reason() + ")"};
+    json::ObjectStream& document = opened.value();
     if (document.empty()) return Error{"the JSON object is empty"};
+    if (!document.hasMember()) return Error{"the JSON object has no \"sessions\""};
+    const std::optional<std::size_t> count = document.objectCount();
+    if (!count) return Error{"\"sessions\" is not a list of session objects"};
 
-    if (!document.hasMember("sessions")) return Error{"the JSON object has no \"sessions\""};
-    std::optional<json::DocumentArray> sessions = document.memberArray("sessions");
-    if (!sessions || !sessions->allObjects()) return Error{"\"sessions\" is not a list of session objects"};
-
-    for (std::size_t s = 0; s < sessions->size(); ++s) {
-        json::Value session = sessions->take(s);
+    for (std::size_t s = 0; s < *count; ++s) {
+        Result<json::Value> read = document.next();
+        if (!read) return Error{"the file is not JSON (" + read.reason() + ")"};
+        json::Value& session = read.value();
         const std::string where = sessionLabel(s);
         // The default name is the moment this session's conversion starts.
         std::string name;
@@ -95,6 +93,15 @@ Status importParsedSessionsDocument(Result<json::Document>& parsed, SessionSink&
         sink.addSessionRecord(makeSessionRecord(std::move(name), windows.value()));
     }
     return {};
+}
+
+Error refuseNonObjectDocument(const Result<json::Document>& parsed) {
+    if (!parsed) return Error{"the file is not JSON (" + parsed.reason() + ")"};
+    const json::Document& document = parsed.value();
+    if (!document.isArray()) return Error{"the file is a JSON object read as something else"};
+    if (document.empty()) return Error{"the file holds an empty JSON array"};
+    if (!document.rootArray()->allObjects()) return Error{"the JSON array holds an element that is not an object"};
+    return Error{"the file is a JSON array, not a document with \"sessions\""};
 }
 
 }  // namespace pellora::import

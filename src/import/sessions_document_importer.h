@@ -9,14 +9,18 @@
 #include "import/session_sink.h"
 #include "platform/json_reader.h"
 #include "platform/result.h"
+#include "platform/text_file.h"
 
 namespace pellora::import {
 
+// Imports a sessions document from a file's text, which the importer keeps until it
+// ends. The whole text is checked before the first session is delivered, and sessions
+// are then built one at a time: a large document is never held whole as values.
+Status importSessionsDocument(TextBuffer text, SessionSink& sink);
 Status importSessionsDocument(std::string_view text, SessionSink& sink);
 
-// The same, for a text the caller has already parsed (the dispatcher parses every
-// non-backup text once to recognise native records). Sessions are built as values one
-// at a time, so a large document is never held whole as values.
-Status importParsedSessionsDocument(Result<json::Document>& parsed, SessionSink& sink);
+// Why a text whose root is not an object is no sessions document, from the parse the
+// dispatcher made of it while looking for native records.
+Error refuseNonObjectDocument(const Result<json::Document>& parsed);
 
 }  // namespace pellora::import

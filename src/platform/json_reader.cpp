@@ -9,12 +9,12 @@
 
 #include <simdjson.h>
 
+#include "platform/json_reader_detail.h"
 #include "platform/text_file.h"
 
 namespace pellora::json {
-namespace {
+namespace detail {
 
-constexpr std::size_t kMaxDepth = 1024;
 // A parser grown beyond this gives its memory back once the document is converted:
 // keeping hundreds of megabytes for the next, usually small, document costs more than
 // allocating them again.
@@ -286,7 +286,11 @@ public:
     }
 };
 
-Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view text) {
+simdjson::error_code buildOnDemand(simdjson::ondemand::value value, std::size_t depth, Value& out) {
+    return OnDemandBuilder().build(value, depth, out);
+}
+
+Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view text, std::size_t depth = 1) {
     simdjson::padded_string padded(text);
     simdjson::ondemand::document document;
     if (auto e = parser.iterate(padded).get(document)) return parseError(e);
@@ -297,13 +301,35 @@ Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view
     simdjson::ondemand::value root;
     if (auto e = document.get_value().get(root)) return parseError(e);
     Value out;
-    if (auto e = OnDemandBuilder().build(root, 1, out)) return parseError(e);
+    if (auto e = OnDemandBuilder().build(root, depth, out)) return parseError(e);
     if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
         return Error{"not valid JSON (text after the end of the document)"};
     return out;
 }
 
-}  // namespace
+PartReader::PartReader(std::size_t depth)
+    // The tree keeps this nesting limit as it grows: the levels above the part count too.
+    : depth_(depth), ready_(tree_.allocate(4096, kMaxDepth - (depth - 1)) == simdjson::SUCCESS) {}
+
+Status PartReader::read(std::string_view part, Value* out) {
+    if (!ready_) return parseError(simdjson::MEMALLOC);
+    simdjson::dom::element root;
+    auto error = tree_.parse(part.data(), part.size(), /*realloc_if_needed=*/false).get(root);
+    if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
+        if (!slowPath_) slowPath_ = std::make_unique<simdjson::ondemand::parser>();
+        Result<Value> slow = parseOnDemand(*slowPath_, part, depth_);
+        if (!slow) return Error{slow.reason()};
+        if (out) *out = std::move(slow).value();
+        return {};
+    }
+    if (error) return parseError(error);
+    if (out) *out = fromDom(root);
+    return {};
+}
+
+}  // namespace detail
+
+using namespace detail;
 
 struct Reader::Impl {
     simdjson::dom::parser dom{simdjson::SIMDJSON_MAXSIZE_BYTES};
@@ -433,15 +459,6 @@ std::optional<DocumentArray> Document::rootArray() const {
 bool Document::hasMember(std::string_view key) const {
     if (impl_->whole) return impl_->whole->find(key) != nullptr;
     return impl_->member(key).has_value();
-}
-
-std::optional<DocumentArray> Document::memberArray(std::string_view key) const {
-    if (impl_->whole) {
-        Value* member = impl_->whole->find(key);
-        return arrayOfValues(member ? member->asArray() : nullptr);
-    }
-    const std::optional<simdjson::dom::element> member = impl_->member(key);
-    return member ? arrayOfElements(*member) : std::nullopt;
 }
 
 std::optional<std::string_view> Document::memberText(std::string_view key) const {

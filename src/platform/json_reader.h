@@ -83,7 +83,6 @@ public:
 
     // Members of a root object, by key.
     bool hasMember(std::string_view key) const;
-    std::optional<DocumentArray> memberArray(std::string_view key) const;
     // A text member's text, valid while the document lives.
     std::optional<std::string_view> memberText(std::string_view key) const;
 

@@ -156,17 +156,11 @@ TEST(SessionsDocumentImporter, TheTextStyleGetsLinesInsteadOfRecords) {
                                         "\n\n"}));
 }
 
-TEST(SessionsDocumentImporter, TakesTheDispatchersParseAsItIs) {
-    Result<json::Document> parsed = json::parseDocument(TextBuffer(R"({"sessions":[{"name":"p","windows":[]}]})"));
-    Collector collector;
-    ASSERT_TRUE(importParsedSessionsDocument(parsed, collector.sink));
-    ASSERT_EQ(collector.sessions().size(), 1u);
-    EXPECT_EQ(nameOf(collector.sessions()[0]), "p");
-
-    Result<json::Document> failed = Error{"bad"};
-    const Status status = importParsedSessionsDocument(failed, collector.sink);
-    ASSERT_FALSE(status);
-    EXPECT_EQ(status.reason(), "the file is not JSON (bad)");
+TEST(SessionsDocumentImporter, RefusesWhatTheDispatchersParseFoundNotToBeAnObject) {
+    const Error failed = refuseNonObjectDocument(Result<json::Document>(Error{"bad"}));
+    EXPECT_EQ(failed.reason, "the file is not JSON (bad)");
+    const Error array = refuseNonObjectDocument(json::parseDocument(TextBuffer(R"([{"name":"a"}])")));
+    EXPECT_EQ(array.reason, "the file is a JSON array, not a document with \"sessions\"");
 }
 
 TEST(SessionsDocumentImporter, DeepNestingFailsCleanly) {

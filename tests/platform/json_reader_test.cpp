@@ -175,13 +175,6 @@ TEST(JsonDocument, GivesTheSameValuesAsAWholeParse) {
             for (const char* key : {"list", "text", "missing"}) {
                 const Value* member = expected.find(key);
                 EXPECT_EQ(document.value().hasMember(key), member != nullptr) << key;
-                std::optional<DocumentArray> array = document.value().memberArray(key);
-                ASSERT_EQ(array.has_value(), member && member->isArray()) << key;
-                if (array) {
-                    EXPECT_EQ(array->allObjects(), isArrayOfObjects(*member));
-                    ASSERT_EQ(array->size(), member->asArray()->size());
-                    for (std::size_t i = 0; i < array->size(); ++i) EXPECT_EQ(array->take(i), member->asArray()->at(i));
-                }
                 const std::optional<std::string_view> text = document.value().memberText(key);
                 ASSERT_EQ(text.has_value(), member && member->isString()) << key;
                 if (text) {
