@@ -17,21 +17,24 @@ namespace {
 void checkObjectStream(std::string_view text) {
     if (!json::startsWithObject(text)) return;
     const Result<json::Value> whole = json::parse(text);
-    Result<json::ObjectStream> stream = json::ObjectStream::open(TextBuffer(text), "sessions");
+    Result<json::ObjectStream> stream = json::ObjectStream::open(TextBuffer(text));
     fuzz::require(stream.ok() == whole.ok(), "the object stream and parse() disagree on acceptance");
     if (!whole) return;
-    const json::Value& expected = whole.value();
-    fuzz::require(expected.isObject(), "a text starting an object parsed as something else");
-    fuzz::require(stream.value().empty() == expected.asObject()->empty(), "emptiness differs");
-    const json::Value* member = expected.find("sessions");
-    fuzz::require(stream.value().hasMember() == (member != nullptr), "the member is found differently");
-    const std::optional<std::size_t> count = stream.value().objectCount();
-    fuzz::require(count.has_value() == (member && json::isArrayOfObjects(*member)), "the member's shape differs");
-    if (!count) return;
-    fuzz::require(*count == member->asArray()->size(), "the element count differs");
-    for (std::size_t i = 0; i < *count; ++i) {
-        Result<json::Value> element = stream.value().next();
-        fuzz::require(element.ok() && element.value() == member->asArray()->at(i), "an element differs");
+    const json::Object* expected = whole.value().asObject();
+    fuzz::require(expected != nullptr, "a text starting an object parsed as something else");
+    json::ObjectStream& read = stream.value();
+    fuzz::require(read.size() == expected->size(), "the member count differs");
+    for (std::size_t i = 0; i < expected->size(); ++i) {
+        const json::Member& member = (*expected)[i];
+        fuzz::require(read.key(i) == member.key && read.find(member.key) == i, "a member's key or place differs");
+        const std::optional<std::size_t> count = read.objectCount(i);
+        fuzz::require(count.has_value() == json::isArrayOfObjects(member.value), "a member's shape differs");
+        for (std::size_t e = 0; count && e < *count; ++e) {
+            Result<json::Value> element = read.nextElement(i);
+            fuzz::require(element.ok() && element.value() == member.value.asArray()->at(e), "an element differs");
+        }
+        Result<json::Value> value = read.value(i);
+        fuzz::require(value.ok() && value.value() == member.value, "a member's value differs");
     }
 }
 

@@ -12,7 +12,9 @@
 #include <plist/plist.h>
 
 #include "import/session_normaliser.h"
+#include "platform/json_object_stream.h"
 #include "platform/json_reader.h"
+#include "platform/long_xml_strings.h"
 #include "platform/property_list_guard.h"
 #include "platform/text_file.h"
 
@@ -63,11 +65,6 @@ std::optional<std::string_view> stringView(plist_t node) {
     return text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view();
 }
 
-std::optional<std::string> stringValue(plist_t node) {
-    const std::optional<std::string_view> text = stringView(node);
-    return text ? std::optional<std::string>(*text) : std::nullopt;
-}
-
 // The byte length of the UTF-8 character that starts at `at`; 1 for a stray byte.
 std::size_t characterLengthAt(std::string_view text, std::size_t at) {
     const auto lead = static_cast<unsigned char>(text[at]);
@@ -89,13 +86,14 @@ std::size_t lastCharacterLength(std::string_view text) {
     return characterLengthAt(text, start) == length ? length : 1;
 }
 
-// unwrapStoredJson into `out`, which has room for text.size() bytes; the size written.
+// unwrapStoredJson into `out`, which has room for text.size() bytes and may be where the
+// text itself starts (or any place before it in the same buffer); the size written.
 std::size_t unwrapStoredJsonInto(std::string_view text, char* out) {
     char* o = out;
     for (std::size_t from = 0; from < text.size();) {
         const std::size_t slash = text.find('\\', from);
         const std::size_t end = slash == std::string_view::npos || slash + 1 >= text.size() ? text.size() : slash;
-        std::memcpy(o, text.data() + from, end - from);
+        std::memmove(o, text.data() + from, end - from);  // `out` may be the text's own start
         o += end - from;
         if (end == text.size()) break;
         if (text[slash + 1] == '"') {
@@ -150,90 +148,36 @@ Status deliverSession(const std::string& where, const json::Value& name, const j
     return {};
 }
 
-// Appends the text of an XML <string> element with its five named entities decoded and
-// gives true, when every entity in it is exactly one of them and the decoded text holds
-// no "]]>"; otherwise leaves `out` as it was and gives false.
-bool appendNamedEntitiesDecoded(std::string& out, std::string_view text) {
-    static constexpr std::pair<std::string_view, char> kEntities[] = {
-        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-    const std::size_t start = out.size();
-    std::size_t from = 0;
-    for (std::size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', from)) {
-        out.append(text.substr(from, at - from));
-        const auto* entity = std::find_if(std::begin(kEntities), std::end(kEntities),
-                                          [&](const auto& e) { return text.substr(at).starts_with(e.first); });
-        if (entity == std::end(kEntities)) {
-            out.resize(start);
-            return false;
-        }
-        out.push_back(entity->second);
-        from = at + entity->first.size();
-    }
-    out.append(text.substr(from));
-    if (std::string_view(out).substr(start).find("]]>") != std::string_view::npos) {
-        out.resize(start);
-        return false;
-    }
-    return true;
-}
-
-// libplist decodes the entities of an XML text by moving the rest of the text once per
-// entity, which is quadratic: a 10 MB "sessionData" with 14 000 "&amp;" takes seconds.
-// The same document with every long <string> whose markup is only named entities given
-// as a CDATA section instead reads to the same values in linear time. Nothing when no
-// string needs it.
-std::optional<std::string> withLongStringsAsCdata(std::string_view xml) {
-    constexpr std::string_view kOpen = "<string>";
-    constexpr std::string_view kClose = "</string>";
-    constexpr std::size_t kLong = 4096;
-    std::string out;
-    std::size_t copied = 0;
-    for (std::size_t open = xml.find(kOpen); open != std::string_view::npos; open = xml.find(kOpen, open + 1)) {
-        const std::size_t begin = open + kOpen.size();
-        const std::size_t end = xml.find('<', begin);
-        if (end == std::string_view::npos) break;
-        const std::string_view content = xml.substr(begin, end - begin);
-        if (content.size() < kLong || !xml.substr(end).starts_with(kClose) ||
-            content.find('&') == std::string_view::npos)
-            continue;
-        // Decoded straight into the output: a long text is never copied twice.
-        if (out.empty()) out.reserve(xml.size() + 64);
-        const std::size_t before = out.size();
-        out.append(xml.substr(copied, begin - copied));
-        out += "<![CDATA[";
-        if (!appendNamedEntitiesDecoded(out, content)) {
-            out.resize(before);
-            continue;
-        }
-        out += "]]>";
-        copied = end;
-        open = end;
-    }
-    if (copied == 0) return std::nullopt;
-    out.append(xml.substr(copied));
-    return out;
-}
-
 // Which of the entry's texts a reading keeps: all that the split layout may need, or none
 // (the combined layout needs only the session index).
 enum class EntryTexts { All, SessionIndexOnly };
 
-// The extension's entry. The file's bytes are let go once libplist has read them, and
-// libplist's nodes before the session index is parsed.
-Result<ExtensionEntry> readEntryFromBytes(std::string bytes, EntryTexts keep) {
-    const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.size());
-    if (Status safe = plist_guard::checkPropertyList(bytes, limits); !safe) return Error{safe.reason()};
+// The extension's entry. The file's bytes are let go once libplist has read them (but for
+// the long texts read in them), and libplist's nodes before the session index is parsed.
+// With `indexText`, the session index is left there unwrapped and unparsed (and the
+// entry's is empty).
+Result<ExtensionEntry> readEntryFromBytes(TextBuffer bytes, EntryTexts keep, TextBuffer* indexText = nullptr) {
+    const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.text().size());
+    if (Status safe = plist_guard::checkPropertyList(bytes.text(), limits); !safe) return Error{safe.reason()};
 
-    if (!plist_guard::isBinaryPropertyList(bytes))
-        if (std::optional<std::string> rewritten = withLongStringsAsCdata(bytes)) bytes = std::move(*rewritten);
+    std::optional<LongXmlStrings> longStrings;
+    if (!plist_guard::isBinaryPropertyList(bytes.text()))
+        longStrings = LongXmlStrings::extract(bytes.data(), bytes.text().size());
+    const std::string_view document = longStrings ? std::string_view(longStrings->skeleton()) : bytes.text();
     plist_t rawRoot = nullptr;
-    plist_from_memory(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &rawRoot);
-    std::string().swap(bytes);
+    plist_from_memory(document.data(), static_cast<std::uint32_t>(document.size()), &rawRoot);
+    if (longStrings) longStrings->dropSkeleton();
+    else bytes = TextBuffer();
     PlistPtr root(rawRoot);
     if (!root) return Error{"the file is not a property list that can be read"};
     if (plist_get_node_type(rawRoot) != PLIST_DICT)
         return Error{"the property list's root is not a dictionary"};
     if (plist_dict_get_size(rawRoot) == 0) return Error{"the property list's root dictionary is empty"};
+    // The text of a string node, valid while the node and the file's bytes live.
+    auto text = [&](plist_t node) -> std::optional<std::string_view> {
+        const std::optional<std::string_view> own = stringView(node);
+        return own && longStrings ? std::optional<std::string_view>(longStrings->resolve(*own)) : own;
+    };
 
     ExtensionEntry result;
     plist_t entry = nullptr;
@@ -251,29 +195,47 @@ Result<ExtensionEntry> readEntryFromBytes(std::string bytes, EntryTexts keep) {
     plist_t sessionDataNode = nullptr;
     forEachMember(entry, [&](std::string key, plist_t value) {
         if (key == "sessionData") sessionDataNode = value;  // of repeated keys, the last
-        if (keep == EntryTexts::All && key.starts_with(kSessionPrefix))
-            result.sessionEntries[std::move(key)] = stringValue(value);
+        if (keep == EntryTexts::All && key.starts_with(kSessionPrefix)) {
+            const std::optional<std::string_view> stored = text(value);
+            result.sessionEntries[std::move(key)] = stored ? std::optional<std::string>(*stored) : std::nullopt;
+        }
         return true;
     });
     if (!sessionDataNode) return Error{where + " has no \"sessionData\""};
-    const std::optional<std::string_view> sessionData = stringView(sessionDataNode);
+    const std::optional<std::string_view> sessionData = text(sessionDataNode);
     if (!sessionData) return Error{where + ": \"sessionData\" is not text"};
-    // Unwrapped straight from libplist's text, whose nodes are let go before the parse.
-    TextBuffer unwrapped = unwrappedStoredJson(*sessionData);
+
+    TextBuffer unwrapped;
+    if (longStrings && bytes.text().data() <= sessionData->data() &&
+        sessionData->data() < bytes.text().data() + bytes.text().size()) {
+        // A long text: unwrapped where the file's bytes begin, which become the index's text.
+        bytes.truncate(unwrapStoredJsonInto(*sessionData, bytes.data()));
+        unwrapped = std::move(bytes);
+    } else {
+        // Unwrapped straight from libplist's text, whose nodes are let go before the parse.
+        unwrapped = unwrappedStoredJson(*sessionData);
+    }
     root.reset();
-    result.sessionIndex = parseStoredObject(std::move(unwrapped));
+    bytes = TextBuffer();
+    if (indexText) {
+        *indexText = std::move(unwrapped);
+        result.sessionIndex = json::Value(json::Object{});
+    } else {
+        result.sessionIndex = parseStoredObject(std::move(unwrapped));
+    }
     return result;
 }
 
-Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts keep) {
+Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts keep,
+                                 TextBuffer* indexText = nullptr) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > plist_guard::Limits{}.maxFileBytes)
         return Error{"the property list is larger than " +
                      std::to_string(plist_guard::Limits{}.maxFileBytes >> 20) + " MiB"};
-    Result<std::string> bytes = readFileBytes(path);
+    Result<TextBuffer> bytes = readFileBytes(path);
     if (!bytes) return Error{"cannot read the property list: " + bytes.reason()};
-    return readEntryFromBytes(std::move(bytes).value(), keep);
+    return readEntryFromBytes(std::move(bytes).value(), keep, indexText);
 }
 
 }  // namespace
@@ -281,7 +243,7 @@ Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts k
 std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
 
 Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
-    return readEntryFromBytes(std::string(bytes), EntryTexts::All);
+    return readEntryFromBytes(TextBuffer(bytes), EntryTexts::All);
 }
 
 Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
@@ -300,22 +262,32 @@ std::string unwrapStoredJson(std::string_view text) {
 json::Value readStoredObject(std::string_view text) { return parseStoredObject(unwrappedStoredJson(text)); }
 
 Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) {
-    // The combined layout needs the session index only; the split layout reads again.
-    Result<ExtensionEntry> entry = readEntry(path, EntryTexts::SessionIndexOnly);
-    if (!entry) return Error{entry.reason()};
+    // The combined layout needs the session index only, and reads it one session at a
+    // time; the split layout reads again.
+    TextBuffer indexText;
+    if (Result<ExtensionEntry> entry = readEntry(path, EntryTexts::SessionIndexOnly, &indexText); !entry)
+        return Error{entry.reason()};
+    // A text that is not JSON, or JSON that is no object, holds no session.
+    std::optional<json::ObjectStream> index;
+    if (json::startsWithObject(indexText.text()))
+        if (Result<json::ObjectStream> opened = json::ObjectStream::open(std::move(indexText)); opened)
+            index.emplace(std::move(opened).value());
 
     std::size_t imported = 0;
-    for (const json::Member& member : *entry.value().sessionIndex.asObject()) {
-        const std::string where = sessionLabel(member.key);
-        if (!member.value.isObject()) return Error{where + " is not a JSON object"};
-        const json::Value* name = member.value.find("name");
-        const json::Value* windowsValue = member.value.find("windows");
+    for (std::size_t i = 0; index && i < index->size(); ++i) {
+        const std::string where = sessionLabel(index->key(i));
+        Result<json::Value> session = index->value(i);
+        if (!session) return Error{where + ": " + session.reason()};
+        if (!session.value().isObject()) return Error{where + " is not a JSON object"};
+        const json::Value* name = session.value().find("name");
+        const json::Value* windowsValue = session.value().find("windows");
         if (!name || !windowsValue) continue;
         if (Status delivered = deliverSession(where, *name, *windowsValue, sink); !delivered)
             return delivered;
         ++imported;
     }
     if (imported > 0) return {};
+    index.reset();
     return importSplitPropertyList(path, sink);
 }
 

@@ -66,16 +66,17 @@ Status importSessionsDocument(std::string_view text, SessionSink& sink) {
 Status importSessionsDocument(TextBuffer text, SessionSink& sink) {
     if (!json::startsWithObject(text.text())) return refuseNonObjectDocument(json::parseDocument(std::move(text)));
 
-    Result<json::ObjectStream> opened = json::ObjectStream::open(std::move(text), "sessions");
+    Result<json::ObjectStream> opened = json::ObjectStream::open(std::move(text));
     if (!opened) return Error{"the file is not JSON (" + opened.reason() + ")"};
     json::ObjectStream& document = opened.value();
-    if (document.empty()) return Error{"the JSON object is empty"};
-    if (!document.hasMember()) return Error{"the JSON object has no \"sessions\""};
-    const std::optional<std::size_t> count = document.objectCount();
+    if (document.size() == 0) return Error{"the JSON object is empty"};
+    const std::optional<std::size_t> sessions = document.find("sessions");
+    if (!sessions) return Error{"the JSON object has no \"sessions\""};
+    const std::optional<std::size_t> count = document.objectCount(*sessions);
     if (!count) return Error{"\"sessions\" is not a list of session objects"};
 
     for (std::size_t s = 0; s < *count; ++s) {
-        Result<json::Value> read = document.next();
+        Result<json::Value> read = document.nextElement(*sessions);
         if (!read) return Error{"the file is not JSON (" + read.reason() + ")"};
         json::Value& session = read.value();
         const std::string where = sessionLabel(s);

@@ -94,29 +94,6 @@ Status readIntoBuffer(const std::filesystem::path& path, LargeBuffer& out, std::
     return {};
 }
 
-// Reads the whole regular file into `out`, with no padding.
-Status readInto(const std::filesystem::path& path, std::string& out) {
-    std::size_t expected = 0;
-    Result<int> opened = openRegularFile(path, expected);
-    if (!opened) return Error{opened.reason()};
-    const int fd = opened.value();
-    std::size_t capacity = expected + 1;
-    out.resize(capacity);
-    std::size_t done = 0;
-    for (;;) {
-        if (Status read = readSome(fd, out.data(), capacity, done); !read) {
-            ::close(fd);
-            return read;
-        }
-        if (done < capacity) break;
-        capacity = capacity * 2 + 4096;
-        out.resize(capacity);
-    }
-    ::close(fd);
-    out.resize(done);
-    return {};
-}
-
 }  // namespace
 
 void adviseHugePages(void* data, std::size_t size) {
@@ -206,10 +183,11 @@ Result<TextBuffer> readTextFile(const std::filesystem::path& path) {
     return buffer;
 }
 
-Result<std::string> readFileBytes(const std::filesystem::path& path) {
-    std::string bytes;
-    if (Status read = readInto(path, bytes); !read) return Error{read.reason()};
-    return bytes;
+Result<TextBuffer> readFileBytes(const std::filesystem::path& path) {
+    TextBuffer buffer;
+    if (Status read = readIntoBuffer(path, buffer.storage_, buffer.size_, json::kReadPadding); !read)
+        return Error{read.reason()};
+    return buffer;
 }
 
 }  // namespace pellora

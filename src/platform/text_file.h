@@ -59,6 +59,7 @@ public:
 
 private:
     friend Result<TextBuffer> readTextFile(const std::filesystem::path& path);
+    friend Result<TextBuffer> readFileBytes(const std::filesystem::path& path);
     LargeBuffer storage_;
     std::size_t size_ = 0;
 };
@@ -67,8 +68,8 @@ private:
 // regular file (a folder, a FIFO), or its bytes are not valid UTF-8.
 Result<TextBuffer> readTextFile(const std::filesystem::path& path);
 
-// The raw bytes of a regular file, with the same refusals but no UTF-8 check.
-Result<std::string> readFileBytes(const std::filesystem::path& path);
+// The raw bytes of a regular file, padded alike, with the same refusals but no UTF-8 check.
+Result<TextBuffer> readFileBytes(const std::filesystem::path& path);
 
 bool isValidUtf8(std::string_view bytes);
 

@@ -366,6 +366,58 @@ TEST(PropertyListImporter, LongXmlTextsReadTheSameWhateverTheirEntities) {
     }
 }
 
+// What libplist alone reads as the entry's text `name`, or nothing when it reads no such text.
+std::optional<std::string> libplistText(const std::string& xml, const std::string& name) {
+    plist_t root = nullptr;
+    plist_from_memory(xml.data(), static_cast<std::uint32_t>(xml.size()), &root);
+    if (!root) return std::nullopt;
+    std::optional<std::string> text;
+    plist_t entry = plist_dict_get_item(root, key().c_str());
+    plist_t node = entry ? plist_dict_get_item(entry, name.c_str()) : nullptr;
+    std::uint64_t length = 0;
+    if (const char* own = node ? plist_get_string_ptr(node, &length) : nullptr) text.emplace(own, length);
+    plist_free(root);
+    return text;
+}
+
+TEST(PropertyListImporter, LongXmlTextsReadAsLibplistReadsThem) {
+    // Long texts are read in the file's own buffer; every text, long or short, anywhere in
+    // the document, must come out as libplist reads it from the whole file.
+    const std::string filler(5000, 'x');
+    const struct Case {
+        const char* what;
+        std::string before;  // markup before the entry
+        std::string session1, session2;
+        std::string prolog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    } cases[] = {
+        {"plain texts", "", filler, "short"},
+        {"white space and control characters kept", "", "\r\n\t lead " + filler + " trail \r", "\x01" + filler + "\x7f"},
+        {"bytes that are not UTF-8", "", "\xFF\xFE" + filler, filler + "\xC3"},
+        {"a text like a placeholder", "", "pellora-long-string-0", filler + "pellora-long-string-1"},
+        {"a long string inside a comment", "<!-- <string>" + filler + "&amp;</string> -->", filler + "&lt;", "b"},
+        {"a long string inside a CDATA text", "", "<![CDATA[<string>" + filler + "&amp;</string>]]>", filler},
+        {"a long string inside a processing instruction", "<?pi <string>" + filler + "</string> ?>", filler, "c"},
+        {"declared entities", "", filler + "&amp;", "d",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [ <!ENTITY e \"<string>" + filler + "</string>\"> ]>\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string xml = c.prolog + "<plist version=\"1.0\">\n<dict>\n" + c.before + "\t<key>" + key() +
+                                "</key>\n\t<dict>\n\t\t<key>sessionData</key>\n\t\t<string>" + filler +
+                                "</string>\n\t\t<key>session1</key>\n\t\t<string>" + c.session1 +
+                                "</string>\n\t\t<key>session2</key>\n\t\t<string>" + c.session2 +
+                                "</string>\n\t</dict>\n</dict>\n</plist>\n";
+        Result<ExtensionEntry> entry = readExtensionEntryFromBytes(xml);
+        const std::optional<std::string> expected1 = libplistText(xml, "session1");
+        ASSERT_EQ(entry.ok(), expected1.has_value()) << c.what << ": " << (entry ? "" : entry.reason());
+        if (!entry) continue;
+        for (const std::string name : {"sessionData", "session1", "session2"}) {
+            const auto read = entry.value().sessionEntries.find(name);
+            ASSERT_NE(read, entry.value().sessionEntries.end()) << c.what << ", " << name;
+            EXPECT_EQ(read->second, libplistText(xml, name)) << c.what << ", " << name;
+        }
+    }
+}
+
 std::string refusal(std::string_view bytes) {
     Result<ExtensionEntry> entry = readExtensionEntryFromBytes(bytes);
     return entry ? std::string() : entry.reason();

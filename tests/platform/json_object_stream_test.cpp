@@ -18,24 +18,33 @@ std::string nested(std::size_t levels) { return std::string(levels, '[') + std::
 void expectSameAsWholeParse(const std::string& text) {
     SCOPED_TRACE(text.size() > 200 ? text.substr(0, 200) + "..." : text);
     const Result<Value> whole = parse(text);
-    Result<ObjectStream> stream = ObjectStream::open(TextBuffer(text), "sessions");
+    Result<ObjectStream> stream = ObjectStream::open(TextBuffer(text));
     ASSERT_EQ(stream.ok(), whole.ok()) << (whole ? stream.reason() : whole.reason());
     if (!whole) return;
 
-    const Value& expected = whole.value();
-    EXPECT_EQ(stream.value().empty(), expected.asObject()->empty());
-    const Value* member = expected.find("sessions");
-    EXPECT_EQ(stream.value().hasMember(), member != nullptr);
-    const std::optional<std::size_t> count = stream.value().objectCount();
-    ASSERT_EQ(count.has_value(), member && isArrayOfObjects(*member));
-    if (!count) return;
-    ASSERT_EQ(*count, member->asArray()->size());
-    for (std::size_t i = 0; i < *count; ++i) {
-        Result<Value> element = stream.value().next();
-        ASSERT_TRUE(element.ok()) << element.reason();
-        EXPECT_EQ(element.value(), member->asArray()->at(i)) << i;
+    const Object& expected = *whole.value().asObject();
+    ObjectStream& read = stream.value();
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(read.key(i), expected[i].key);
+        EXPECT_EQ(read.find(expected[i].key), std::optional<std::size_t>(i));
+        const bool arrayOfObjects = isArrayOfObjects(expected[i].value);
+        ASSERT_EQ(read.objectCount(i).has_value(), arrayOfObjects) << i;
+        if (arrayOfObjects) {
+            const Array& elements = *expected[i].value.asArray();
+            ASSERT_EQ(*read.objectCount(i), elements.size());
+            for (std::size_t e = 0; e < elements.size(); ++e) {
+                Result<Value> element = read.nextElement(i);
+                ASSERT_TRUE(element.ok()) << element.reason();
+                EXPECT_EQ(element.value(), elements[e]) << i << ", " << e;
+            }
+            EXPECT_FALSE(read.nextElement(i).ok());
+        }
+        Result<Value> value = read.value(i);
+        ASSERT_TRUE(value.ok()) << value.reason();
+        EXPECT_EQ(value.value(), expected[i].value) << i;
     }
-    EXPECT_FALSE(stream.value().next().ok());
+    EXPECT_FALSE(read.find("no such member"));
 }
 
 TEST(JsonObjectStream, ReadsWhatParseReads) {
@@ -63,7 +72,10 @@ TEST(JsonObjectStream, ReadsWhatParseReads) {
         R"({"sessions":[{"deep":)" + nested(1022) + "}]}",
         R"({"deep":)" + nested(1023) + R"(,"sessions":[]})",
         R"({"deep":)" + nested(1024) + R"(,"sessions":[]})",
+        R"({"sessions":[)" + nested(1022) + "]}",
         R"({"sessions":[)" + nested(1023) + "]}",
+        // Members of every kind.
+        R"({"list":[1,"two",[3],{"four":4},null],"obj":{"k":[1]},"s":"x","t":true,"f":false,"n":null,"e":[]})",
         // Refused: anywhere in the text, before or after the member.
         R"({"sessions":[{"a":1}],"broken":[1,]})",
         R"({"broken":{"a" 1},"sessions":[{"a":1}]})",
@@ -87,15 +99,19 @@ TEST(JsonObjectStream, ReadsWhatParseReads) {
     for (const std::string& text : texts) expectSameAsWholeParse(text);
 }
 
-TEST(JsonObjectStream, ElementsAreBuiltOneAtATime) {
-    // The elements come from the text the stream keeps, so each is built only when asked.
-    Result<ObjectStream> stream =
-        ObjectStream::open(TextBuffer(R"({"sessions":[{"a":"first"},{"b":"second"}],"after":true})"), "sessions");
+TEST(JsonObjectStream, TakesOneMembersElementsAtATime) {
+    Result<ObjectStream> stream = ObjectStream::open(
+        TextBuffer(R"({"a":[{"n":1},{"n":2}],"b":[{"m":1}],"a":[{"n":3},{"n":4}],"c":{"x":[]}})"));
     ASSERT_TRUE(stream.ok()) << stream.reason();
-    ASSERT_EQ(stream.value().objectCount(), std::optional<std::size_t>(2));
-    ObjectStream moved = std::move(stream).value();
-    EXPECT_EQ(*moved.next().value().find("a"), Value("first"));
-    EXPECT_EQ(*moved.next().value().find("b"), Value("second"));
+    ObjectStream read = std::move(stream).value();
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(*read.nextElement(0).value().find("n"), Value(Number{"3"}));
+    // Another member's elements in between start that member's walk; coming back starts
+    // the first member's walk again.
+    EXPECT_EQ(*read.nextElement(1).value().find("m"), Value(Number{"1"}));
+    EXPECT_EQ(*read.nextElement(0).value().find("n"), Value(Number{"3"}));
+    EXPECT_EQ(*read.nextElement(0).value().find("n"), Value(Number{"4"}));
+    EXPECT_FALSE(read.nextElement(2).ok());
 }
 
 TEST(JsonObjectStream, StartsWithObjectLooksPastAMarkAndWhiteSpace) {
