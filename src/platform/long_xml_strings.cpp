@@ -13,7 +13,11 @@ namespace {
 
 constexpr std::string_view kOpen = "<string>";
 constexpr std::string_view kClose = "</string>";
-constexpr std::size_t kLong = 4096;
+// Fuzz builds lower this, so that their short inputs take this route too.
+#ifndef PELLORA_LONG_XML_STRING_BYTES
+#define PELLORA_LONG_XML_STRING_BYTES 4096
+#endif
+constexpr std::size_t kLong = PELLORA_LONG_XML_STRING_BYTES;
 
 constexpr std::pair<std::string_view, char> kEntities[] = {
     {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
@@ -47,53 +51,67 @@ std::size_t decodeInPlace(char* text, std::size_t size) {
     return static_cast<std::size_t>(out - text);
 }
 
-// Where the markup that starts at `at` ("<" ...) ends; npos when it does not.
+constexpr std::size_t kGiveUp = std::string_view::npos;
+
+// Where the markup that starts at `at` ("<" ...) ends; kGiveUp when it does not, or when
+// a reader that skips quoted texts could end it elsewhere: libplist skips them in some
+// markup, and a document it reads otherwise than this scan is left to it whole.
 std::size_t markupEnd(std::string_view xml, std::size_t at) {
     const std::string_view rest = xml.substr(at);
     auto after = [&](std::string_view close, std::size_t skip) {
         const std::size_t end = xml.find(close, at + skip);
-        return end == std::string_view::npos ? end : end + close.size();
+        return end == std::string_view::npos ? kGiveUp : end + close.size();
     };
     if (rest.starts_with("<!--")) return after("-->", 4);
     if (rest.starts_with("<![CDATA[")) return after("]]>", 9);
-    if (rest.starts_with("<?")) return after("?>", 2);
-    return after(">", 1);
+    if (rest.starts_with("<!") && !rest.starts_with("<!DOCTYPE")) return kGiveUp;  // <!ENTITY, say
+    const std::size_t end = xml.find('>', at + 1);
+    if (end == std::string_view::npos) return kGiveUp;
+    const std::string_view markup = xml.substr(at, end - at);
+    if (rest.starts_with("<?") && !markup.ends_with('?')) return kGiveUp;  // "?>" ends it
+    // Quotes in pairs, and no internal DTD subset.
+    for (std::size_t i = 0; i < markup.size(); ++i) {
+        if (markup[i] == '[' && rest.starts_with("<!")) return kGiveUp;
+        if (markup[i] != '"' && markup[i] != '\'') continue;
+        i = markup.find(markup[i], i + 1);
+        if (i == std::string_view::npos) return kGiveUp;
+    }
+    return end + 1;
 }
 
 }  // namespace
 
 std::optional<LongXmlStrings> LongXmlStrings::extract(char* data, std::size_t size) {
     const std::string_view xml(data, size);
-    // Entities declared in the document could stand anywhere: such a file is libplist's.
-    if (xml.find("<!ENTITY") != std::string_view::npos) return std::nullopt;
-
-    LongXmlStrings strings;
-    std::size_t copied = 0;
+    // The whole document is scanned before any text is touched: a scan that gives up
+    // leaves the bytes as they were.
+    std::vector<std::pair<std::size_t, std::size_t>> found;  // [begin, end) of each text
     for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at)) {
         if (!xml.substr(at).starts_with(kOpen)) {
             at = markupEnd(xml, at);
-            if (at == std::string_view::npos) break;
+            if (at == kGiveUp) return std::nullopt;
             continue;
         }
         const std::size_t begin = at + kOpen.size();
         const std::size_t end = xml.find('<', begin);
-        if (end == std::string_view::npos) break;
+        if (end == std::string_view::npos) return std::nullopt;
         at = end;
         const std::string_view content = xml.substr(begin, end - begin);
-        if (content.size() < kLong || !xml.substr(end).starts_with(kClose) || !onlyNamedEntities(content))
-            continue;
+        if (content.size() >= kLong && xml.substr(end).starts_with(kClose) && onlyNamedEntities(content))
+            found.emplace_back(begin, end);
+    }
+    if (found.empty()) return std::nullopt;
 
-        if (strings.texts_.empty()) {
-            strings.marker_ = "pellora-long-string-" + makeRandomUuid() + "-";
-            strings.skeleton_.reserve(std::min<std::size_t>(size, 1 << 20));
-        }
+    LongXmlStrings strings;
+    strings.marker_ = "pellora-long-string-" + makeRandomUuid() + "-";
+    std::size_t copied = 0;
+    for (const auto& [begin, end] : found) {
         strings.skeleton_.append(xml.substr(copied, begin - copied));
         strings.skeleton_ += strings.marker_;
         strings.skeleton_ += std::to_string(strings.texts_.size());
         copied = end;
-        strings.texts_.emplace_back(data + begin, decodeInPlace(data + begin, content.size()));
+        strings.texts_.emplace_back(data + begin, decodeInPlace(data + begin, end - begin));
     }
-    if (strings.texts_.empty()) return std::nullopt;
     strings.skeleton_.append(xml.substr(copied));
     return strings;
 }

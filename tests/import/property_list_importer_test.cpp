@@ -399,6 +399,10 @@ TEST(PropertyListImporter, LongXmlTextsReadAsLibplistReadsThem) {
         {"a long string inside a processing instruction", "<?pi <string>" + filler + "</string> ?>", filler, "c"},
         {"declared entities", "", filler + "&amp;", "d",
          "<?xml version=\"1.0\"?>\n<!DOCTYPE plist [ <!ENTITY e \"<string>" + filler + "</string>\"> ]>\n"},
+        // Markup that libplist may end elsewhere than at its first ">".
+        {"a quote left open in the doctype", "", "[" + filler, "]>", "<?xml version=\"1.0\"?>\n<!DOCTYPE p \"a>\n"},
+        {"a processing instruction without its \"?>\"", "", filler, filler + "?>", "<?xml v>\n"},
+        {"a quote left open in a tag", "<key a=\"b>k</key><string>" + filler + "</string>", filler, "\""},
     };
     for (const Case& c : cases) {
         const std::string xml = c.prolog + "<plist version=\"1.0\">\n<dict>\n" + c.before + "\t<key>" + key() +
