@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The sessions-document importer on any text: it refuses with a reason or builds records.
-// The object stream under it refuses exactly the texts parse() refuses, and gives the
-// same members and elements.
+// The object and array streams under the importers refuse exactly the texts parse()
+// refuses, and give the same members and elements.
 #include "export/export_renderer.h"
 #include "export/export_style.h"
 #include "fuzz_support.h"
 #include "import/sessions_document_importer.h"
+#include "platform/json_array_stream.h"
 #include "platform/json_object_stream.h"
 #include "platform/json_reader.h"
 #include "records_check.h"
@@ -38,11 +39,28 @@ void checkObjectStream(std::string_view text) {
     }
 }
 
+void checkArrayStream(std::string_view text) {
+    if (!json::startsWithArray(text)) return;
+    const Result<json::Value> whole = json::parse(text);
+    Result<json::ArrayStream> stream = json::ArrayStream::open(TextBuffer(text));
+    fuzz::require(stream.ok() == whole.ok(), "the array stream and parse() disagree on acceptance");
+    if (!whole) return;
+    const json::Array* expected = whole.value().asArray();
+    fuzz::require(expected != nullptr, "a text starting an array parsed as something else");
+    fuzz::require(stream.value().size() == expected->size(), "the element count differs");
+    fuzz::require(stream.value().allObjects() == json::isArrayOfObjects(whole.value()), "the shape differs");
+    for (const json::Value& element : *expected) {
+        Result<json::Value> read = stream.value().next();
+        fuzz::require(read.ok() && read.value() == element, "an element differs");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text = fuzz::asText(data, size);
     checkObjectStream(text);
+    checkArrayStream(text);
     for (int style : {exporting::kPelloraStyle, exporting::kTextStyle}) {
         import::DropCollections collections;
         const import::FixedExportStyle preference(style);

@@ -8,6 +8,7 @@
 #include "import/import_dispatcher.h"
 #include "import/session_normaliser.h"
 #include "platform/base64.h"
+#include "platform/json_array_stream.h"
 #include "platform/json_reader.h"
 
 namespace pellora::import {
@@ -50,12 +51,14 @@ Status importDataUrlBackup(TextBuffer file, SessionSink& sink) {
     }
 
     // "data" that is not a JSON array of objects holds no sessions: nothing to add.
-    Result<json::Document> list = json::parseDocument(std::move(*data));
-    std::optional<json::DocumentArray> sessions = list ? list.value().rootArray() : std::nullopt;
-    if (!sessions || !sessions->allObjects()) return {};
+    if (!json::startsWithArray(data->text())) return {};
+    Result<json::ArrayStream> sessions = json::ArrayStream::open(std::move(*data));
+    if (!sessions || !sessions.value().allObjects()) return {};
 
-    for (std::size_t s = 0; s < sessions->size(); ++s) {
-        const json::Value session = sessions->take(s);
+    for (std::size_t s = 0; s < sessions.value().size(); ++s) {
+        Result<json::Value> read = sessions.value().next();
+        if (!read) return Error{"the backup's \"data\" is not JSON (" + read.reason() + ")"};
+        const json::Value& session = read.value();
         const std::string where = "session " + std::to_string(s + 1);
         const json::Value* name = session.find("name");
         if (!name) return Error{where + " has no \"name\""};

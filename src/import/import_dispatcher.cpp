@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "import/import_dispatcher.h"
 
-#include <optional>
-
 #include "import/data_url_backup_importer.h"
 #include "import/property_list_importer.h"
 #include "import/sessions_document_importer.h"
-#include "platform/json_object_stream.h"
-#include "platform/json_reader.h"
+#include "platform/json_array_stream.h"
 #include "platform/text_file.h"
 
 namespace pellora::import {
@@ -37,19 +34,20 @@ ImportResult importFile(const std::filesystem::path& path, SessionSink& sink) {
     if (file.value().text().starts_with(kDataUrlPrefix))
         return fromStatus(importDataUrlBackup(std::move(file).value(), sink));
 
-    if (json::startsWithObject(file.value().text()))
+    if (!json::startsWithArray(file.value().text()))
         return fromStatus(importSessionsDocument(std::move(file).value(), sink));
 
-    Result<json::Document> parsed = json::parseDocument(std::move(file).value());
-    std::optional<json::DocumentArray> records = parsed ? parsed.value().rootArray() : std::nullopt;
-    const bool native = records && records->size() > 0 && records->allObjects();
-    if (!native) return fromStatus(refuseNonObjectDocument(parsed));
+    Result<json::ArrayStream> records = json::ArrayStream::open(std::move(file).value());
+    if (!records) return refused("the file is not JSON (" + records.reason() + ")");
+    if (records.value().size() == 0 || !records.value().allObjects())
+        return fromStatus(refuseArrayDocument(records.value().size(), records.value().allObjects()));
 
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        json::Value record = records->take(i);
-        if (record.asObject()->empty()) return refused("record " + std::to_string(i + 1) + " is an empty object");
-        if (!record.find("name")) return refused("record " + std::to_string(i + 1) + " has no \"name\"");
-        sink.addSessionRecord(std::move(record));
+    for (std::size_t i = 0; i < records.value().size(); ++i) {
+        Result<json::Value> record = records.value().next();
+        if (!record) return refused("the file is not JSON (" + record.reason() + ")");
+        if (record.value().asObject()->empty()) return refused("record " + std::to_string(i + 1) + " is an empty object");
+        if (!record.value().find("name")) return refused("record " + std::to_string(i + 1) + " has no \"name\"");
+        sink.addSessionRecord(std::move(record).value());
     }
     return {};
 }

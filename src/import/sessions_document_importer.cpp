@@ -5,6 +5,7 @@
 #include <string>
 
 #include "import/session_normaliser.h"
+#include "platform/json_array_stream.h"
 #include "platform/json_object_stream.h"
 #include "platform/json_reader.h"
 #include "platform/local_time.h"
@@ -64,7 +65,16 @@ Status importSessionsDocument(std::string_view text, SessionSink& sink) {
 }
 
 Status importSessionsDocument(TextBuffer text, SessionSink& sink) {
-    if (!json::startsWithObject(text.text())) return refuseNonObjectDocument(json::parseDocument(std::move(text)));
+    if (json::startsWithArray(text.text())) {
+        Result<json::ArrayStream> array = json::ArrayStream::open(std::move(text));
+        if (!array) return Error{"the file is not JSON (" + array.reason() + ")"};
+        return refuseArrayDocument(array.value().size(), array.value().allObjects());
+    }
+    if (!json::startsWithObject(text.text())) {
+        // Neither an array nor an object: parse() says why it is no JSON document.
+        const Result<json::Value> parsed = json::parse(std::move(text));
+        return Error{"the file is not JSON (" + (parsed ? std::string("no array or object") : parsed.reason()) + ")"};
+    }
 
     Result<json::ObjectStream> opened = json::ObjectStream::open(std::move(text));
     if (!opened) return Error{"the file is not JSON (" + opened.reason() + ")"};
@@ -96,12 +106,9 @@ Status importSessionsDocument(TextBuffer text, SessionSink& sink) {
     return {};
 }
 
-Error refuseNonObjectDocument(const Result<json::Document>& parsed) {
-    if (!parsed) return Error{"the file is not JSON (" + parsed.reason() + ")"};
-    const json::Document& document = parsed.value();
-    if (!document.isArray()) return Error{"the file is a JSON object read as something else"};
-    if (document.empty()) return Error{"the file holds an empty JSON array"};
-    if (!document.rootArray()->allObjects()) return Error{"the JSON array holds an element that is not an object"};
+Error refuseArrayDocument(std::size_t size, bool allObjects) {
+    if (size == 0) return Error{"the file holds an empty JSON array"};
+    if (!allObjects) return Error{"the JSON array holds an element that is not an object"};
     return Error{"the file is a JSON array, not a document with \"sessions\""};
 }
 

@@ -4,10 +4,10 @@
 // refuses files of any other shape.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "import/session_sink.h"
-#include "platform/json_reader.h"
 #include "platform/result.h"
 #include "platform/text_file.h"
 
@@ -19,8 +19,8 @@ namespace pellora::import {
 Status importSessionsDocument(TextBuffer text, SessionSink& sink);
 Status importSessionsDocument(std::string_view text, SessionSink& sink);
 
-// Why a text whose root is not an object is no sessions document, from the parse the
-// dispatcher made of it while looking for native records.
-Error refuseNonObjectDocument(const Result<json::Document>& parsed);
+// Why a JSON array of `size` elements is no sessions document (the dispatcher found it
+// holds no native records).
+Error refuseArrayDocument(std::size_t size, bool allObjects);
 
 }  // namespace pellora::import

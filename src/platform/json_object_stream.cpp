@@ -51,22 +51,6 @@ private:
     simdjson::error_code checkArray(ondemand::value value, Member& member, Status& refused);
 };
 
-namespace {
-
-// The text of the array or object that `value` is, consumed.
-simdjson::error_code containerText(ondemand::value value, ondemand::json_type type, std::string_view& text) {
-    if (type == ondemand::json_type::object) {
-        ondemand::object object;
-        if (auto e = value.get_object().get(object)) return e;
-        return object.raw_json().get(text);
-    }
-    ondemand::array array;
-    if (auto e = value.get_array().get(array)) return e;
-    return array.raw_json().get(text);
-}
-
-}  // namespace
-
 // A member's value: its text checked and kept (or its scalar built), arrays element by
 // element. A part a reader refuses is reported through `refused`.
 simdjson::error_code ObjectStream::Impl::checkMember(ondemand::value value, Member& member, Status& refused) {
@@ -77,7 +61,9 @@ simdjson::error_code ObjectStream::Impl::checkMember(ondemand::value value, Memb
     if (auto e = value.type().get(type)) return e;
     if (type == ondemand::json_type::array) return checkArray(value, member, refused);
     if (type == ondemand::json_type::object) {
-        if (auto e = containerText(value, type, member.part)) return e;
+        ondemand::object object;
+        if (auto e = value.get_object().get(object)) return e;
+        if (auto e = object.raw_json().get(member.part)) return e;
         refused = memberReader.read(member.part, nullptr);
         return simdjson::SUCCESS;
     }
@@ -89,25 +75,9 @@ simdjson::error_code ObjectStream::Impl::checkArray(ondemand::value value, Membe
     const std::string_view token = value.raw_json_token();
     ondemand::array array;
     if (auto e = value.get_array().get(array)) return e;
-    std::size_t count = 0;
-    bool allObjects = true;
-    for (auto item : array) {
-        ondemand::value element;
-        if (auto e = item.get(element)) return e;
-        ondemand::json_type type;
-        if (auto e = element.type().get(type)) return e;
-        allObjects = allObjects && type == ondemand::json_type::object;
-        if (type == ondemand::json_type::object || type == ondemand::json_type::array) {
-            std::string_view part;
-            if (auto e = containerText(element, type, part)) return e;
-            refused = elementReader.read(part, nullptr);
-            if (!refused) return simdjson::SUCCESS;
-        } else {
-            Value scalar;
-            if (auto e = detail::buildOnDemand(element, 3, scalar)) return e;
-        }
-        ++count;
-    }
+    detail::ElementsFound found;
+    if (auto e = detail::checkElements(array, elementReader, found, refused)) return e;
+    if (!refused) return simdjson::SUCCESS;
     // The array's text runs from its "[" to the token after its "]".
     const char* end = nullptr;
     if (auto e = document.current_location().get(end)) {
@@ -115,7 +85,7 @@ simdjson::error_code ObjectStream::Impl::checkArray(ondemand::value value, Membe
         end = text.text().data() + text.text().size();
     }
     member.part = std::string_view(token.data(), static_cast<std::size_t>(end - token.data()));
-    if (allObjects) member.objectCount = count;
+    if (found.allObjects) member.objectCount = found.count;
     return simdjson::SUCCESS;
 }
 

@@ -327,6 +327,43 @@ Status PartReader::read(std::string_view part, Value* out) {
     return {};
 }
 
+simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused) {
+    namespace ondemand = simdjson::ondemand;
+    ondemand::json_type type;
+    if (auto e = value.type().get(type)) return e;
+    std::string_view part;
+    if (type == ondemand::json_type::object) {
+        ondemand::object object;
+        if (auto e = value.get_object().get(object)) return e;
+        if (auto e = object.raw_json().get(part)) return e;
+    } else if (type == ondemand::json_type::array) {
+        ondemand::array array;
+        if (auto e = value.get_array().get(array)) return e;
+        if (auto e = array.raw_json().get(part)) return e;
+    } else {
+        Value scalar;
+        if (auto e = buildOnDemand(value, reader.depth(), out ? *out : scalar)) return e;
+        return simdjson::SUCCESS;
+    }
+    refused = reader.read(part, out);
+    return simdjson::SUCCESS;
+}
+
+simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found,
+                                   Status& refused) {
+    for (auto item : array) {
+        simdjson::ondemand::value element;
+        if (auto e = item.get(element)) return e;
+        simdjson::ondemand::json_type type;
+        if (auto e = element.type().get(type)) return e;
+        found.allObjects = found.allObjects && type == simdjson::ondemand::json_type::object;
+        if (auto e = readValue(element, reader, nullptr, refused)) return e;
+        if (!refused) return simdjson::SUCCESS;
+        ++found.count;
+    }
+    return simdjson::SUCCESS;
+}
+
 }  // namespace detail
 
 using namespace detail;
@@ -396,43 +433,6 @@ struct Document::Impl {
     }
 };
 
-struct DocumentArray::Impl {
-    std::vector<simdjson::dom::element> elements;
-    Array* values = nullptr;
-};
-
-namespace {
-
-std::optional<DocumentArray> arrayOfValues(Array* values) {
-    if (!values) return std::nullopt;
-    auto impl = std::make_shared<DocumentArray::Impl>();
-    impl->values = values;
-    return DocumentArray(std::move(impl), values->size());
-}
-
-std::optional<DocumentArray> arrayOfElements(simdjson::dom::element element) {
-    simdjson::dom::array array;
-    if (element.get_array().get(array)) return std::nullopt;
-    auto impl = std::make_shared<DocumentArray::Impl>();
-    for (simdjson::dom::element child : array) impl->elements.push_back(child);
-    const std::size_t size = impl->elements.size();
-    return DocumentArray(std::move(impl), size);
-}
-
-}  // namespace
-
-bool DocumentArray::allObjects() const {
-    if (impl_->values)
-        return std::all_of(impl_->values->begin(), impl_->values->end(), [](const Value& v) { return v.isObject(); });
-    return std::all_of(impl_->elements.begin(), impl_->elements.end(),
-                       [](simdjson::dom::element e) { return e.is_object(); });
-}
-
-Value DocumentArray::take(std::size_t i) {
-    if (impl_->values) return std::move((*impl_->values)[i]);
-    return fromDom(impl_->elements[i]);
-}
-
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
@@ -449,11 +449,6 @@ bool Document::empty() const {
     if (!impl_->root.get_array().get(array)) return array.begin() == array.end();
     simdjson::dom::object object = impl_->root.get_object().value_unsafe();
     return object.begin() == object.end();
-}
-
-std::optional<DocumentArray> Document::rootArray() const {
-    if (impl_->whole) return arrayOfValues(impl_->whole->asArray());
-    return arrayOfElements(impl_->root);
 }
 
 bool Document::hasMember(std::string_view key) const {

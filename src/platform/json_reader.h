@@ -49,28 +49,10 @@ private:
 Result<Value> parse(std::string_view text, bool padded = false);
 Result<Value> parse(TextBuffer text);
 
-// An array inside a Document whose elements are built as Values one at a time. Valid
-// while its Document lives.
-class DocumentArray {
-public:
-    std::size_t size() const { return size_; }
-    // True when every element is an object (and for the empty array).
-    bool allObjects() const;
-    // Element `i` as a Value; each element is to be taken once.
-    Value take(std::size_t i);
-
-    struct Impl;  // opaque: the parser's elements, or the slow path's values
-    DocumentArray(std::shared_ptr<Impl> impl, std::size_t size) : impl_(std::move(impl)), size_(size) {}
-
-private:
-    std::shared_ptr<Impl> impl_;
-    std::size_t size_;
-};
-
-// A parsed document kept in the parser's compact form, for documents too large to hold
-// whole as Values: the importer asks for the parts it needs and builds one at a time.
-// Reads every text the way parse() does and gives the same values (of duplicate keys the
-// last one counts).
+// A parsed document kept in the parser's compact form, for a document whose few texts
+// are wanted without building it whole as Values (the data-URL backup's object, whose
+// "data" text is most of it). Reads every text the way parse() does and gives the same
+// values (of duplicate keys the last one counts).
 class Document {
 public:
     Document(Document&&) noexcept;
@@ -79,7 +61,6 @@ public:
 
     bool isArray() const;   // otherwise an object
     bool empty() const;     // no elements, or no members
-    std::optional<DocumentArray> rootArray() const;
 
     // Members of a root object, by key.
     bool hasMember(std::string_view key) const;

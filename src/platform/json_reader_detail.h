@@ -34,6 +34,7 @@ public:
 
     // Checks the part; builds its value into `out` when one is given.
     Status read(std::string_view part, Value* out);
+    std::size_t depth() const { return depth_; }
 
 private:
     std::size_t depth_;
@@ -41,5 +42,19 @@ private:
     bool ready_;
     std::unique_ptr<simdjson::ondemand::parser> slowPath_;
 };
+
+// On-Demand values read at a reader's level: arrays and objects from their own text by
+// the reader (its refusal given through `refused`), scalars in place. `out` is built when
+// given.
+simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused);
+
+// Checks every element of an array with readValue; counts them and whether all are
+// objects. Stops at the first refusal.
+struct ElementsFound {
+    std::size_t count = 0;
+    bool allObjects = true;
+};
+simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found,
+                                   Status& refused);
 
 }  // namespace pellora::json::detail

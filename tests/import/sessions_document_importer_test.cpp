@@ -156,13 +156,6 @@ TEST(SessionsDocumentImporter, TheTextStyleGetsLinesInsteadOfRecords) {
                                         "\n\n"}));
 }
 
-TEST(SessionsDocumentImporter, RefusesWhatTheDispatchersParseFoundNotToBeAnObject) {
-    const Error failed = refuseNonObjectDocument(Result<json::Document>(Error{"bad"}));
-    EXPECT_EQ(failed.reason, "the file is not JSON (bad)");
-    const Error array = refuseNonObjectDocument(json::parseDocument(TextBuffer(R"([{"name":"a"}])")));
-    EXPECT_EQ(array.reason, "the file is a JSON array, not a document with \"sessions\"");
-}
-
 TEST(SessionsDocumentImporter, DeepNestingFailsCleanly) {
     const std::string deep = R"({"sessions":[{"windows":[{"tabs":[{"title":)" + std::string(100000, '[') + "]}]}]}";
     Collector collector;

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// A large JSON document with an array at its root, read without holding it whole in any
+// form but its text. Opening checks the whole text as parse() would (the same texts are
+// refused); then the elements are built as Values one at a time, each the value parse()
+// would give it.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "platform/json_value.h"
+#include "platform/result.h"
+#include "platform/text_file.h"
+
+namespace pellora::json {
+
+// Whether the text (after a byte-order mark and white space) starts an array.
+bool startsWithArray(std::string_view text);
+
+class ArrayStream {
+public:
+    // Checks `text`, which must start an array. The stream keeps the text.
+    static Result<ArrayStream> open(TextBuffer text);
+
+    ArrayStream(ArrayStream&&) noexcept;
+    ArrayStream& operator=(ArrayStream&&) noexcept;
+    ~ArrayStream();
+
+    std::size_t size() const;
+    bool allObjects() const;  // true for the empty array too
+
+    // The next element, built, while elements remain (size() of them).
+    Result<Value> next();
+
+private:
+    struct Impl;
+    explicit ArrayStream(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pellora::json
