@@ -26,21 +26,19 @@ Status importDataUrlBackup(std::string_view text, SessionSink& sink) {
 }
 
 Status importDataUrlBackup(TextBuffer file, SessionSink& sink) {
-    std::string_view text = file.text();
-    if (text.starts_with(kDataUrlPrefix)) text.remove_prefix(kDataUrlPrefix.size());
-    std::optional<TextBuffer> bytes = decodeBase64Text(text);
-    file = TextBuffer();
-    if (!bytes)
+    // Decoded over the file's own text: the two are never held at once.
+    const std::size_t from = file.text().starts_with(kDataUrlPrefix) ? kDataUrlPrefix.size() : 0;
+    if (!decodeBase64InPlace(file, from))
         return Error{"the backup is not valid base64 (a character outside the alphabet, a line "
                      "break, or missing or misplaced \"=\" padding)"};
-    if (!isAscii(bytes->text())) return Error{"the decoded backup is not ASCII text"};
+    if (!isAscii(file.text())) return Error{"the decoded backup is not ASCII text"};
 
     // "data" is parsed on its own once the backup's object has been let go: the two
     // documents are never held at once.
     std::optional<TextBuffer> data;
     {
         // A text that is not JSON, or JSON that is no object, reads as an empty object.
-        Result<json::Document> parsed = json::parseDocument(std::move(*bytes));
+        Result<json::Document> parsed = json::parseDocument(std::move(file));
         if (!parsed || parsed.value().isArray()) return Error{"the decoded backup is not a JSON object"};
         const json::Document& document = parsed.value();
         if (!document.hasMember("Pelloraname")) return Error{"the backup has no \"Pelloraname\" marker"};

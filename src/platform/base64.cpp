@@ -61,13 +61,13 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     return out;
 }
 
-std::optional<TextBuffer> decodeBase64Text(std::string_view text) {
-    TextBuffer out = TextBuffer::ofSize(decodedBound(text));
-    if (out.text().size() != decodedBound(text)) return std::nullopt;  // no memory for it
-    const std::optional<std::size_t> size = decodeInto(text, out.data());
-    if (!size) return std::nullopt;
-    out.truncate(*size);
-    return out;
+bool decodeBase64InPlace(TextBuffer& buffer, std::size_t from) {
+    // Every four characters read give three bytes written, so the writing never
+    // overtakes the reading.
+    const std::optional<std::size_t> size = decodeInto(buffer.text().substr(from), buffer.data());
+    if (!size) return false;
+    buffer.truncate(*size);
+    return true;
 }
 
 }  // namespace pellora

@@ -15,7 +15,9 @@ namespace pellora {
 // final group is refused), or the "=" padding is misplaced.
 std::optional<std::string> decodeBase64(std::string_view text);
 
-// The same, into a padded buffer that the JSON reader parses in place.
-std::optional<TextBuffer> decodeBase64Text(std::string_view text);
+// The same, over the buffer's own bytes: its text from `from` on is decoded into the
+// buffer's start, and the buffer then holds the decoded bytes (the memory it no longer
+// needs given back). False when the text is refused; the buffer's text is then undefined.
+bool decodeBase64InPlace(TextBuffer& buffer, std::size_t from = 0);
 
 }  // namespace pellora

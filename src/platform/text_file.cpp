@@ -140,6 +140,15 @@ LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
     return *this;
 }
 
+void LargeBuffer::shrink(std::size_t size) {
+    if (!mapped_ || size >= size_) return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data_);
+    const std::uintptr_t kept = (begin + size + 4095) & ~std::uintptr_t{4095};
+    const std::uintptr_t end = (begin + size_ + 4095) & ~std::uintptr_t{4095};
+    if (end > kept) ::munmap(reinterpret_cast<void*>(kept), end - kept);
+    size_ = size;
+}
+
 void LargeBuffer::release() {
     if (!data_) return;
     if (mapped_) ::munmap(data_, size_);
@@ -170,6 +179,7 @@ void TextBuffer::truncate(std::size_t size) {
     if (size >= size_) return;
     std::memset(storage_.data() + size, 0, std::min(size_ - size, json::kReadPadding));
     size_ = size;
+    storage_.shrink(size + json::kReadPadding);
 }
 
 bool isValidUtf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.data(), bytes.size()); }

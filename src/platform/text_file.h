@@ -33,6 +33,10 @@ public:
     const char* data() const { return data_; }
     std::size_t size() const { return size_; }
 
+    // Keeps the first `size` bytes; the whole pages after them go back to the system (a
+    // mapped buffer) or stay as they are (a small one).
+    void shrink(std::size_t size);
+
 private:
     void release();
     char* data_ = nullptr;
@@ -50,7 +54,8 @@ public:
     // filled; empty when the memory could not be had.
     static TextBuffer ofSize(std::size_t size);
     char* data() { return storage_.data(); }
-    // Cuts the text to `size` bytes (at most its size now); the padding after stays zeroed.
+    // Cuts the text to `size` bytes (at most its size now); the padding after stays zeroed
+    // and the memory after the padding goes back to the system.
     void truncate(std::size_t size);
 
     std::string_view text() const { return {storage_.data(), size_}; }

@@ -41,5 +41,20 @@ TEST(Base64, RefusesAnythingOutsideTheStrictForm) {
     for (const char* text : refused) EXPECT_FALSE(decodeBase64(text)) << text;
 }
 
+TEST(Base64, DecodesInPlaceAfterAPrefix) {
+    // Small buffers come from the heap, large ones are mapped and give their tail back.
+    const std::string large = "YWJj" + std::string(3'000'000, 'A');
+    for (const std::string& text : {std::string("eyJhIjoxfQ=="), std::string("+/8A"), std::string(), large}) {
+        const std::optional<std::string> expected = decodeBase64(text);
+        ASSERT_TRUE(expected);
+        TextBuffer buffer("data:," + text);
+        ASSERT_TRUE(decodeBase64InPlace(buffer, 6));
+        EXPECT_EQ(buffer.text(), *expected);
+        EXPECT_EQ(buffer.text().data()[buffer.text().size()], '\0');  // the padding stays zeroed
+    }
+    TextBuffer refused("data:,YQ");
+    EXPECT_FALSE(decodeBase64InPlace(refused, 6));
+}
+
 }  // namespace
 }  // namespace pellora
