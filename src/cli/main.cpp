@@ -42,8 +42,11 @@ constexpr const char* kStylesHelp =
 // done on it. glibc reads its tunables only at start, so the converter starts itself once
 // more with glibc.malloc.hugetlb=1 when the named files add up to a large input and the
 // setting is not there yet. Small inputs start once: the second start would cost more
-// than it saves.
-constexpr const char* kHugePagesTunable = "glibc.malloc.hugetlb=1";
+// than it saves. The mmap threshold is fixed at glibc's own starting value: left to grow,
+// it moves the parsers' buffers of a few hundred kilobytes, which come and go with every
+// record, onto the heap, whose huge pages they fragment (up to 1.3 times the input at
+// 10 MB, for nothing gained in time).
+constexpr const char* kHugePagesTunable = "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=131072";
 constexpr off_t kHugePagesFrom = off_t{8} << 20;
 
 void restartWithHugePageHeap(int argc, char** argv) {
