@@ -47,11 +47,7 @@ struct ArrayStream::Impl {
     }
 };
 
-bool startsWithArray(std::string_view text) {
-    text = detail::skipByteOrderMark(text);
-    const std::size_t start = text.find_first_not_of(" \t\r\n");
-    return start != std::string_view::npos && text[start] == '[';
-}
+bool startsWithArray(std::string_view text) { return detail::firstSignificantCharacter(text) == '['; }
 
 Result<ArrayStream> ArrayStream::open(TextBuffer text) {
     auto impl = std::make_unique<Impl>(std::move(text));

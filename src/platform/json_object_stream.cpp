@@ -139,11 +139,7 @@ Status ObjectStream::Impl::walkTo(std::size_t member) {
     return Error{"not valid JSON (the member is gone)"};
 }
 
-bool startsWithObject(std::string_view text) {
-    text = detail::skipByteOrderMark(text);
-    const std::size_t start = text.find_first_not_of(" \t\r\n");
-    return start != std::string_view::npos && text[start] == '{';
-}
+bool startsWithObject(std::string_view text) { return detail::firstSignificantCharacter(text) == '{'; }
 
 Result<ObjectStream> ObjectStream::open(TextBuffer text) {
     auto impl = std::make_unique<Impl>(std::move(text));

@@ -39,6 +39,12 @@ std::string_view skipByteOrderMark(std::string_view text) {
     return text;
 }
 
+char firstSignificantCharacter(std::string_view text) {
+    text = skipByteOrderMark(text);
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    return start == std::string_view::npos ? '\0' : text[start];
+}
+
 Error parseError(simdjson::error_code code) {
     switch (code) {
         case simdjson::UTF8_ERROR: return Error{"not valid UTF-8"};

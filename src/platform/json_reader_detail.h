@@ -17,6 +17,8 @@ namespace pellora::json::detail {
 inline constexpr std::size_t kMaxDepth = 1024;
 
 std::string_view skipByteOrderMark(std::string_view text);
+// The text's first character after a byte-order mark and white space; '\0' when none.
+char firstSignificantCharacter(std::string_view text);
 Error parseError(simdjson::error_code code);
 
 // Builds a value the way parse() does from the parser's tree, or (slow path, for
