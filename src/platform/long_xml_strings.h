@@ -7,9 +7,11 @@
 // <string> element of 4 KiB or more whose markup is at most the five named entities is
 // decoded here, in place, and replaced in a small copy of the document (the skeleton)
 // by a placeholder that libplist reads instead; the placeholder resolves to the decoded
-// text. Strings inside comments and CDATA sections are left alone, and so is any string
-// that holds other markup (character references, say): libplist reads those, with the
-// same result. A document with an internal DTD subset is left to libplist whole.
+// text. Strings inside comments, CDATA sections and processing instructions are left
+// alone, and so is any string that holds other markup (character references, say):
+// libplist reads those, with the same result. A document whose markup a reader that
+// skips quoted texts could end elsewhere (an internal DTD subset, an unpaired quote, a
+// processing instruction not ended by its first ">") is left to libplist whole.
 #pragma once
 
 #include <cstddef>
