@@ -148,15 +148,12 @@ Status deliverSession(const std::string& where, const json::Value& name, const j
     return {};
 }
 
-// Which of the entry's texts a reading keeps: all that the split layout may need, or none
-// (the combined layout needs only the session index).
-enum class EntryTexts { All, SessionIndexOnly };
-
 // The extension's entry. The file's bytes are let go once libplist has read them (but for
 // the long texts read in them), and libplist's nodes before the session index is parsed.
-// With `indexText`, the session index is left there unwrapped and unparsed (and the
-// entry's is empty).
-Result<ExtensionEntry> readEntryFromBytes(TextBuffer bytes, EntryTexts keep, TextBuffer* indexText = nullptr) {
+// The combined layout passes `indexText`: it needs none of the entry's texts, and gets the
+// session index there, unwrapped and unparsed (the entry's is then empty). Otherwise every
+// text the split layout may need is kept and the index parsed.
+Result<ExtensionEntry> readEntryFromBytes(TextBuffer bytes, TextBuffer* indexText = nullptr) {
     const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.text().size());
     if (Status safe = plist_guard::checkPropertyList(bytes.text(), limits); !safe) return Error{safe.reason()};
 
@@ -195,7 +192,7 @@ Result<ExtensionEntry> readEntryFromBytes(TextBuffer bytes, EntryTexts keep, Tex
     plist_t sessionDataNode = nullptr;
     forEachMember(entry, [&](std::string key, plist_t value) {
         if (key == "sessionData") sessionDataNode = value;  // of repeated keys, the last
-        if (keep == EntryTexts::All && key.starts_with(kSessionPrefix)) {
+        if (!indexText && key.starts_with(kSessionPrefix)) {
             const std::optional<std::string_view> stored = text(value);
             result.sessionEntries[std::move(key)] = stored ? std::optional<std::string>(*stored) : std::nullopt;
         }
@@ -226,8 +223,7 @@ Result<ExtensionEntry> readEntryFromBytes(TextBuffer bytes, EntryTexts keep, Tex
     return result;
 }
 
-Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts keep,
-                                 TextBuffer* indexText = nullptr) {
+Result<ExtensionEntry> readEntry(const std::filesystem::path& path, TextBuffer* indexText = nullptr) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > plist_guard::Limits{}.maxFileBytes)
@@ -235,7 +231,7 @@ Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts k
                      std::to_string(plist_guard::Limits{}.maxFileBytes >> 20) + " MiB"};
     Result<TextBuffer> bytes = readFileBytes(path);
     if (!bytes) return Error{"cannot read the property list: " + bytes.reason()};
-    return readEntryFromBytes(std::move(bytes).value(), keep, indexText);
+    return readEntryFromBytes(std::move(bytes).value(), indexText);
 }
 
 }  // namespace
@@ -243,11 +239,11 @@ Result<ExtensionEntry> readEntry(const std::filesystem::path& path, EntryTexts k
 std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
 
 Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
-    return readEntryFromBytes(TextBuffer(bytes), EntryTexts::All);
+    return readEntryFromBytes(TextBuffer(bytes));
 }
 
 Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
-    return readEntry(path, EntryTexts::All);
+    return readEntry(path);
 }
 
 std::string unwrapStoredJson(std::string_view text) {
@@ -265,7 +261,7 @@ Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) 
     // The combined layout needs the session index only, and reads it one session at a
     // time; the split layout reads again.
     TextBuffer indexText;
-    if (Result<ExtensionEntry> entry = readEntry(path, EntryTexts::SessionIndexOnly, &indexText); !entry)
+    if (Result<ExtensionEntry> entry = readEntry(path, &indexText); !entry)
         return Error{entry.reason()};
     // A text that is not JSON, or JSON that is no object, holds no session.
     std::optional<json::ObjectStream> index;

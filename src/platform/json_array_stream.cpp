@@ -35,8 +35,7 @@ struct ArrayStream::Impl {
         Status refused;
         if (auto e = detail::checkElements(root, elementReader, found, refused)) return parseError(e);
         if (!refused) return refused;
-        if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
-            return Error{"not valid JSON (text after the end of the document)"};
+        if (Status end = detail::checkNothingFollows(document); !end) return end;
 
         // Back to the first element, for the elements to be built.
         document.rewind();

@@ -116,8 +116,7 @@ Status ObjectStream::Impl::check() {
             members[at->second] = std::move(checked);
         }
     }
-    if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
-        return Error{"not valid JSON (text after the end of the document)"};
+    if (Status end = detail::checkNothingFollows(document); !end) return end;
     return {};
 }
 
@@ -178,15 +177,15 @@ Result<Value> ObjectStream::nextElement(std::size_t member) {
     if (impl_->walking != member)
         if (Status found = impl_->walkTo(member); !found) return Error{found.reason()};
     if (impl_->left == 0) return Error{"no element is left"};
-    ondemand::object object;
-    std::string_view part;
-    if (auto e = (*impl_->next).get_object().get(object)) return parseError(e);
-    if (auto e = object.raw_json().get(part)) return parseError(e);
+    ondemand::value element;
+    if (auto e = (*impl_->next).get(element)) return parseError(e);
+    Value built;
+    Status refused;
+    if (auto e = detail::readValue(element, impl_->elementReader, &built, refused)) return parseError(e);
+    if (!refused) return Error{refused.reason()};
     ++impl_->next;
     --impl_->left;
-    Value element;
-    if (Status read = impl_->elementReader.read(part, &element); !read) return Error{read.reason()};
-    return element;
+    return built;
 }
 
 }  // namespace pellora::json

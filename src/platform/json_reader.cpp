@@ -24,9 +24,9 @@ constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
 
 // Grows the parser for `size` bytes, its large buffers advised to use huge pages before
 // anything touches them. The sizes advised are lower bounds of what simdjson allocates.
-void growParser(simdjson::dom::parser& parser, std::size_t size) {
+void growParser(simdjson::dom::parser& parser, std::size_t size, std::size_t maxDepth = kMaxDepth) {
     if (size <= parser.capacity() || size < kHugePagesFrom) return;
-    if (parser.allocate(size, kMaxDepth) != simdjson::SUCCESS) return;  // parse() reports it
+    if (parser.allocate(size, maxDepth) != simdjson::SUCCESS) return;  // parse() reports it
     adviseHugePages(parser.doc.tape.get(), (size + 3) * sizeof(std::uint64_t));
     adviseHugePages(parser.doc.string_buf.get(), size / 3 * 5);
     if (parser.implementation)
@@ -308,19 +308,25 @@ Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view
     if (auto e = document.get_value().get(root)) return parseError(e);
     Value out;
     if (auto e = OnDemandBuilder().build(root, depth, out)) return parseError(e);
+    if (Status end = checkNothingFollows(document); !end) return Error{end.reason()};
+    return out;
+}
+
+Status checkNothingFollows(simdjson::ondemand::document& document) {
     if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
         return Error{"not valid JSON (text after the end of the document)"};
-    return out;
+    return {};
 }
 
 PartReader::PartReader(std::size_t depth)
     // The tree keeps this nesting limit as it grows: the levels above the part count too.
     : depth_(depth), ready_(tree_.allocate(4096, kMaxDepth - (depth - 1)) == simdjson::SUCCESS) {}
 
-Status PartReader::read(std::string_view part, Value* out) {
+Status PartReader::read(std::string_view part, Value* out, bool padded, TextBuffer* owner) {
     if (!ready_) return parseError(simdjson::MEMALLOC);
+    growParser(tree_, part.size(), kMaxDepth - (depth_ - 1));
     simdjson::dom::element root;
-    auto error = tree_.parse(part.data(), part.size(), /*realloc_if_needed=*/false).get(root);
+    auto error = tree_.parse(part.data(), part.size(), /*realloc_if_needed=*/!padded).get(root);
     if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
         if (!slowPath_) slowPath_ = std::make_unique<simdjson::ondemand::parser>();
         Result<Value> slow = parseOnDemand(*slowPath_, part, depth_);
@@ -329,6 +335,11 @@ Status PartReader::read(std::string_view part, Value* out) {
         return {};
     }
     if (error) return parseError(error);
+    if (!root.is_array() && !root.is_object())
+        return Error{"not JSON: the top level is not an array or an object"};
+    // The parser holds its own copy of every text now: let the input go before the values
+    // are built, so that the two are never held at once.
+    if (owner) *owner = TextBuffer();
     if (out) *out = fromDom(root);
     return {};
 }
@@ -375,43 +386,22 @@ simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& 
 using namespace detail;
 
 struct Reader::Impl {
-    simdjson::dom::parser dom{simdjson::SIMDJSON_MAXSIZE_BYTES};
-    std::unique_ptr<simdjson::ondemand::parser> onDemand;
+    PartReader whole{1};
 };
 
 Reader::Reader() : impl_(std::make_unique<Impl>()) {}
 Reader::~Reader() = default;
 
-Result<Value> Reader::parse(std::string_view text, bool padded) {
-    std::string_view body = skipByteOrderMark(text);
-    growParser(impl_->dom, body.size());
-    Result<Value> value = parseBody(body, padded, nullptr);
-    if (impl_->dom.capacity() > kKeptCapacity) impl_ = std::make_unique<Impl>();
-    return value;
-}
+Result<Value> Reader::parse(std::string_view text, bool padded) { return parseBody(skipByteOrderMark(text), padded, nullptr); }
 
-Result<Value> Reader::parse(TextBuffer text) {
-    std::string_view body = skipByteOrderMark(text.text());
-    growParser(impl_->dom, body.size());
-    Result<Value> value = parseBody(body, text.padded(), &text);
-    if (impl_->dom.capacity() > kKeptCapacity) impl_ = std::make_unique<Impl>();
-    return value;
-}
+Result<Value> Reader::parse(TextBuffer text) { return parseBody(skipByteOrderMark(text.text()), text.padded(), &text); }
 
 Result<Value> Reader::parseBody(std::string_view body, bool padded, TextBuffer* owner) {
-    simdjson::dom::element root;
-    auto error = impl_->dom.parse(body.data(), body.size(), /*realloc_if_needed=*/!padded).get(root);
-    if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
-        if (!impl_->onDemand) impl_->onDemand = std::make_unique<simdjson::ondemand::parser>();
-        return parseOnDemand(*impl_->onDemand, body);
-    }
-    if (error) return parseError(error);
-    if (!root.is_array() && !root.is_object())
-        return Error{"not JSON: the top level is not an array or an object"};
-    // The parser holds its own copy of every text now: let the input go before the values
-    // are built, so that the two are never held at once.
-    if (owner) *owner = TextBuffer();
-    return fromDom(root);
+    Value value;
+    const Status read = impl_->whole.read(body, &value, padded, owner);
+    if (impl_->whole.capacity() > kKeptCapacity) impl_ = std::make_unique<Impl>();
+    if (!read) return Error{read.reason()};
+    return value;
 }
 
 Reader& threadReader() {

@@ -11,6 +11,7 @@
 
 #include "platform/json_value.h"
 #include "platform/result.h"
+#include "platform/text_file.h"
 
 namespace pellora::json::detail {
 
@@ -21,22 +22,28 @@ std::string_view skipByteOrderMark(std::string_view text);
 char firstSignificantCharacter(std::string_view text);
 Error parseError(simdjson::error_code code);
 
-// Builds a value the way parse() does from the parser's tree, or (slow path, for
-// numbers the tree refuses) from On-Demand's own texts; `depth` is the nesting level of
-// `value` in its whole document (the root's is 1).
-Value fromDom(simdjson::dom::element element);
+// Builds a value the way parse() does from On-Demand's own texts (the slow path, for
+// numbers the parser's tree refuses); `depth` is the nesting level of `value` in its
+// whole document (the root's is 1).
 simdjson::error_code buildOnDemand(simdjson::ondemand::value value, std::size_t depth, Value& out);
 
-// Reads one array or object that lies at nesting level `depth` of a larger text, with
-// the rules and limits parse() applies to it there. The text is read in place: the
-// kReadPadding bytes after it must be readable.
+// After a document's root has been read: the refusal of any text that follows it.
+Status checkNothingFollows(simdjson::ondemand::document& document);
+
+// Reads one array or object that lies at nesting level `depth` of a text (1: the whole
+// text), with the rules and limits parse() applies to it there; any other top level is
+// refused. The parser's buffers are kept for the next part.
 class PartReader {
 public:
     explicit PartReader(std::size_t depth);
 
-    // Checks the part; builds its value into `out` when one is given.
-    Status read(std::string_view part, Value* out);
+    // Checks the part; builds its value into `out` when one is given. `padded`: the
+    // kReadPadding bytes after the part are readable (else the parser copies it).
+    // `owner`, when given, holds the text and is let go as soon as the parser has its own
+    // copy of every text, before the value is built.
+    Status read(std::string_view part, Value* out, bool padded = true, TextBuffer* owner = nullptr);
     std::size_t depth() const { return depth_; }
+    std::size_t capacity() const { return tree_.capacity(); }
 
 private:
     std::size_t depth_;
