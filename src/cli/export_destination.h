@@ -3,7 +3,7 @@
 // written atomically, or standard output. Nothing reaches either until commit(), because
 // whether the export is wanted is known only when every file has been imported (a file
 // may fail after delivering records; --strict). Standard output is spooled meanwhile in
-// memory up to a megabyte, then in an unnamed temporary file (in memory still where no
+// memory up to 256 KiB, then in an unnamed temporary file (in memory still where no
 // temporary file can be made).
 #pragma once
 
@@ -41,7 +41,7 @@ private:
     bool opened_ = false;
     Status openStatus_;
     std::optional<AtomicFileWriter> file_;
-    static constexpr std::size_t kMemorySpoolLimit = std::size_t{1} << 20;
+    static constexpr std::size_t kMemorySpoolLimit = std::size_t{1} << 18;
     bool spoolFileTried_ = false;
     int spool_ = -1;
     std::string memorySpool_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/json_object_stream.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -14,52 +15,57 @@ namespace pellora::json {
 namespace ondemand = simdjson::ondemand;
 using detail::parseError;
 
-// On-Demand walks the root object over the parser's index of the text and builds
+// On-Demand walks the root object once over the parser's index of the text, building
 // nothing. Each array or object below it is read on its own by a PartReader (elements of
 // member arrays at level 3, members' objects at level 2), with the limits that apply at
-// those levels. So the whole text is checked before anything is built, and only one part
-// at a time is ever held in the parser's tree form.
+// those levels. So the whole text is checked before anything is built. The walk keeps
+// where each member's value lies and, for an array of objects, where each element ends;
+// then the parser and its index (up to four bytes per byte of text) are let go, and an
+// element is built from its own text when it is asked for. Only one part at a time is ever
+// held in the parser's tree form.
 struct ObjectStream::Impl {
-    explicit Impl(TextBuffer buffer) : text(std::move(buffer)) {}
+    explicit Impl(TextBuffer buffer) : text(std::move(buffer)), body(detail::skipByteOrderMark(text.text())) {}
+
+    // An array of objects' elements: element i runs from the end of element i - 1 (past
+    // its "," and white space; the first from `first`) to ends[i].
+    struct Elements {
+        std::uint32_t first = 0;
+        std::vector<std::uint32_t> ends;
+        std::size_t taken = 0;
+        std::uint32_t next = 0;  // where the element to take next starts
+    };
 
     struct Member {
         std::string key;
-        std::size_t field = 0;            // the place of its last value among all members
         std::string_view part;            // an array's or object's text
         std::optional<Value> scalar;      // or the scalar itself
-        std::optional<std::size_t> objectCount;
+        std::optional<Elements> objects;  // an array of objects only
     };
 
     TextBuffer text;
-    ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
-    ondemand::document document;
+    std::string_view body;  // the text after a byte-order mark
     detail::PartReader memberReader{2};
     detail::PartReader elementReader{3};
 
     std::vector<Member> members;
     std::unordered_map<std::string, std::size_t> byKey;
 
-    std::optional<std::size_t> walking;  // the member whose elements are being taken
-    ondemand::array_iterator next;
-    std::size_t left = 0;                // its elements not yet taken
-
     Status check();
-    Status walkTo(std::size_t member);
 
 private:
-    simdjson::error_code checkMember(ondemand::value value, Member& member, Status& refused);
-    simdjson::error_code checkArray(ondemand::value value, Member& member, Status& refused);
+    simdjson::error_code checkMember(ondemand::document& document, ondemand::value value, Member& member,
+                                     Status& refused);
+    simdjson::error_code checkArray(ondemand::document& document, ondemand::value value, Member& member,
+                                    Status& refused);
 };
 
 // A member's value: its text checked and kept (or its scalar built), arrays element by
 // element. A part a reader refuses is reported through `refused`.
-simdjson::error_code ObjectStream::Impl::checkMember(ondemand::value value, Member& member, Status& refused) {
-    member.part = {};
-    member.scalar.reset();
-    member.objectCount.reset();
+simdjson::error_code ObjectStream::Impl::checkMember(ondemand::document& document, ondemand::value value,
+                                                     Member& member, Status& refused) {
     ondemand::json_type type;
     if (auto e = value.type().get(type)) return e;
-    if (type == ondemand::json_type::array) return checkArray(value, member, refused);
+    if (type == ondemand::json_type::array) return checkArray(document, value, member, refused);
     if (type == ondemand::json_type::object) {
         ondemand::object object;
         if (auto e = value.get_object().get(object)) return e;
@@ -71,31 +77,41 @@ simdjson::error_code ObjectStream::Impl::checkMember(ondemand::value value, Memb
     return detail::buildOnDemand(value, 2, *member.scalar);
 }
 
-simdjson::error_code ObjectStream::Impl::checkArray(ondemand::value value, Member& member, Status& refused) {
+simdjson::error_code ObjectStream::Impl::checkArray(ondemand::document& document, ondemand::value value,
+                                                    Member& member, Status& refused) {
     const std::string_view token = value.raw_json_token();
     ondemand::array array;
     if (auto e = value.get_array().get(array)) return e;
     detail::ElementsFound found;
+    found.from = body.data();
     if (auto e = detail::checkElements(array, elementReader, found, refused)) return e;
     if (!refused) return simdjson::SUCCESS;
     // The array's text runs from its "[" to the token after its "]".
     const char* end = nullptr;
     if (auto e = document.current_location().get(end)) {
         if (e != simdjson::OUT_OF_BOUNDS) return e;
-        end = text.text().data() + text.text().size();
+        end = body.data() + body.size();
     }
     member.part = std::string_view(token.data(), static_cast<std::size_t>(end - token.data()));
-    if (found.allObjects) member.objectCount = found.count;
+    if (found.allObjects) {
+        // The first element, if any, starts at the first token after the "[".
+        const std::size_t open = static_cast<std::size_t>(token.data() - body.data());
+        const std::size_t first = body.find_first_not_of(" \t\r\n", open + 1);
+        member.objects.emplace();
+        member.objects->first = static_cast<std::uint32_t>(first == std::string_view::npos ? open + 1 : first);
+        member.objects->next = member.objects->first;
+        member.objects->ends = std::move(found.objectEnds);
+    }
     return simdjson::SUCCESS;
 }
 
 Status ObjectStream::Impl::check() {
-    const std::string_view body = detail::skipByteOrderMark(text.text());
+    ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
+    ondemand::document document;
     if (auto e = parser.iterate(body.data(), body.size(), body.size() + kReadPadding).get(document))
         return parseError(e);
     ondemand::object root;
     if (auto e = document.get_object().get(root)) return parseError(e);
-    std::size_t field = 0;
     for (auto item : root) {
         std::string_view name;
         if (auto e = item.unescaped_key().get(name)) return parseError(e);
@@ -104,9 +120,8 @@ Status ObjectStream::Impl::check() {
         if (auto e = item.value().get(value)) return parseError(e);
         Member checked;
         Status refused;
-        if (auto e = checkMember(value, checked, refused)) return parseError(e);
+        if (auto e = checkMember(document, value, checked, refused)) return parseError(e);
         if (!refused) return refused;
-        checked.field = field++;
         const auto [at, added] = byKey.try_emplace(key, members.size());
         if (added) {
             checked.key = std::move(key);
@@ -116,26 +131,7 @@ Status ObjectStream::Impl::check() {
             members[at->second] = std::move(checked);
         }
     }
-    if (Status end = detail::checkNothingFollows(document); !end) return end;
-    return {};
-}
-
-// Walks the checked text again, up to the first element of the member's last value.
-Status ObjectStream::Impl::walkTo(std::size_t member) {
-    document.rewind();
-    ondemand::object root;
-    if (auto e = document.get_object().get(root)) return parseError(e);
-    std::size_t field = 0;
-    for (auto item : root) {
-        if (field++ != members[member].field) continue;
-        ondemand::array array;
-        if (auto e = item.value().get_array().get(array)) return parseError(e);
-        if (auto e = array.begin().get(next)) return parseError(e);
-        walking = member;
-        left = *members[member].objectCount;
-        return {};
-    }
-    return Error{"not valid JSON (the member is gone)"};
+    return detail::checkNothingFollows(document);
 }
 
 bool startsWithObject(std::string_view text) { return detail::firstSignificantCharacter(text) == '{'; }
@@ -169,22 +165,23 @@ Result<Value> ObjectStream::value(std::size_t member) {
 }
 
 std::optional<std::size_t> ObjectStream::objectCount(std::size_t member) const {
-    return impl_->members[member].objectCount;
+    const std::optional<Impl::Elements>& objects = impl_->members[member].objects;
+    return objects ? std::optional<std::size_t>(objects->ends.size()) : std::nullopt;
 }
 
 Result<Value> ObjectStream::nextElement(std::size_t member) {
-    if (!impl_->members[member].objectCount) return Error{"the member is not a list of objects"};
-    if (impl_->walking != member)
-        if (Status found = impl_->walkTo(member); !found) return Error{found.reason()};
-    if (impl_->left == 0) return Error{"no element is left"};
-    ondemand::value element;
-    if (auto e = (*impl_->next).get(element)) return parseError(e);
+    std::optional<Impl::Elements>& objects = impl_->members[member].objects;
+    if (!objects) return Error{"the member is not a list of objects"};
+    if (objects->taken == objects->ends.size()) return Error{"no element is left"};
+    const std::string_view body = impl_->body;
+    const std::size_t end = objects->ends[objects->taken];
     Value built;
-    Status refused;
-    if (auto e = detail::readValue(element, impl_->elementReader, &built, refused)) return parseError(e);
-    if (!refused) return Error{refused.reason()};
-    ++impl_->next;
-    --impl_->left;
+    if (Status read = impl_->elementReader.read(body.substr(objects->next, end - objects->next), &built); !read)
+        return Error{read.reason()};
+    ++objects->taken;
+    // Past the "," (or "]") and the white space after it.
+    const std::size_t next = body.find_first_not_of(" \t\r\n", end + 1);
+    objects->next = static_cast<std::uint32_t>(next == std::string_view::npos ? body.size() : next);
     return built;
 }
 

@@ -40,7 +40,7 @@ public:
 
     // Its number of elements when the member is an array of objects only.
     std::optional<std::size_t> objectCount(std::size_t member) const;
-    // The next element of such a member, built; one member's elements at a time.
+    // The next element of such a member, built; each member keeps its own place.
     Result<Value> nextElement(std::size_t member);
 
 private:

@@ -344,25 +344,27 @@ Status PartReader::read(std::string_view part, Value* out, bool padded, TextBuff
     return {};
 }
 
-simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused) {
+simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused,
+                               std::string_view* part) {
     namespace ondemand = simdjson::ondemand;
     ondemand::json_type type;
     if (auto e = value.type().get(type)) return e;
-    std::string_view part;
+    std::string_view text;
     if (type == ondemand::json_type::object) {
         ondemand::object object;
         if (auto e = value.get_object().get(object)) return e;
-        if (auto e = object.raw_json().get(part)) return e;
+        if (auto e = object.raw_json().get(text)) return e;
     } else if (type == ondemand::json_type::array) {
         ondemand::array array;
         if (auto e = value.get_array().get(array)) return e;
-        if (auto e = array.raw_json().get(part)) return e;
+        if (auto e = array.raw_json().get(text)) return e;
     } else {
         Value scalar;
         if (auto e = buildOnDemand(value, reader.depth(), out ? *out : scalar)) return e;
         return simdjson::SUCCESS;
     }
-    refused = reader.read(part, out);
+    if (part) *part = text;
+    refused = reader.read(text, out);
     return simdjson::SUCCESS;
 }
 
@@ -374,9 +376,15 @@ simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& 
         simdjson::ondemand::json_type type;
         if (auto e = element.type().get(type)) return e;
         found.allObjects = found.allObjects && type == simdjson::ondemand::json_type::object;
-        if (auto e = readValue(element, reader, nullptr, refused)) return e;
+        std::string_view part;
+        if (auto e = readValue(element, reader, nullptr, refused, &part)) return e;
         if (!refused) return simdjson::SUCCESS;
         ++found.count;
+        if (!found.from) continue;
+        if (found.allObjects)
+            found.objectEnds.push_back(static_cast<std::uint32_t>(part.data() + part.size() - found.from));
+        else
+            std::vector<std::uint32_t>().swap(found.objectEnds);
     }
     return simdjson::SUCCESS;
 }

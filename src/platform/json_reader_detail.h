@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include <simdjson.h>
 
@@ -54,14 +56,21 @@ private:
 
 // On-Demand values read at a reader's level: arrays and objects from their own text by
 // the reader (its refusal given through `refused`), scalars in place. `out` is built when
-// given.
-simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused);
+// given; `part`, when given, is set to the text an array or object was read from (it runs
+// to the token after the value).
+simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused,
+                               std::string_view* part = nullptr);
 
 // Checks every element of an array with readValue; counts them and whether all are
 // objects. Stops at the first refusal.
 struct ElementsFound {
     std::size_t count = 0;
     bool allObjects = true;
+    // Kept when `from` is given, while all elements are objects: where each element's text
+    // ends (at the "," or "]" after it), as offsets from `from`. A text On-Demand takes is
+    // under 4 GiB.
+    const char* from = nullptr;
+    std::vector<std::uint32_t> objectEnds;
 };
 simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found,
                                    Status& refused);

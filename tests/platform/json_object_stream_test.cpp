@@ -59,6 +59,8 @@ TEST(JsonObjectStream, ReadsWhatParseReads) {
         R"({"sessions":[{"b":2}],"sessions":{"x":[1]}})",
         R"({"sess\u0069ons":[{"c":3}],"other":[{"d":4}]})",
         R"({"sessions":[{"k":1,"k":[true],"k":"last"}]})",
+        // White space around and between elements, and elements holding "," and "]".
+        "{ \"sessions\" :\r\n[ \n\t{\"a\":\"],[\"} \n, {\"b\":[1,{}]}\t,{}\r\n ] , \"x\":[ ] }",
         // Not an array of objects.
         R"({"sessions":null})",
         R"({"sessions":[{"a":1},[2]]})",
@@ -99,18 +101,18 @@ TEST(JsonObjectStream, ReadsWhatParseReads) {
     for (const std::string& text : texts) expectSameAsWholeParse(text);
 }
 
-TEST(JsonObjectStream, TakesOneMembersElementsAtATime) {
+TEST(JsonObjectStream, TakesEachMembersElementsInTurn) {
     Result<ObjectStream> stream = ObjectStream::open(
         TextBuffer(R"({"a":[{"n":1},{"n":2}],"b":[{"m":1}],"a":[{"n":3},{"n":4}],"c":{"x":[]}})"));
     ASSERT_TRUE(stream.ok()) << stream.reason();
     ObjectStream read = std::move(stream).value();
     ASSERT_EQ(read.size(), 3u);
     EXPECT_EQ(*read.nextElement(0).value().find("n"), Value(Number{"3"}));
-    // Another member's elements in between start that member's walk; coming back starts
-    // the first member's walk again.
+    // Another member's elements in between leave the first member's place as it was.
     EXPECT_EQ(*read.nextElement(1).value().find("m"), Value(Number{"1"}));
-    EXPECT_EQ(*read.nextElement(0).value().find("n"), Value(Number{"3"}));
+    EXPECT_FALSE(read.nextElement(1).ok());
     EXPECT_EQ(*read.nextElement(0).value().find("n"), Value(Number{"4"}));
+    EXPECT_FALSE(read.nextElement(0).ok());
     EXPECT_FALSE(read.nextElement(2).ok());
 }
 
