@@ -41,13 +41,14 @@ constexpr const char* kStylesHelp =
 // machines the first touch of every fresh 4 KiB page costs 10-20 us, more than the work
 // done on it. glibc reads its tunables only at start, so the converter starts itself once
 // more with glibc.malloc.hugetlb=1 when the named files add up to a large input and the
-// setting is not there yet. Small inputs start once: the second start would cost more
-// than it saves. The mmap threshold is fixed at glibc's own starting value: left to grow,
-// it moves the parsers' buffers of a few hundred kilobytes, which come and go with every
-// record, onto the heap, whose huge pages they fragment (up to 1.3 times the input at
-// 10 MB, for nothing gained in time).
+// setting is not there yet. Inputs under 32 MiB start once: their few large buffers get
+// huge pages of their own, and for them a heap on huge pages is no faster but holds more
+// (it grows in 2 MiB steps, a fifth of a 10 MB input). The mmap threshold is fixed at
+// glibc's own starting value: left to grow, it moves the parsers' buffers of a few hundred
+// kilobytes, which come and go with every record, onto the heap, whose huge pages they
+// fragment (up to 1.3 times the input at 10 MB, for nothing gained in time).
 constexpr const char* kHugePagesTunable = "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=131072";
-constexpr off_t kHugePagesFrom = off_t{8} << 20;
+constexpr off_t kHugePagesFrom = off_t{32} << 20;
 
 void restartWithHugePageHeap(int argc, char** argv) {
     const char* tunables = std::getenv("GLIBC_TUNABLES");

@@ -29,7 +29,7 @@ json::Value withNestedWindows(const json::Value& record) {
     return json::Value(std::move(nested));
 }
 
-constexpr std::size_t kPieceSize = std::size_t{1} << 18;
+constexpr std::size_t kPieceSize = std::size_t{1} << 16;
 
 }  // namespace
 

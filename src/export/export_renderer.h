@@ -28,7 +28,7 @@ std::string renderTextStyle(std::span<const std::string> sessionsURLS);
 using ExportPieceWriter = std::function<Status(std::string_view piece)>;
 
 // Renders an export as its records (or, in the text style, its lines) arrive, handing the
-// text to `write` in pieces of about 256 KiB, so that an export on its way to a file
+// text to `write` in pieces of about 64 KiB, so that an export on its way to a file
 // or a pipe is never held whole. finish() closes the text; all the pieces together are
 // what renderExportText gives for all the records at once.
 class ExportWriter {

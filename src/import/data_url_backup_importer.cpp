@@ -19,6 +19,20 @@ bool isAscii(std::string_view bytes) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// One session's record. The session and the tab records it is built from are gone when
+// it returns, before the record is delivered and rendered.
+Result<SessionRecord> sessionRecord(json::Value session, const std::string& where) {
+    const json::Value* name = session.find("name");
+    if (!name) return Error{where + " has no \"name\""};
+    if (!name->isString()) return Error{where + ": \"name\" is not text"};
+    const std::string named = where + " (" + quotedForReason(*name->asString()) + ")";
+    const json::Value* windowsValue = session.find("windows");
+    if (!windowsValue) return Error{named + " has no \"windows\""};
+    Result<json::Array> windows = windowsFromUrlLists(*windowsValue);
+    if (!windows) return Error{named + ": " + windows.reason()};
+    return makeSessionRecord(*name->asString(), windows.value());
+}
+
 }  // namespace
 
 Status importDataUrlBackup(std::string_view text, SessionSink& sink) {
@@ -56,17 +70,9 @@ Status importDataUrlBackup(TextBuffer file, SessionSink& sink) {
     for (std::size_t s = 0; s < sessions.value().size(); ++s) {
         Result<json::Value> read = sessions.value().next();
         if (!read) return Error{"the backup's \"data\" is not JSON (" + read.reason() + ")"};
-        const json::Value& session = read.value();
-        const std::string where = "session " + std::to_string(s + 1);
-        const json::Value* name = session.find("name");
-        if (!name) return Error{where + " has no \"name\""};
-        if (!name->isString()) return Error{where + ": \"name\" is not text"};
-        const std::string named = where + " (" + quotedForReason(*name->asString()) + ")";
-        const json::Value* windowsValue = session.find("windows");
-        if (!windowsValue) return Error{named + " has no \"windows\""};
-        Result<json::Array> windows = windowsFromUrlLists(*windowsValue);
-        if (!windows) return Error{named + ": " + windows.reason()};
-        sink.addSessionRecord(makeSessionRecord(*name->asString(), windows.value()));
+        Result<SessionRecord> record = sessionRecord(std::move(read).value(), "session " + std::to_string(s + 1));
+        if (!record) return Error{record.reason()};
+        sink.addSessionRecord(std::move(record).value());
     }
     return {};
 }

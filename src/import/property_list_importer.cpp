@@ -138,14 +138,29 @@ std::string noSessionReason(const ExtensionEntry& entry) {
 
 std::string sessionLabel(const std::string& id) { return "session " + quotedForReason(id); }
 
-// Both layouts end alike: a text name and URL-list windows make one delivered record.
-Status deliverSession(const std::string& where, const json::Value& name, const json::Value& windowsValue,
-                      SessionSink& sink) {
+// Both layouts end alike: a text name and URL-list windows make one record. The tab
+// records it is built from are gone when it returns.
+Result<SessionRecord> urlListRecord(const std::string& where, const json::Value& name,
+                                    const json::Value& windowsValue) {
     if (!name.isString()) return Error{where + ": \"name\" is not text"};
     Result<json::Array> windows = windowsFromUrlLists(windowsValue);
     if (!windows) return Error{where + ": " + windows.reason()};
-    sink.addSessionRecord(makeSessionRecord(*name.asString(), windows.value()));
-    return {};
+    return makeSessionRecord(*name.asString(), windows.value());
+}
+
+// The record of the combined layout's session `i`; none when the session lacks a "name"
+// or "windows". The session is gone when it returns, before the record is delivered.
+Result<std::optional<SessionRecord>> combinedSessionRecord(json::ObjectStream& index, std::size_t i) {
+    const std::string where = sessionLabel(index.key(i));
+    Result<json::Value> session = index.value(i);
+    if (!session) return Error{where + ": " + session.reason()};
+    if (!session.value().isObject()) return Error{where + " is not a JSON object"};
+    const json::Value* name = session.value().find("name");
+    const json::Value* windowsValue = session.value().find("windows");
+    if (!name || !windowsValue) return std::optional<SessionRecord>();
+    Result<SessionRecord> record = urlListRecord(where, *name, *windowsValue);
+    if (!record) return Error{record.reason()};
+    return std::optional<SessionRecord>(std::move(record).value());
 }
 
 // The extension's entry. The file's bytes are let go once libplist has read them (but for
@@ -271,15 +286,10 @@ Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) 
 
     std::size_t imported = 0;
     for (std::size_t i = 0; index && i < index->size(); ++i) {
-        const std::string where = sessionLabel(index->key(i));
-        Result<json::Value> session = index->value(i);
-        if (!session) return Error{where + ": " + session.reason()};
-        if (!session.value().isObject()) return Error{where + " is not a JSON object"};
-        const json::Value* name = session.value().find("name");
-        const json::Value* windowsValue = session.value().find("windows");
-        if (!name || !windowsValue) continue;
-        if (Status delivered = deliverSession(where, *name, *windowsValue, sink); !delivered)
-            return delivered;
+        Result<std::optional<SessionRecord>> record = combinedSessionRecord(*index, i);
+        if (!record) return Error{record.reason()};
+        if (!record.value()) continue;
+        sink.addSessionRecord(std::move(*record.value()));
         ++imported;
     }
     if (imported > 0) return {};
@@ -302,11 +312,17 @@ Status importSplitPropertyList(const std::filesystem::path& path, SessionSink& s
         const json::Value* name = member.value.find("name");
         if (!name) continue;
         if (!stored->second) return Error{where + ": " + quotedForReason(key) + " is not text"};
-        const json::Value windowsDocument = readStoredObject(*stored->second);
-        const json::Value* windowsValue = windowsDocument.find("windows");
-        if (!windowsValue) continue;
-        if (Status delivered = deliverSession(where, *name, *windowsValue, sink); !delivered)
-            return delivered;
+        std::optional<SessionRecord> record;
+        {
+            // The stored windows are gone before the record is delivered.
+            const json::Value windowsDocument = readStoredObject(*stored->second);
+            const json::Value* windowsValue = windowsDocument.find("windows");
+            if (!windowsValue) continue;
+            Result<SessionRecord> built = urlListRecord(where, *name, *windowsValue);
+            if (!built) return Error{built.reason()};
+            record = std::move(built).value();
+        }
+        sink.addSessionRecord(std::move(*record));
         ++imported;
     }
     if (imported > 0) return {};

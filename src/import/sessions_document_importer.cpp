@@ -58,6 +58,22 @@ Result<json::Array> readWindows(json::Value& session, const std::string& where) 
     return windows;
 }
 
+// One session's record. The session and the tab records it is built from are gone when
+// it returns, before the record is delivered and rendered.
+Result<SessionRecord> sessionRecord(json::Value session, const std::string& where) {
+    // The default name is the moment this session's conversion starts.
+    std::string name;
+    if (const json::Value* nameValue = session.find("name")) {
+        if (!nameValue->isString()) return Error{where + ": \"name\" is not text"};
+        name = *nameValue->asString();
+    } else {
+        name = formatLocalDateTimeNow();
+    }
+    Result<json::Array> windows = readWindows(session, where);
+    if (!windows) return Error{windows.reason()};
+    return makeSessionRecord(std::move(name), windows.value());
+}
+
 }  // namespace
 
 Status importSessionsDocument(std::string_view text, SessionSink& sink) {
@@ -88,20 +104,9 @@ Status importSessionsDocument(TextBuffer text, SessionSink& sink) {
     for (std::size_t s = 0; s < *count; ++s) {
         Result<json::Value> read = document.nextElement(*sessions);
         if (!read) return Error{"the file is not JSON (" + read.reason() + ")"};
-        json::Value& session = read.value();
-        const std::string where = sessionLabel(s);
-        // The default name is the moment this session's conversion starts.
-        std::string name;
-        if (const json::Value* nameValue = session.find("name")) {
-            if (!nameValue->isString()) return Error{where + ": \"name\" is not text"};
-            name = *nameValue->asString();
-        } else {
-            name = formatLocalDateTimeNow();
-        }
-
-        Result<json::Array> windows = readWindows(session, where);
-        if (!windows) return Error{windows.reason()};
-        sink.addSessionRecord(makeSessionRecord(std::move(name), windows.value()));
+        Result<SessionRecord> record = sessionRecord(std::move(read).value(), sessionLabel(s));
+        if (!record) return Error{record.reason()};
+        sink.addSessionRecord(std::move(record).value());
     }
     return {};
 }
