@@ -97,10 +97,11 @@ simdjson::error_code ObjectStream::Impl::checkArray(ondemand::document& document
         // The first element, if any, starts at the first token after the "[".
         const std::size_t open = static_cast<std::size_t>(token.data() - body.data());
         const std::size_t first = body.find_first_not_of(" \t\r\n", open + 1);
-        member.objects.emplace();
-        member.objects->first = static_cast<std::uint32_t>(first == std::string_view::npos ? open + 1 : first);
-        member.objects->next = member.objects->first;
-        member.objects->ends = std::move(found.objectEnds);
+        Elements objects;
+        objects.first = static_cast<std::uint32_t>(first == std::string_view::npos ? open + 1 : first);
+        objects.next = objects.first;
+        objects.ends = std::move(found.objectEnds);
+        member.objects = std::move(objects);
     }
     return simdjson::SUCCESS;
 }
