@@ -27,9 +27,8 @@ struct ObjectStream::Impl {
     explicit Impl(TextBuffer buffer) : text(std::move(buffer)), body(detail::skipByteOrderMark(text.text())) {}
 
     // An array of objects' elements: element i runs from the end of element i - 1 (past
-    // its "," and white space; the first from `first`) to ends[i].
+    // its "," and white space; the first from the first token after the "[") to ends[i].
     struct Elements {
-        std::uint32_t first = 0;
         std::vector<std::uint32_t> ends;
         std::size_t taken = 0;
         std::uint32_t next = 0;  // where the element to take next starts
@@ -94,13 +93,11 @@ simdjson::error_code ObjectStream::Impl::checkArray(ondemand::document& document
     }
     member.part = std::string_view(token.data(), static_cast<std::size_t>(end - token.data()));
     if (found.allObjects) {
-        // The first element, if any, starts at the first token after the "[".
         const std::size_t open = static_cast<std::size_t>(token.data() - body.data());
         const std::size_t first = body.find_first_not_of(" \t\r\n", open + 1);
         Elements objects;
-        objects.first = static_cast<std::uint32_t>(first == std::string_view::npos ? open + 1 : first);
-        objects.next = objects.first;
         objects.ends = std::move(found.objectEnds);
+        objects.next = static_cast<std::uint32_t>(first == std::string_view::npos ? open + 1 : first);
         member.objects = std::move(objects);
     }
     return simdjson::SUCCESS;
