@@ -34,6 +34,7 @@ void checkObjectStream(std::string_view text) {
             Result<json::Value> element = read.nextElement(i);
             fuzz::require(element.ok() && element.value() == member.value.asArray()->at(e), "an element differs");
         }
+        fuzz::require(!read.nextElement(i).ok(), "an element is taken past the end");
         Result<json::Value> value = read.value(i);
         fuzz::require(value.ok() && value.value() == member.value, "a member's value differs");
     }
@@ -49,10 +50,12 @@ void checkArrayStream(std::string_view text) {
     fuzz::require(expected != nullptr, "a text starting an array parsed as something else");
     fuzz::require(stream.value().size() == expected->size(), "the element count differs");
     fuzz::require(stream.value().allObjects() == json::isArrayOfObjects(whole.value()), "the shape differs");
+    if (!stream.value().allObjects()) return;
     for (const json::Value& element : *expected) {
         Result<json::Value> read = stream.value().next();
         fuzz::require(read.ok() && read.value() == element, "an element differs");
     }
+    fuzz::require(!stream.value().next().ok(), "an element is taken past the end");
 }
 
 }  // namespace

@@ -11,38 +11,30 @@ namespace pellora::json {
 namespace ondemand = simdjson::ondemand;
 using detail::parseError;
 
-// On-Demand walks the root array over the parser's index of the text; each element that
-// is an array or an object is read on its own from its text at level 2. The first walk
-// checks every element, the second builds them as they are asked for.
+// On-Demand walks the root array once over the parser's index of the text; each element
+// that is an array or an object is read on its own from its text at level 2, which checks
+// it. The walk keeps where each element ends when all are objects; then the parser and its
+// index are let go, and an element is built from its own text when it is taken.
 struct ArrayStream::Impl {
-    explicit Impl(TextBuffer buffer) : text(std::move(buffer)) {}
+    explicit Impl(TextBuffer buffer) : text(std::move(buffer)), body(detail::skipByteOrderMark(text.text())) {}
 
     TextBuffer text;
-    ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
-    ondemand::document document;
+    std::string_view body;  // the text after a byte-order mark
     detail::PartReader elementReader{2};
     detail::ElementsFound found;
 
-    ondemand::array_iterator next;
-    std::size_t left = 0;  // elements not yet taken
-
     Status check() {
-        const std::string_view body = detail::skipByteOrderMark(text.text());
+        ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
+        ondemand::document document;
         if (auto e = parser.iterate(body.data(), body.size(), body.size() + kReadPadding).get(document))
             return parseError(e);
         ondemand::array root;
         if (auto e = document.get_array().get(root)) return parseError(e);
         Status refused;
+        found.from = body.data();
         if (auto e = detail::checkElements(root, elementReader, found, refused)) return parseError(e);
         if (!refused) return refused;
-        if (Status end = detail::checkNothingFollows(document); !end) return end;
-
-        // Back to the first element, for the elements to be built.
-        document.rewind();
-        if (auto e = document.get_array().get(root)) return parseError(e);
-        if (auto e = root.begin().get(next)) return parseError(e);
-        left = found.count;
-        return {};
+        return detail::checkNothingFollows(document);
     }
 };
 
@@ -63,16 +55,8 @@ std::size_t ArrayStream::size() const { return impl_->found.count; }
 bool ArrayStream::allObjects() const { return impl_->found.allObjects; }
 
 Result<Value> ArrayStream::next() {
-    if (impl_->left == 0) return Error{"no element is left"};
-    ondemand::value element;
-    if (auto e = (*impl_->next).get(element)) return parseError(e);
-    Value built;
-    Status refused;
-    if (auto e = detail::readValue(element, impl_->elementReader, &built, refused)) return parseError(e);
-    if (!refused) return Error{refused.reason()};
-    ++impl_->next;
-    --impl_->left;
-    return built;
+    if (!impl_->found.allObjects) return Error{"the array holds an element that is not an object"};
+    return impl_->found.objects.take(impl_->body, impl_->elementReader);
 }
 
 }  // namespace pellora::json

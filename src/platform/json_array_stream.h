@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A large JSON document with an array at its root, read without holding it whole in any
 // form but its text. Opening checks the whole text as parse() would (the same texts are
-// refused); then the elements are built as Values one at a time, each the value parse()
-// would give it.
+// refused); then, when all elements are objects, they are built as Values one at a time,
+// each the value parse() would give it.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +30,8 @@ public:
     std::size_t size() const;
     bool allObjects() const;  // true for the empty array too
 
-    // The next element, built, while elements remain (size() of them).
+    // The next element, built, while elements remain (size() of them); only when all
+    // elements are objects.
     Result<Value> next();
 
 private:

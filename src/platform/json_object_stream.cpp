@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/json_object_stream.h"
 
-#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -26,19 +25,11 @@ using detail::parseError;
 struct ObjectStream::Impl {
     explicit Impl(TextBuffer buffer) : text(std::move(buffer)), body(detail::skipByteOrderMark(text.text())) {}
 
-    // An array of objects' elements: element i runs from the end of element i - 1 (past
-    // its "," and white space; the first from the first token after the "[") to ends[i].
-    struct Elements {
-        std::vector<std::uint32_t> ends;
-        std::size_t taken = 0;
-        std::uint32_t next = 0;  // where the element to take next starts
-    };
-
     struct Member {
         std::string key;
         std::string_view part;            // an array's or object's text
         std::optional<Value> scalar;      // or the scalar itself
-        std::optional<Elements> objects;  // an array of objects only
+        std::optional<detail::ObjectElements> objects;  // an array of objects only
     };
 
     TextBuffer text;
@@ -92,14 +83,7 @@ simdjson::error_code ObjectStream::Impl::checkArray(ondemand::document& document
         end = body.data() + body.size();
     }
     member.part = std::string_view(token.data(), static_cast<std::size_t>(end - token.data()));
-    if (found.allObjects) {
-        const std::size_t open = static_cast<std::size_t>(token.data() - body.data());
-        const std::size_t first = body.find_first_not_of(" \t\r\n", open + 1);
-        Elements objects;
-        objects.ends = std::move(found.objectEnds);
-        objects.next = static_cast<std::uint32_t>(first == std::string_view::npos ? open + 1 : first);
-        member.objects = std::move(objects);
-    }
+    if (found.allObjects) member.objects = std::move(found.objects);
     return simdjson::SUCCESS;
 }
 
@@ -163,24 +147,14 @@ Result<Value> ObjectStream::value(std::size_t member) {
 }
 
 std::optional<std::size_t> ObjectStream::objectCount(std::size_t member) const {
-    const std::optional<Impl::Elements>& objects = impl_->members[member].objects;
+    const std::optional<detail::ObjectElements>& objects = impl_->members[member].objects;
     return objects ? std::optional<std::size_t>(objects->ends.size()) : std::nullopt;
 }
 
 Result<Value> ObjectStream::nextElement(std::size_t member) {
-    std::optional<Impl::Elements>& objects = impl_->members[member].objects;
+    std::optional<detail::ObjectElements>& objects = impl_->members[member].objects;
     if (!objects) return Error{"the member is not a list of objects"};
-    if (objects->taken == objects->ends.size()) return Error{"no element is left"};
-    const std::string_view body = impl_->body;
-    const std::size_t end = objects->ends[objects->taken];
-    Value built;
-    if (Status read = impl_->elementReader.read(body.substr(objects->next, end - objects->next), &built); !read)
-        return Error{read.reason()};
-    ++objects->taken;
-    // Past the "," (or "]") and the white space after it.
-    const std::size_t next = body.find_first_not_of(" \t\r\n", end + 1);
-    objects->next = static_cast<std::uint32_t>(next == std::string_view::npos ? body.size() : next);
-    return built;
+    return objects->take(impl_->body, impl_->elementReader);
 }
 
 }  // namespace pellora::json

@@ -379,14 +379,27 @@ simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& 
         std::string_view part;
         if (auto e = readValue(element, reader, nullptr, refused, &part)) return e;
         if (!refused) return simdjson::SUCCESS;
+        if (found.from && found.allObjects) {
+            if (found.count == 0) found.objects.next = static_cast<std::uint32_t>(part.data() - found.from);
+            found.objects.ends.push_back(static_cast<std::uint32_t>(part.data() + part.size() - found.from));
+        } else if (found.from) {
+            found.objects = ObjectElements();
+        }
         ++found.count;
-        if (!found.from) continue;
-        if (found.allObjects)
-            found.objectEnds.push_back(static_cast<std::uint32_t>(part.data() + part.size() - found.from));
-        else
-            std::vector<std::uint32_t>().swap(found.objectEnds);
     }
     return simdjson::SUCCESS;
+}
+
+Result<Value> ObjectElements::take(std::string_view text, PartReader& reader) {
+    if (taken == ends.size()) return Error{"no element is left"};
+    const std::size_t end = ends[taken];
+    Value built;
+    if (Status read = reader.read(text.substr(next, end - next), &built); !read) return Error{read.reason()};
+    ++taken;
+    // Past the "," (or "]") and the white space after it.
+    const std::size_t following = text.find_first_not_of(" \t\r\n", end + 1);
+    next = static_cast<std::uint32_t>(following == std::string_view::npos ? text.size() : following);
+    return built;
 }
 
 }  // namespace detail

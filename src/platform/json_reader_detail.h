@@ -61,16 +61,26 @@ private:
 simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused,
                                std::string_view* part = nullptr);
 
+// The elements of a checked array of objects, each built from its own text when it is
+// taken, once the parser's index of the whole text is gone. Element i runs from the end of
+// element i - 1 (past its "," and white space) to ends[i]; offsets are from the start of
+// the text given to take() (a text On-Demand takes is under 4 GiB).
+struct ObjectElements {
+    std::vector<std::uint32_t> ends;  // at the "," or "]" after each element
+    std::uint32_t next = 0;           // where the element to take next starts
+    std::size_t taken = 0;
+
+    Result<Value> take(std::string_view text, PartReader& reader);
+};
+
 // Checks every element of an array with readValue; counts them and whether all are
-// objects. Stops at the first refusal.
+// objects. Stops at the first refusal. When `from` is given and all elements are objects,
+// where they lie is kept in `objects`, as offsets from `from`.
 struct ElementsFound {
     std::size_t count = 0;
     bool allObjects = true;
-    // Kept when `from` is given, while all elements are objects: where each element's text
-    // ends (at the "," or "]" after it), as offsets from `from`. A text On-Demand takes is
-    // under 4 GiB.
     const char* from = nullptr;
-    std::vector<std::uint32_t> objectEnds;
+    ObjectElements objects;
 };
 simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found,
                                    Status& refused);

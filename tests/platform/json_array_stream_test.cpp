@@ -24,6 +24,10 @@ void expectSameAsWholeParse(const std::string& text) {
     const Array& expected = *whole.value().asArray();
     ASSERT_EQ(stream.value().size(), expected.size());
     EXPECT_EQ(stream.value().allObjects(), isArrayOfObjects(whole.value()));
+    if (!stream.value().allObjects()) {
+        EXPECT_FALSE(stream.value().next().ok()) << "elements are taken from arrays of objects only";
+        return;
+    }
     for (std::size_t i = 0; i < expected.size(); ++i) {
         Result<Value> element = stream.value().next();
         ASSERT_TRUE(element.ok()) << element.reason();
