@@ -5,22 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/text_file.h"
 
 namespace pellora::json {
 namespace {
-
-// 0: copy as is; 1: escape; the slash is decided by the caller's mode.
-constexpr std::array<unsigned char, 256> kNeedsEscape = [] {
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 0x20; ++c) table[c] = 1;
-    table['"'] = 1;
-    table['\\'] = 1;
-    table['/'] = 1;
-    return table;
-}();
 
 // The bytes an escape adds beyond the character itself (the slash counted as escaped).
 constexpr std::array<unsigned char, 256> kEscapeExtra = [] {
@@ -52,6 +43,28 @@ char* writeEscape(char* w, unsigned char c) {
     }
     return w;
 }
+
+// How a byte is written inside a quoted text: itself, or a backslash and one character.
+// The other control characters (\u00XX) have length 0 and go through writeEscape.
+struct ByteEscape {
+    char first;
+    char second;
+    unsigned char length;
+};
+
+constexpr std::array<ByteEscape, 256> byteEscapes(Slash slash) {
+    std::array<ByteEscape, 256> table{};
+    for (int c = 0; c < 256; ++c) table[c] = {static_cast<char>(c), '\0', 1};
+    for (int c = 0; c < 0x20; ++c) table[c].length = 0;
+    const std::pair<unsigned char, char> shortEscapes[] = {
+        {'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+    for (const auto& [c, letter] : shortEscapes) table[c] = {'\\', letter, 2};
+    if (slash == Slash::Escaped) table['/'] = {'\\', '/', 2};
+    return table;
+}
+
+constexpr std::array<ByteEscape, 256> kPlainSlashEscapes = byteEscapes(Slash::Plain);
+constexpr std::array<ByteEscape, 256> kEscapedSlashEscapes = byteEscapes(Slash::Escaped);
 
 // Eight bytes at a time: true when any of them needs an escape (a control character, a
 // quote, a backslash, or a slash unless slashes are plain).
@@ -116,6 +129,7 @@ void appendQuoted(std::string& out, std::string_view text, Slash slash) {
     char* const limit = buffer + sizeof buffer - 8 * 6;  // room for one word of escapes
     char* w = buffer;
     *w++ = '"';
+    const std::array<ByteEscape, 256>& escapes = slash == Slash::Escaped ? kEscapedSlashEscapes : kPlainSlashEscapes;
     const char* data = text.data();
     const std::size_t size = text.size();
     std::size_t i = 0;
@@ -135,10 +149,18 @@ void appendQuoted(std::string& out, std::string_view text, Slash slash) {
                 continue;
             }
         }
+        // Texts inside texts escape every few bytes: both characters are stored whatever
+        // the length, so that only the rare \u00XX escapes branch.
         for (; i < stop; ++i) {
             const auto c = static_cast<unsigned char>(data[i]);
-            if (!kNeedsEscape[c] || (c == '/' && slash == Slash::Plain)) *w++ = static_cast<char>(c);
-            else w = writeEscape(w, c);
+            const ByteEscape& escape = escapes[c];
+            if (escape.length == 0) {
+                w = writeEscape(w, c);
+                continue;
+            }
+            w[0] = escape.first;
+            w[1] = escape.second;
+            w += escape.length;
         }
     }
     *w++ = '"';
