@@ -2,6 +2,7 @@
 // The JSON layer as properties, on any text:
 //  - parsing in place (padded) and parsing a copy agree;
 //  - what the compact writer writes reads back to the same value, and writes the same text;
+//    its size, computed ahead, is exact;
 //  - what the pretty writer writes, in both slash modes, reads back to the same value
 //    (its keys sorted).
 #include <string>
@@ -29,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string compact = json::writeCompact(value);
     fuzz::require(compact.find('\n') == std::string::npos, "compact output over more than one line");
+    fuzz::require(json::compactSize(value) == compact.size(), "the compact size computed ahead is not exact");
     Result<json::Value> again = json::parse(compact);
     fuzz::require(again.ok(), "compact output does not parse");
     fuzz::require(again.value() == value, "compact output reads back to another value");

@@ -168,11 +168,27 @@ void appendQuoted(std::string& out, std::string_view text, Slash slash) {
 }
 
 std::size_t quotedSize(std::string_view text, Slash slash) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kLows = 0x7F7F7F7F7F7F7F7Full;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    // The high bit of every zero byte of `v`, and of no other (no borrow crosses bytes).
+    const auto zeroBytes = [](std::uint64_t v) { return ~(((v & kLows) + kLows) | v | kLows); };
     const char* data = text.data();
     std::size_t size = text.size() + 2;
     std::size_t i = 0;
     while (i < text.size()) {
-        i = skipPlainWords(data, text.size(), i, slash);
+        if (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, sizeof word);
+            // Without control characters, each quote, backslash (and escaped slash) adds one.
+            if (((word - kOnes * 0x20) & ~word & kHighs) == 0) {
+                std::uint64_t found = zeroBytes(word ^ (kOnes * '"')) | zeroBytes(word ^ (kOnes * '\\'));
+                if (slash == Slash::Escaped) found |= zeroBytes(word ^ (kOnes * '/'));
+                size += static_cast<std::size_t>(__builtin_popcountll(found));
+                i += 8;
+                continue;
+            }
+        }
         for (const std::size_t stop = std::min(text.size(), i + 8); i < stop; ++i) {
             const auto c = static_cast<unsigned char>(data[i]);
             if (c != '/' || slash == Slash::Escaped) size += kEscapeExtra[c];

@@ -94,6 +94,27 @@ TEST(JsonWriter, EscapesAndSizesAreExactAtEveryPositionOfALongText) {
     }
 }
 
+// Texts inside texts escape every few bytes; several escapes in one word, next to bytes
+// with the high bit set, must each be counted once.
+TEST(JsonWriter, SizesAreExactForTextsDenseWithEscapes) {
+    const std::string texts[] = {
+        R"("[{\"url\":\"https:\/\/a.b\/c\"}]")",
+        "\"\\/\"\\/\"\\/\"\\/\"\\/",
+        "\xFF\"\xA2\\\x80/\xDC\"\x7F\"\xC3\xA9//\"\"",
+        "////////\"\"\"\"\"\"\"\"\\\\\\\\\\\\\\\\",
+        "\"/\t\"\x01\\/\n\"\xFE\x1F//\r\"",
+        // Each escaped byte followed by the byte one above it: "/.", "\"#", "\\]".
+        "a/./.\"#\\]b/.\"#\\]/.c",
+    };
+    for (const std::string& text : texts) {
+        for (const Slash slash : {Slash::Escaped, Slash::Plain}) {
+            std::string written;
+            appendQuoted(written, text, slash);
+            EXPECT_EQ(quotedSize(text, slash), written.size()) << text;
+        }
+    }
+}
+
 TEST(JsonWriter, WhatItWritesReadsBackToTheSameValue) {
     const char* documents[] = {
         R"([{"name":"x\"y\\z/","n":[1,-2.5,1e400,123456789012345678901234567890],"o":{"":null}}])",
