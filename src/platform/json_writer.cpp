@@ -78,18 +78,6 @@ inline bool wordNeedsEscape(std::uint64_t word, Slash slash) {
     return found != 0;
 }
 
-// The index of the first 8-byte word from `i` on that holds a byte needing an escape (or
-// of the last, shorter, stretch).
-inline std::size_t skipPlainWords(const char* data, std::size_t size, std::size_t i, Slash slash) {
-    while (i + 8 <= size) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
-        if (wordNeedsEscape(word, slash)) break;
-        i += 8;
-    }
-    return i;
-}
-
 void appendIndent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
 
 // An object's members in ascending key order; small objects need no allocation.
