@@ -172,7 +172,9 @@ std::size_t quotedSize(std::string_view text, Slash slash) {
             if (((word - kOnes * 0x20) & ~word & kHighs) == 0) {
                 std::uint64_t found = zeroBytes(word ^ (kOnes * '"')) | zeroBytes(word ^ (kOnes * '\\'));
                 if (slash == Slash::Escaped) found |= zeroBytes(word ^ (kOnes * '/'));
-                size += static_cast<std::size_t>(__builtin_popcountll(found));
+                // One high bit per match: a multiply adds them up (no popcount instruction is
+                // assumed of the target).
+                size += static_cast<std::size_t>(((found >> 7) * kOnes) >> 56);
                 i += 8;
                 continue;
             }
