@@ -21,31 +21,16 @@ constexpr std::array<unsigned char, 256> kEscapeExtra = [] {
     return table;
 }();
 
-// Writes the escape of `c` (one that needs it) at `w`; gives the end of what it wrote.
-char* writeEscape(char* w, unsigned char c) {
+// Writes the \u00XX escape of the control character `c` at `w`; gives the end of it.
+char* writeUnicodeEscape(char* w, unsigned char c) {
     static constexpr char kHex[] = "0123456789abcdef";
-    *w++ = '\\';
-    switch (c) {
-        case '"': *w++ = '"'; break;
-        case '\\': *w++ = '\\'; break;
-        case '/': *w++ = '/'; break;
-        case '\b': *w++ = 'b'; break;
-        case '\f': *w++ = 'f'; break;
-        case '\n': *w++ = 'n'; break;
-        case '\r': *w++ = 'r'; break;
-        case '\t': *w++ = 't'; break;
-        default:
-            *w++ = 'u';
-            *w++ = '0';
-            *w++ = '0';
-            *w++ = kHex[c >> 4];
-            *w++ = kHex[c & 0xF];
-    }
-    return w;
+    const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+    std::memcpy(w, escape, sizeof escape);
+    return w + sizeof escape;
 }
 
 // How a byte is written inside a quoted text: itself, or a backslash and one character.
-// The other control characters (\u00XX) have length 0 and go through writeEscape.
+// The other control characters have length 0: they are written as \u00XX.
 struct ByteEscape {
     char first;
     char second;
@@ -143,7 +128,7 @@ void appendQuoted(std::string& out, std::string_view text, Slash slash) {
             const auto c = static_cast<unsigned char>(data[i]);
             const ByteEscape& escape = escapes[c];
             if (escape.length == 0) {
-                w = writeEscape(w, c);
+                w = writeUnicodeEscape(w, c);
                 continue;
             }
             w[0] = escape.first;
