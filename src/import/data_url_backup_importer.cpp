@@ -28,9 +28,9 @@ Result<SessionRecord> sessionRecord(json::Value session, const std::string& wher
     const std::string named = where + " (" + quotedForReason(*name->asString()) + ")";
     const json::Value* windowsValue = session.find("windows");
     if (!windowsValue) return Error{named + " has no \"windows\""};
-    Result<json::Array> windows = windowsFromUrlLists(*windowsValue);
-    if (!windows) return Error{named + ": " + windows.reason()};
-    return makeSessionRecord(*name->asString(), windows.value());
+    Result<SessionRecord> record = makeSessionRecordFromUrlLists(*name->asString(), *windowsValue);
+    if (!record) return Error{named + ": " + record.reason()};
+    return record;
 }
 
 }  // namespace

@@ -138,14 +138,13 @@ std::string noSessionReason(const ExtensionEntry& entry) {
 
 std::string sessionLabel(const std::string& id) { return "session " + quotedForReason(id); }
 
-// Both layouts end alike: a text name and URL-list windows make one record. The tab
-// records it is built from are gone when it returns.
+// Both layouts end alike: a text name and URL-list windows make one record.
 Result<SessionRecord> urlListRecord(const std::string& where, const json::Value& name,
                                     const json::Value& windowsValue) {
     if (!name.isString()) return Error{where + ": \"name\" is not text"};
-    Result<json::Array> windows = windowsFromUrlLists(windowsValue);
-    if (!windows) return Error{where + ": " + windows.reason()};
-    return makeSessionRecord(*name.asString(), windows.value());
+    Result<SessionRecord> record = makeSessionRecordFromUrlLists(*name.asString(), windowsValue);
+    if (!record) return Error{where + ": " + record.reason()};
+    return record;
 }
 
 // The record of the combined layout's session `i`; none when the session lacks a "name"

@@ -67,6 +67,12 @@ SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
     return json::Value(std::move(record));
 }
 
+Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows) {
+    Result<json::Array> records = windowsFromUrlLists(windows);
+    if (!records) return Error{records.reason()};
+    return makeSessionRecord(std::move(name), records.value());
+}
+
 std::string quotedForReason(std::string_view text) {
     constexpr std::size_t kLimit = 40;
     const bool cut = text.size() > kLimit;

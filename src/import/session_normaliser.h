@@ -32,6 +32,10 @@ Result<json::Array> windowsFromUrlLists(const json::Value& value);
 // {"name": name, "notes": "", "windows": the compact JSON text of the windows}.
 SessionRecord makeSessionRecord(std::string name, const json::Array& windows);
 
+// The record of a session whose windows are URL lists (windowsFromUrlLists' reason when
+// they are not). The tab records it is built from are gone when it returns.
+Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows);
+
 // A key or name from the input as it may appear in a one-line reason: quoted, control
 // characters escaped, cut after 40 bytes (at a character boundary) with "...".
 std::string quotedForReason(std::string_view text);

@@ -382,8 +382,8 @@ simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& 
         if (found.from && found.allObjects) {
             if (found.count == 0) found.objects.next = static_cast<std::uint32_t>(part.data() - found.from);
             found.objects.ends.push_back(static_cast<std::uint32_t>(part.data() + part.size() - found.from));
-        } else if (found.from) {
-            found.objects = ObjectElements();
+        } else if (!found.objects.ends.empty()) {
+            found.objects = ObjectElements();  // not an array of objects: no places to keep
         }
         ++found.count;
     }
