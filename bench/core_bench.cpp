@@ -68,7 +68,7 @@ json::Value parsed(Shape shape) {
 }
 
 // The collections of one drop of the native input, in the given style.
-import::DropCollections collected(int style) {
+import::DropCollections collected(exporting::ExportStyle style) {
     import::DropCollections collections;
     import::FixedExportStyle preference(style);
     import::SessionSink sink(collections, preference);
@@ -116,7 +116,7 @@ void BM_WritePrettySorted(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePrettySorted)->Unit(benchmark::kMillisecond);
 
-void BM_Import(benchmark::State& state, Shape shape, int style) {
+void BM_Import(benchmark::State& state, Shape shape, exporting::ExportStyle style) {
     const std::filesystem::path& path = inputFile(shape);
     for (auto _ : state) {
         import::DropCollections collections;
@@ -131,15 +131,15 @@ void BM_Import(benchmark::State& state, Shape shape, int style) {
     }
     setBytes(state, input(shape).size());
 }
-BENCHMARK_CAPTURE(BM_Import, native, Shape::Native, exporting::kPelloraStyle)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, native_text_lines, Shape::Native, exporting::kTextStyle)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, document, Shape::Document, exporting::kPelloraStyle)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, dataurl, Shape::DataUrl, exporting::kPelloraStyle)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, plist_xml, Shape::PlistXml, exporting::kPelloraStyle)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, plist_bin, Shape::PlistBinary, exporting::kPelloraStyle)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, native, Shape::Native, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, native_text_lines, Shape::Native, exporting::ExportStyle::Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, document, Shape::Document, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, dataurl, Shape::DataUrl, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, plist_xml, Shape::PlistXml, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, plist_bin, Shape::PlistBinary, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
 
 void BM_RenderPelloraStyle(benchmark::State& state) {
-    const import::DropCollections collections = collected(exporting::kPelloraStyle);
+    const import::DropCollections collections = collected(exporting::ExportStyle::Pellora);
     std::size_t size = 0;
     for (auto _ : state) {
         std::string text = exporting::renderPelloraStyle(collections.sessions);
@@ -151,7 +151,7 @@ void BM_RenderPelloraStyle(benchmark::State& state) {
 BENCHMARK(BM_RenderPelloraStyle)->Unit(benchmark::kMillisecond);
 
 void BM_RenderReadableJson(benchmark::State& state) {
-    const import::DropCollections collections = collected(exporting::kPelloraStyle);
+    const import::DropCollections collections = collected(exporting::ExportStyle::Pellora);
     std::size_t size = 0;
     for (auto _ : state) {
         std::string text = exporting::renderReadableJson(collections.sessions);
@@ -163,7 +163,7 @@ void BM_RenderReadableJson(benchmark::State& state) {
 BENCHMARK(BM_RenderReadableJson)->Unit(benchmark::kMillisecond);
 
 void BM_AppendTextLines(benchmark::State& state) {
-    const import::DropCollections collections = collected(exporting::kPelloraStyle);
+    const import::DropCollections collections = collected(exporting::ExportStyle::Pellora);
     for (auto _ : state) {
         std::vector<std::string> lines;
         for (const json::Value& record : collections.sessions) exporting::appendTextLines(record, lines);
@@ -174,7 +174,7 @@ void BM_AppendTextLines(benchmark::State& state) {
 BENCHMARK(BM_AppendTextLines)->Unit(benchmark::kMillisecond);
 
 void BM_RenderTextStyle(benchmark::State& state) {
-    const import::DropCollections collections = collected(exporting::kTextStyle);
+    const import::DropCollections collections = collected(exporting::ExportStyle::Text);
     std::size_t size = 0;
     for (auto _ : state) {
         std::string text = exporting::renderTextStyle(collections.sessionsURLS);

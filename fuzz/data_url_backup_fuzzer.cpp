@@ -13,7 +13,7 @@ using namespace pellora;
 namespace {
 
 void importBackup(std::string_view text) {
-    for (int style : {exporting::kPelloraStyle, exporting::kTextStyle}) {
+    for (exporting::ExportStyle style : {exporting::ExportStyle::Pellora, exporting::ExportStyle::Text}) {
         import::DropCollections collections;
         const import::FixedExportStyle preference(style);
         import::SessionSink sink(collections, preference);

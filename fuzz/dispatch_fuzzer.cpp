@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Delivery to records, then (text style) to lines: the file is read afresh each time.
     // Records are rendered as they arrive, as pellora-convert does, and the pieces must
     // make the same text as the whole export rendered at the end.
-    for (int style : {exporting::kPelloraStyle, exporting::kReadableJson, exporting::kTextStyle}) {
+    for (const exporting::ExportStyleInfo& info : exporting::kExportStyles) {
+        const exporting::ExportStyle style = info.style;
         std::string streamed;
         exporting::ExportWriter writer(style, [&streamed](std::string_view piece) {
             streamed.append(piece);
@@ -39,12 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const json::Value& record : all.sessions)
             fuzz::require(record.find("name") != nullptr, "a delivered record without \"name\"");
 
-        if (style == exporting::kTextStyle) {
+        if (style == exporting::ExportStyle::Text) {
             fuzz::require(all.sessions.empty(), "the text style delivered records");
             continue;
         }
         fuzz::require(all.sessionsURLS.empty(), "a record style delivered text lines");
-        if (style == exporting::kPelloraStyle)
+        if (style == exporting::ExportStyle::Pellora)
             fuzz::require(json::parse(streamed).ok(), "the Pellora-style export does not parse");
     }
     return 0;

@@ -11,7 +11,7 @@ namespace {
 
 std::vector<json::Value> importRecords(const std::filesystem::path& path, bool& imported) {
     import::DropCollections collections;
-    const import::FixedExportStyle preference(exporting::kPelloraStyle);
+    const import::FixedExportStyle preference(exporting::ExportStyle::Pellora);
     import::SessionSink sink(collections, preference);
     imported = import::importFile(path, sink).imported();
     return std::move(collections.sessions);

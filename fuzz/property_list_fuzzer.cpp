@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const fuzz::ScratchFile file("Extension.plist");
     const std::filesystem::path& path = file.write(fuzz::asText(data, size));
     import::DropCollections collections;
-    const import::FixedExportStyle preference(exporting::kPelloraStyle);
+    const import::FixedExportStyle preference(exporting::ExportStyle::Pellora);
     import::SessionSink sink(collections, preference);
     fuzz::checkStatus(import::importPropertyList(path, sink));
     for (const json::Value& record : collections.sessions) fuzz::checkBuiltRecord(record);

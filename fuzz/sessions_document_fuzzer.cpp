@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::asText(data, size);
     checkObjectStream(text);
     checkArrayStream(text);
-    for (int style : {exporting::kPelloraStyle, exporting::kTextStyle}) {
+    for (exporting::ExportStyle style : {exporting::ExportStyle::Pellora, exporting::ExportStyle::Text}) {
         import::DropCollections collections;
         const import::FixedExportStyle preference(style);
         import::SessionSink sink(collections, preference);

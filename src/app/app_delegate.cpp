@@ -114,7 +114,8 @@ bool AppDelegate::importFile(const QString& path) {
 
 void AppDelegate::exportSessions() {
     const int style = preference_.exportStyle();
-    std::string text = exporting::renderExportText(style, collections_.sessions, collections_.sessionsURLS);
+    std::string text = exporting::renderExportText(exporting::exportStyleFromStored(style), collections_.sessions,
+                                                   collections_.sessionsURLS);
     saveExportText(std::move(text), summarizeExport(style, collections_));
 }
 
@@ -148,28 +149,24 @@ void AppDelegate::setStatus(const QString& text) {
 void AppDelegate::setExportStyle(QObject* sender) {
     QSettings settings;
     const QString identifier = sender ? sender->objectName() : QString();
-    if (identifier == QLatin1String("pellora"))
-        settings.setValue(kExportStyleKey, exporting::kPelloraStyle);
-    else if (identifier == QLatin1String("json"))
-        settings.setValue(kExportStyleKey, exporting::kReadableJson);
-    else if (identifier == QLatin1String("text"))
-        settings.setValue(kExportStyleKey, exporting::kTextStyle);
+    if (const auto style = exporting::exportStyleNamed(identifier.toStdString()))
+        settings.setValue(kExportStyleKey, exporting::storedValue(*style));
     settings.sync();
 }
 
 void AppDelegate::restoreExportStyle() {
     QSettings settings;
     if (!settings.contains(kExportStyleKey)) {
-        settings.setValue(kExportStyleKey, exporting::kPelloraStyle);
+        settings.setValue(kExportStyleKey, exporting::storedValue(exporting::kDefaultExportStyle));
         settings.sync();
         if (pelloraExportBut_) pelloraExportBut_->setChecked(true);
         return;
     }
     QAbstractButton* button = nullptr;
-    switch (settings.value(kExportStyleKey).toInt()) {
-    case exporting::kPelloraStyle: button = pelloraExportBut_; break;
-    case exporting::kReadableJson: button = jsonExportBut_; break;
-    case exporting::kTextStyle: button = txtExportBut_; break;
+    switch (exporting::exportStyleFromStored(settings.value(kExportStyleKey).toInt()).value_or(exporting::ExportStyle{-1})) {
+    case exporting::ExportStyle::Pellora: button = pelloraExportBut_; break;
+    case exporting::ExportStyle::ReadableJson: button = jsonExportBut_; break;
+    case exporting::ExportStyle::Text: button = txtExportBut_; break;
     default: break;
     }
     if (button) button->setChecked(true);

@@ -5,17 +5,15 @@
 
 #include "export/export_style.h"
 #include "export/text_lines.h"
-#include "platform/json_reader.h"
+#include "export/record_windows.h"
 
 namespace pellora::app {
 namespace {
 
 void countWindows(const json::Value& record, ExportSummary& summary) {
-    const json::Value* windowsText = record.find("windows");
-    if (!windowsText || !windowsText->isString()) return;
-    Result<json::Value> windows = json::parse(*windowsText->asString());
-    if (!windows || !windows.value().isArray()) return;
-    for (const json::Value& window : *windows.value().asArray()) {
+    const std::optional<json::Value> windows = exporting::readWindows(record);
+    if (!windows) return;
+    for (const json::Value& window : *windows->asArray()) {
         if (!window.isObject()) continue;
         ++summary.windows;
         const json::Value* tabs = window.find("tabs");
@@ -32,24 +30,20 @@ QString counted(qsizetype n, const char* one, const char* many) {
 
 ExportSummary summarizeExport(int style, const import::DropCollections& collections) {
     ExportSummary summary;
-    switch (style) {
-    case exporting::kPelloraStyle:
-    case exporting::kReadableJson:
+    const std::optional<exporting::ExportStyle> known = exporting::exportStyleFromStored(style);
+    if (!known) return summary;
+    if (*known != exporting::ExportStyle::Text) {
         summary.sessions = static_cast<qsizetype>(collections.sessions.size());
         for (const json::Value& record : collections.sessions) countWindows(record, summary);
-        break;
-    case exporting::kTextStyle:
-        for (const std::string& line : collections.sessionsURLS) {
-            if (line == exporting::kSessionHeader)
-                ++summary.sessions;
-            else if (line == exporting::kWindowHeader)
-                ++summary.windows;
-            else if (line != "\n" && line != "\n\n")
-                ++summary.tabs;
-        }
-        break;
-    default:
-        break;
+        return summary;
+    }
+    for (const std::string& line : collections.sessionsURLS) {
+        if (line == exporting::kSessionHeader)
+            ++summary.sessions;
+        else if (line == exporting::kWindowHeader)
+            ++summary.windows;
+        else if (line != "\n" && line != "\n\n")
+            ++summary.tabs;
     }
     return summary;
 }

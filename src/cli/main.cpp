@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,11 +30,22 @@ enum class ExitCode : int {
 
 int code(ExitCode c) { return static_cast<int>(c); }
 
-constexpr const char* kStylesHelp =
-    "Export style:\n"
-    "  pellora  compact JSON array of session records, as Pellora re-imports it (default)\n"
-    "  json     readable JSON: indented, keys sorted, each session's windows nested\n"
-    "  text     the tab addresses of every window between separator lines";
+// The styles' names and one line each, from the style table.
+std::string stylesHelp() {
+    std::string help = "Export styles:";
+    for (const pellora::exporting::ExportStyleInfo& info : pellora::exporting::kExportStyles) {
+        help.append("\n  ").append(info.name).append(std::string(11 - info.name.size(), ' ')).append(info.summary);
+        if (info.style == pellora::exporting::kDefaultExportStyle) help += " (default)";
+    }
+    return help;
+}
+
+std::vector<std::string> styleNames() {
+    std::vector<std::string> names;
+    for (const pellora::exporting::ExportStyleInfo& info : pellora::exporting::kExportStyles)
+        names.emplace_back(info.name);
+    return names;
+}
 
 // Large inputs are converted with the heap on transparent huge pages: on these virtual
 // machines the first touch of every fresh 4 KiB page costs 10-20 us, more than the work
@@ -81,18 +91,14 @@ int main(int argc, char** argv) {
     CLI::App app{"Converts saved Pellora browsing sessions (JSON arrays of session records, "
                  "sessions documents, data-URL backups, property lists) into one export.",
                  "pellora-convert"};
-    app.footer(kStylesHelp);
+    app.footer(stylesHelp());
     app.set_version_flag("--version", std::string("pellora-convert ") + PELLORA_VERSION);
 
-    const std::map<std::string, int> styles{{"pellora", exporting::kPelloraStyle},
-                                            {"json", exporting::kReadableJson},
-                                            {"text", exporting::kTextStyle}};
-    std::string styleName = "pellora";
+    std::string styleName(exporting::exportStyleInfo(exporting::kDefaultExportStyle).name);
     std::string output;
     bool strict = false;
     std::vector<std::string> files;
-    app.add_option("--style", styleName, "Export style: pellora, json or text")
-        ->check(CLI::IsMember({"pellora", "json", "text"}));
+    app.add_option("--style", styleName, "Export style (see below)")->check(CLI::IsMember(styleNames()));
     app.add_option("-o,--output", output, "Write the export here (atomically); - or absent: standard output");
     app.add_flag("--strict", strict, "Write nothing when any file fails to import");
     app.add_option("FILE", files, "Files to import, in order, as one drop")->required();
@@ -106,13 +112,13 @@ int main(int argc, char** argv) {
         return code(ExitCode::Usage);
     }
 
-    const int style = styles.at(styleName);
+    const exporting::ExportStyle style = *exporting::exportStyleNamed(styleName);
     // The export is rendered as the records arrive and written out a piece at a time, so
     // that neither the records nor the export text are ever held whole.
     cli::ExportDestination destination(output);
     exporting::ExportWriter writer(style, [&destination](std::string_view piece) { return destination.write(piece); });
     import::DropCollections collections;
-    import::FixedExportStyle preference(style);
+    import::FixedExportStyle preference(exporting::storedValue(style));
     import::SessionSink sink(collections, preference, [&writer](import::DropCollections& collected) {
         writer.append(collected.sessions, collected.sessionsURLS);
         collected.clear();

@@ -3,21 +3,24 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "export/export_style.h"
 #include "platform/json_value.h"
 #include "platform/result.h"
 
 namespace pellora::exporting {
 
-// Style 0: the records as one compact JSON array, each record as it is.
-// Style 1: the records pretty-printed, keys sorted at every level; a "windows" text that
-//          holds a JSON array is nested as that array; every "/" is written plain.
-// Style 2: the text lines joined with line feeds (none after the last).
-// Any other style: the empty text.
-std::string renderExportText(int style, std::span<const json::Value> sessions,
+// Pellora: the records as one compact JSON array, each record as it is.
+// Readable JSON: the records pretty-printed, keys sorted at every level; a "windows" text
+//          that holds a JSON array is nested as that array; every "/" is written plain.
+// Text: the text lines joined with line feeds (none after the last).
+// Bookmarks, Markdown, links, CSV: see their own headers; the records are rendered in order.
+// No style (a stored value that no style has): the empty text.
+std::string renderExportText(std::optional<ExportStyle> style, std::span<const json::Value> sessions,
                              std::span<const std::string> sessionsURLS);
 
 std::string renderPelloraStyle(std::span<const json::Value> sessions);
@@ -33,24 +36,31 @@ using ExportPieceWriter = std::function<Status(std::string_view piece)>;
 // what renderExportText gives for all the records at once.
 class ExportWriter {
 public:
-    ExportWriter(int style, ExportPieceWriter write);
+    ExportWriter(std::optional<ExportStyle> style, ExportPieceWriter write);
 
-    // Renders the records (styles 0 and 1) or the lines (style 2); the other is ignored.
+    // Renders the lines in the text style and the records in every other; the other is ignored.
     void append(std::span<const json::Value> sessions, std::span<const std::string> sessionsURLS);
     // Closes the text and hands on the rest; gives the first failed write, if any (after
     // it nothing more was rendered).
     Status finish();
 
 private:
-    friend std::string renderExportText(int, std::span<const json::Value>, std::span<const std::string>);
-    explicit ExportWriter(int style);  // the whole text stays in the buffer
+    friend std::string renderExportText(std::optional<ExportStyle>, std::span<const json::Value>,
+                                        std::span<const std::string>);
+    explicit ExportWriter(std::optional<ExportStyle> style);  // the whole text stays in the buffer
+    void appendRecords(std::span<const json::Value> sessions);
+    void appendRecord(const json::Value& record);
+    void appendLines(std::span<const std::string> lines);
+    void start();
     void handOnWhenFull();
     void handOn();
 
-    int style_;
+    std::optional<ExportStyle> style_;
     ExportPieceWriter write_;
     std::string buffer_;
-    std::size_t count_ = 0;
+    std::size_t count_ = 0;    // records, or lines in the text style, rendered so far
+    std::size_t groups_ = 0;   // the links style's groups so far
+    bool started_ = false;
     Status status_;
 };
 

@@ -1,14 +1,71 @@
 // SPDX-License-Identifier: MIT
+// The export styles, and the one table that names them for the converter's --style, the
+// app's buttons, the stored preference and the save dialog.
 #pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
 
 namespace pellora::exporting {
 
-// The stored export style. Any other stored integer is tolerated: imports deliver to
-// `sessions` and the export text is empty.
-enum ExportStyle : int {
-    kPelloraStyle = 0,   // compact JSON array of the records, as Pellora re-imports it
-    kReadableJson = 1,   // pretty JSON, keys sorted, windows nested as real JSON
-    kTextStyle = 2,      // tab addresses between separator lines
+// The value of each style is what the preference stores. Any other stored integer is
+// tolerated: imports deliver records and the export text is empty.
+enum class ExportStyle : int {
+    Pellora = 0,        // compact JSON array of the records, as Pellora re-imports it
+    ReadableJson = 1,   // pretty JSON, keys sorted, windows nested as real JSON
+    Text = 2,           // tab addresses between separator lines
+    Bookmarks = 3,      // a Netscape bookmark file: one folder per session and per window
+    Markdown = 4,       // a heading per session and window, a link per tab
+    Links = 5,          // "address | title" lines, a blank line between windows
+    Csv = 6,            // one row per tab, for spreadsheets
 };
+
+struct ExportStyleInfo {
+    ExportStyle style;
+    std::string_view name;     // the converter's --style value and the app button's identifier
+    std::string_view label;    // the app button's text
+    std::string_view suffix;   // what a saved export's file name ends in
+    std::string_view summary;  // one line for --help and the button's tooltip
+};
+
+inline constexpr std::array<ExportStyleInfo, 7> kExportStyles{{
+    {ExportStyle::Pellora, "pellora", "Pellora", ".txt",
+     "compact JSON array of session records, as Pellora re-imports it"},
+    {ExportStyle::ReadableJson, "json", "Readable JSON", ".txt",
+     "readable JSON: indented, keys sorted, each session's windows nested"},
+    {ExportStyle::Text, "text", "Text", ".txt", "the tab addresses of every window between separator lines"},
+    {ExportStyle::Bookmarks, "bookmarks", "Bookmarks", ".html",
+     "an HTML bookmark file that browsers import: a folder per session and window"},
+    {ExportStyle::Markdown, "markdown", "Markdown", ".md",
+     "Markdown: a heading per session and window, a link per tab"},
+    {ExportStyle::Links, "links", "Link list", ".txt",
+     "\"address | title\" lines, a blank line between windows"},
+    {ExportStyle::Csv, "csv", "CSV", ".csv", "a CSV table for spreadsheets, one row per tab"},
+}};
+
+inline constexpr ExportStyle kDefaultExportStyle = ExportStyle::Pellora;
+
+constexpr int storedValue(ExportStyle style) { return static_cast<int>(style); }
+
+constexpr const ExportStyleInfo& exportStyleInfo(ExportStyle style) {
+    for (const ExportStyleInfo& info : kExportStyles)
+        if (info.style == style) return info;
+    return kExportStyles[0];
+}
+
+// The style a stored preference value stands for; nothing for a value that no style has.
+constexpr std::optional<ExportStyle> exportStyleFromStored(int value) {
+    for (const ExportStyleInfo& info : kExportStyles)
+        if (storedValue(info.style) == value) return info.style;
+    return std::nullopt;
+}
+
+// The style of this --style value or button identifier (compared exactly).
+constexpr std::optional<ExportStyle> exportStyleNamed(std::string_view name) {
+    for (const ExportStyleInfo& info : kExportStyles)
+        if (info.name == name) return info.style;
+    return std::nullopt;
+}
 
 }  // namespace pellora::exporting

@@ -1,27 +1,22 @@
 // SPDX-License-Identifier: MIT
 #include "export/text_lines.h"
 
-#include "platform/json_reader.h"
+#include "export/record_windows.h"
 
 namespace pellora::exporting {
 
 void appendTextLines(const json::Value& record, std::vector<std::string>& sessionsURLS) {
     sessionsURLS.emplace_back(kSessionHeader);
-    const json::Value* windowsText = record.find("windows");
-    if (windowsText && windowsText->isString()) {
-        Result<json::Value> windows = json::parse(*windowsText->asString());
-        if (windows && json::isArrayOfObjects(windows.value())) {
-            for (const json::Value& window : *windows.value().asArray()) {
-                const json::Value* tabs = window.find("tabs");
-                if (!tabs || !json::isArrayOfObjects(*tabs)) continue;
-                sessionsURLS.emplace_back(kWindowHeader);
-                for (const json::Value& tab : *tabs->asArray()) {
-                    const json::Value* url = tab.find("url");
-                    if (url && url->isString()) sessionsURLS.push_back(*url->asString());
-                }
-                sessionsURLS.emplace_back("\n");
-            }
+    const std::optional<json::Value> windows = readWindows(record);
+    for (const json::Value& window : windowList(windows)) {
+        const json::Value* tabs = window.find("tabs");
+        if (!tabs || !json::isArrayOfObjects(*tabs)) continue;
+        sessionsURLS.emplace_back(kWindowHeader);
+        for (const json::Value& tab : *tabs->asArray()) {
+            const json::Value* url = tab.find("url");
+            if (url && url->isString()) sessionsURLS.push_back(*url->asString());
         }
+        sessionsURLS.emplace_back("\n");
     }
     sessionsURLS.emplace_back("\n\n");
 }

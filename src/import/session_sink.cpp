@@ -7,7 +7,7 @@
 namespace pellora::import {
 
 void SessionSink::addSessionRecord(SessionRecord record) {
-    if (preference_.exportStyle() == exporting::kTextStyle)
+    if (preference_.exportStyle() == exporting::storedValue(exporting::ExportStyle::Text))
         exporting::appendTextLines(record, collections_.sessionsURLS);
     else
         collections_.sessions.push_back(std::move(record));

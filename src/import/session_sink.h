@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "export/export_style.h"
 #include "platform/json_value.h"
 
 namespace pellora::import {
@@ -27,6 +28,7 @@ public:
 class FixedExportStyle final : public ExportStylePreference {
 public:
     explicit FixedExportStyle(int style) : style_(style) {}
+    explicit FixedExportStyle(exporting::ExportStyle style) : style_(exporting::storedValue(style)) {}
     int exportStyle() const override { return style_; }
 
 private:

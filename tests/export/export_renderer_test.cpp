@@ -52,9 +52,9 @@ TEST(ExportRenderer, PelloraStyleWritesRecordsAsTheyAre) {
         json::makeObject({{"name", "A"}, {"extra", Value(json::Number{"1e400"})},
                           {"windows", R"([{"url":"https:\/\/a.org"}])"}}),
         json::makeObject({{"name", nullptr}})};
-    EXPECT_EQ(renderExportText(kPelloraStyle, sessions, {}),
+    EXPECT_EQ(renderExportText(ExportStyle::Pellora, sessions, {}),
               R"([{"name":"A","extra":1e400,"windows":"[{\"url\":\"https:\\\/\\\/a.org\"}]"},{"name":null}])");
-    EXPECT_EQ(renderExportText(kPelloraStyle, {}, {}), "[]");
+    EXPECT_EQ(renderExportText(ExportStyle::Pellora, {}, {}), "[]");
 }
 
 TEST(ExportRenderer, ReadableJsonMatchesTheReplacementFormOnCleanRecords) {
@@ -62,7 +62,7 @@ TEST(ExportRenderer, ReadableJsonMatchesTheReplacementFormOnCleanRecords) {
         builtRecord("Work", {{"https://a.org/x?q=1", "https://b.org/"}, {}}),
         builtRecord("Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC", {{"https://c.org/\xC3\xA9"}}),
         builtRecord("Empty", {})};
-    const std::string readable = renderExportText(kReadableJson, sessions, {});
+    const std::string readable = renderExportText(ExportStyle::ReadableJson, sessions, {});
     EXPECT_EQ(readable, readableByReplacement(sessions));
     EXPECT_EQ(readable.find("\\/"), std::string::npos);
     Result<Value> parsed = json::parse(readable);
@@ -79,7 +79,7 @@ TEST(ExportRenderer, ReadableJsonSurvivesQuotesBackslashesAndBrackets) {
         builtRecord("[bracketed]", {{"[x]"}}),
         json::makeObject({{"name", "plain"}, {"notes", "ends with ]"}, {"windows", "not json ["}}),
         json::makeObject({{"name", "no windows"}})};
-    Result<Value> parsed = json::parse(renderExportText(kReadableJson, sessions, {}));
+    Result<Value> parsed = json::parse(renderExportText(ExportStyle::ReadableJson, sessions, {}));
     ASSERT_TRUE(parsed.ok());
     const json::Array& records = *parsed.value().asArray();
     ASSERT_EQ(records.size(), 4u);
@@ -94,10 +94,13 @@ TEST(ExportRenderer, ReadableJsonSurvivesQuotesBackslashesAndBrackets) {
 
 TEST(ExportRenderer, TextStyleJoinsLinesAndOtherStylesAreEmpty) {
     const std::vector<std::string> lines = {"+++++++ Session +++++++", "\n\n"};
-    EXPECT_EQ(renderExportText(kTextStyle, {}, lines), "+++++++ Session +++++++\n\n\n");
-    EXPECT_EQ(renderExportText(kTextStyle, {}, {}), "");
+    EXPECT_EQ(renderExportText(ExportStyle::Text, {}, lines), "+++++++ Session +++++++\n\n\n");
+    EXPECT_EQ(renderExportText(ExportStyle::Text, {}, {}), "");
     const std::vector<Value> sessions = {builtRecord("A", {{"u"}})};
-    for (int style : {3, -1, 7}) EXPECT_EQ(renderExportText(style, sessions, lines), "") << style;
+    for (int stored : {-1, 7, 1000}) {
+        EXPECT_FALSE(exportStyleFromStored(stored).has_value()) << stored;
+        EXPECT_EQ(renderExportText(exportStyleFromStored(stored), sessions, lines), "") << stored;
+    }
 }
 
 TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
@@ -110,7 +113,10 @@ TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
         lines.push_back("https://example.org/" + std::to_string(i) + std::string(3000, 'x'));
     }
     sessions.push_back(builtRecord("big", {std::vector<std::string>(9000, std::string(150, 'b'))}));
-    for (int style : {int{kPelloraStyle}, int{kReadableJson}, int{kTextStyle}, 7}) {
+    std::vector<std::optional<ExportStyle>> styles = {std::nullopt};
+    for (const ExportStyleInfo& info : kExportStyles) styles.push_back(info.style);
+    for (const std::optional<ExportStyle> style : styles) {
+        SCOPED_TRACE(style ? exportStyleInfo(*style).name : "none");
         std::string streamed;
         std::size_t pieces = 0;
         ExportWriter writer(style, [&](std::string_view piece) {
@@ -125,27 +131,27 @@ TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
             const std::span<const std::string> text = std::span<const std::string>(lines).subspan(std::min(at, lines.size()));
             writer.append(records.first(std::min(batch, records.size())), text.first(std::min(batch, text.size())));
         }
-        ASSERT_TRUE(writer.finish().ok()) << style;
-        EXPECT_EQ(streamed, renderExportText(style, sessions, lines)) << style;
-        if (style != 7) {
-            EXPECT_GT(pieces, 1u) << style;
+        ASSERT_TRUE(writer.finish().ok());
+        EXPECT_EQ(streamed, renderExportText(style, sessions, lines));
+        if (style) {
+            EXPECT_GT(pieces, 1u);
         }
     }
-    for (int style : {kPelloraStyle, kReadableJson, kTextStyle}) {
+    for (const std::optional<ExportStyle> style : styles) {
         std::string streamed;
         ExportWriter writer(style, [&](std::string_view piece) {
             streamed.append(piece);
             return Status{};
         });
         EXPECT_TRUE(writer.finish().ok());
-        EXPECT_EQ(streamed, renderExportText(style, {}, {})) << style;
+        EXPECT_EQ(streamed, renderExportText(style, {}, {}));
     }
 }
 
 TEST(ExportRenderer, StreamingStopsAtTheFirstFailedWrite) {
     std::vector<Value> sessions(3000, builtRecord("S", {std::vector<std::string>(20, std::string(100, 'u'))}));
     int calls = 0;
-    ExportWriter writer(kPelloraStyle, [&](std::string_view) -> Status {
+    ExportWriter writer(ExportStyle::Pellora, [&](std::string_view) -> Status {
         ++calls;
         return Error{"No space left on device"};
     });

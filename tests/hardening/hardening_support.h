@@ -83,7 +83,7 @@ struct Imported {
     std::string exported;
 };
 
-inline Imported importOne(const fs::path& path, int style = exporting::kPelloraStyle) {
+inline Imported importOne(const fs::path& path, exporting::ExportStyle style = exporting::ExportStyle::Pellora) {
     import::DropCollections collections;
     const import::FixedExportStyle preference(style);
     import::SessionSink sink(collections, preference);

@@ -64,7 +64,7 @@ std::string xmlExtensionEntry(std::string_view sessionDataXml) {
 
 // The outcome of importing one file in a child: "imported N", "refused: ..." or
 // "unreadable: ...", or a problem that makes the child fail.
-ChildRun importInChild(const fs::path& path, int style = exporting::kPelloraStyle, unsigned watchdog = 120) {
+ChildRun importInChild(const fs::path& path, exporting::ExportStyle style = exporting::ExportStyle::Pellora, unsigned watchdog = 120) {
     return runInChild(
         [&](std::string& message) {
             const Imported imported = importOne(path, style);
@@ -84,7 +84,7 @@ ChildRun importInChild(const fs::path& path, int style = exporting::kPelloraStyl
 }
 
 // Runs and checks that the child ended cleanly; gives its report.
-std::string expectClean(const fs::path& path, int style = exporting::kPelloraStyle) {
+std::string expectClean(const fs::path& path, exporting::ExportStyle style = exporting::ExportStyle::Pellora) {
     const ChildRun run = importInChild(path, style);
     EXPECT_TRUE(run.exited) << path.filename() << " ended by signal " << run.status
                             << (run.status == SIGALRM ? " (the watchdog: it hung)" : "");
@@ -98,7 +98,7 @@ struct HostileCase {
     const char* expected;   // the report begins with this
 };
 
-void expectEach(const TempFolder& folder, const std::vector<HostileCase>& cases, int style = exporting::kPelloraStyle) {
+void expectEach(const TempFolder& folder, const std::vector<HostileCase>& cases, exporting::ExportStyle style = exporting::ExportStyle::Pellora) {
     for (const HostileCase& c : cases) {
         const std::string report = expectClean(folder.write(c.name, c.bytes), style);
         EXPECT_TRUE(report.starts_with(c.expected)) << c.name << ": " << report;
@@ -130,7 +130,7 @@ TEST(HostileInputs, NestingOneHundredThousandDeepFailsCleanlyInEveryLayer) {
         {"stored.plist", xmlPropertyList(xmlExtensionEntry("<string>" + stored(arrays) + "</string>")),
          "refused: "},
     });
-    for (int style : {exporting::kReadableJson, exporting::kTextStyle})
+    for (exporting::ExportStyle style : {exporting::ExportStyle::ReadableJson, exporting::ExportStyle::Text})
         expectEach(folder, {{"native.json", "[{\"name\":\"deep\",\"windows\":\"" + escapedArrays + "\"}]",
                              "imported "}}, style);
 }
@@ -153,7 +153,7 @@ TEST(HostileInputs, AStringOfTwoHundredMegabytesImportsWithMemoryLinearInItsSize
         const fs::path path = folder / c.name;
         FileBuilder(path).add(c.before).add(std::string(kMiB, 'a'), kSize / kMiB).add(c.after);
         const std::uint64_t before = residentBytes();
-        const ChildRun run = importInChild(path, exporting::kPelloraStyle, 600);
+        const ChildRun run = importInChild(path, exporting::ExportStyle::Pellora, 600);
         EXPECT_TRUE(run.exited && run.status == 0) << c.name << ": " << run.status << " " << run.message;
         EXPECT_EQ(run.message, "imported 1") << c.name;
         // The file, the parser's copy, the value, the record and the export each hold it
@@ -238,7 +238,7 @@ TEST(HostileInputs, BinaryPropertyListsWithBrokenStructureAreRefused) {
     cases.push_back({"far-offset.plist", farOffset, "refused: "});
     for (const HostileCase& c : cases) {
         const std::uint64_t before = residentBytes();
-        const ChildRun run = importInChild(folder.write(c.name, c.bytes), exporting::kPelloraStyle, 60);
+        const ChildRun run = importInChild(folder.write(c.name, c.bytes), exporting::ExportStyle::Pellora, 60);
         EXPECT_TRUE(run.exited && run.status == 0) << c.name << ": " << run.status << " " << run.message;
         EXPECT_TRUE(run.message.starts_with(c.expected)) << c.name << ": " << run.message;
         EXPECT_LT(run.peakBytes, before + 256 * kMiB) << c.name;
@@ -328,7 +328,7 @@ TEST(HostileInputs, FiftyMegabytesOfBase64DecodeWithMemoryLinearInTheirSize) {
     data.clear(), escaped.clear(), broken.clear();
 
     const std::uint64_t before = residentBytes();
-    const ChildRun run = importInChild(good, exporting::kPelloraStyle, 600);
+    const ChildRun run = importInChild(good, exporting::ExportStyle::Pellora, 600);
     EXPECT_TRUE(run.exited && run.status == 0) << run.status << " " << run.message;
     EXPECT_EQ(run.message, "imported 1");
     EXPECT_LT(run.peakBytes, before + 16 * backup.size()) << "peak " << run.peakBytes / kMiB << " MiB";

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#include "export/bookmark_file.h"
+
+#include <string_view>
+
+#include "export/record_windows.h"
+
+namespace pellora::exporting {
+namespace {
+
+// Escaped for element text and quoted attribute values alike. A carriage return is written
+// as a reference because HTML parsers turn a literal one into a line feed.
+void appendEscaped(std::string& out, std::string_view text) {
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* escape = nullptr;
+        switch (text[i]) {
+        case '&': escape = "&amp;"; break;
+        case '<': escape = "&lt;"; break;
+        case '>': escape = "&gt;"; break;
+        case '"': escape = "&quot;"; break;
+        case '\r': escape = "&#13;"; break;
+        default: continue;
+        }
+        out.append(text, plain, i - plain).append(escape);
+        plain = i + 1;
+    }
+    out.append(text, plain);
+}
+
+void appendFolderStart(std::string& out, std::string_view indent, std::string_view name) {
+    out.append(indent).append("<DT><H3>");
+    appendEscaped(out, name);
+    out.append("</H3>\n").append(indent).append("<DL><p>\n");
+}
+
+void appendFolderEnd(std::string& out, std::string_view indent) { out.append(indent).append("</DL><p>\n"); }
+
+}  // namespace
+
+void appendBookmarkFileStart(std::string& out) {
+    out += "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+           "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+           "<TITLE>Bookmarks</TITLE>\n"
+           "<H1>Bookmarks</H1>\n"
+           "<DL><p>\n";
+    appendFolderStart(out, "    ", kBookmarksTopFolder);
+}
+
+void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number) {
+    appendFolderStart(out, "        ", sessionHeading(record, number));
+    const std::optional<json::Value> windows = readWindows(record);
+    std::size_t windowNumber = 0;
+    for (const json::Value& window : windowList(windows)) {
+        appendFolderStart(out, "            ", windowHeading(window, ++windowNumber));
+        for (const json::Value& tab : tabList(window)) {
+            const json::Value* url = tab.find("url");
+            if (!url || !url->isString()) continue;
+            out += "                <DT><A HREF=\"";
+            appendEscaped(out, *url->asString());
+            out += "\">";
+            appendEscaped(out, linkText(tab));
+            out += "</A>\n";
+        }
+        appendFolderEnd(out, "            ");
+    }
+    appendFolderEnd(out, "        ");
+}
+
+void appendBookmarkFileEnd(std::string& out) {
+    appendFolderEnd(out, "    ");
+    out += "</DL><p>\n";
+}
+
+}  // namespace pellora::exporting

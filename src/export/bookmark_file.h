@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// The bookmarks style: a Netscape bookmark file, the HTML that browsers import as bookmarks
+// and open as a page of links. One top folder holds a folder per session, which holds a
+// folder per window, which holds a link per tab.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/json_value.h"
+
+namespace pellora::exporting {
+
+inline constexpr const char* kBookmarksTopFolder = "Pellora sessions";
+
+// The document's head and the opening of the top folder.
+void appendBookmarkFileStart(std::string& out);
+// The record's folder; `number` is its place in the export, from 1. A record that holds no
+// list of windows gives an empty folder; tabs whose "url" is not text are left out.
+void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number);
+// Closes the top folder and the document.
+void appendBookmarkFileEnd(std::string& out);
+
+}  // namespace pellora::exporting

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// The CSV style (RFC 4180: CRLF line ends, fields quoted where needed): a header row, then one
+// row per tab with its session, window, place, title, address and flags.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/json_value.h"
+
+namespace pellora::exporting {
+
+void appendCsvHeader(std::string& out);
+// The record's rows; `number` is its place in the export, from 1. Tabs whose "url" is not
+// text are left out; a flag that is not a boolean is an empty field.
+void appendCsvRows(std::string& out, const json::Value& record, std::size_t number);
+
+// One text field. Page titles come from web pages: a field that a spreadsheet would take as
+// a formula (starting with =, +, -, @, a tab or a carriage return) gets a leading apostrophe,
+// which spreadsheets show as the start of plain text.
+void appendCsvField(std::string& out, std::string_view text);
+
+}  // namespace pellora::exporting

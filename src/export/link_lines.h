@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// The links style: one "address | title" line per tab (the address alone when the tab has no
+// title), one group of lines per window, groups apart by one blank line.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "platform/json_value.h"
+
+namespace pellora::exporting {
+
+// Appends the record's groups, after `groupsBefore` groups already written, and gives the
+// count of groups written in all. A window without tabs gives no group. Line breaks in a
+// title become spaces; in an address they are percent-encoded, as a browser would send them.
+std::size_t appendLinkGroups(std::string& out, const json::Value& record, std::size_t groupsBefore);
+
+}  // namespace pellora::exporting

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// The Markdown style: "# session name", "## window title", then "- [title](address)" per tab,
+// written so that a CommonMark renderer gives back every name, title and address exactly.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/json_value.h"
+
+namespace pellora::exporting {
+
+// The record's headings and links; `number` is its place in the export, from 1. A record
+// that holds no list of windows gives its heading alone; tabs whose "url" is not text are
+// left out.
+void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number);
+
+// Text that stays literal in a heading or a link's text: Markdown's punctuation is escaped
+// with backslashes, an "&" that could start an entity too; line breaks, which would end the
+// line, are character references, and so is white space at either end of a heading, which
+// a renderer would trim.
+void appendMarkdownText(std::string& out, std::string_view text, bool heading);
+
+// A link destination: bare when it can be, else in angle brackets (an address with spaces,
+// parentheses, angle brackets or control characters).
+void appendMarkdownDestination(std::string& out, std::string_view address);
+
+}  // namespace pellora::exporting

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+#include "export/record_windows.h"
+
+#include "platform/json_reader.h"
+
+namespace pellora::exporting {
+namespace {
+
+bool hasVisibleText(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos;
+}
+
+std::string headingOr(std::string_view text, std::string_view fallback, std::size_t number) {
+    if (hasVisibleText(text)) return std::string(text);
+    return std::string(fallback) + std::to_string(number);
+}
+
+}  // namespace
+
+std::optional<json::Value> readWindows(const json::Value& record) {
+    const json::Value* text = record.find("windows");
+    if (!text || !text->isString()) return std::nullopt;
+    Result<json::Value> windows = json::parse(*text->asString());
+    if (!windows || !windows.value().isArray()) return std::nullopt;
+    return std::move(windows).value();
+}
+
+std::span<const json::Value> windowList(const std::optional<json::Value>& windows) {
+    if (!windows || !json::isArrayOfObjects(*windows)) return {};
+    return *windows->asArray();
+}
+
+std::span<const json::Value> tabList(const json::Value& window) {
+    const json::Value* tabs = window.find("tabs");
+    if (!tabs || !json::isArrayOfObjects(*tabs)) return {};
+    return *tabs->asArray();
+}
+
+std::string_view textMember(const json::Value& object, std::string_view key) {
+    const json::Value* member = object.find(key);
+    if (!member || !member->isString()) return {};
+    return *member->asString();
+}
+
+std::string sessionHeading(const json::Value& record, std::size_t number) {
+    return headingOr(textMember(record, "name"), "Session ", number);
+}
+
+std::string windowHeading(const json::Value& window, std::size_t number) {
+    return headingOr(textMember(window, "title"), "Window ", number);
+}
+
+std::string_view linkText(const json::Value& tab) {
+    const std::string_view title = textMember(tab, "title");
+    return title.empty() ? textMember(tab, "url") : title;
+}
+
+}  // namespace pellora::exporting

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Reading a record's windows. A record keeps its windows as JSON text; this is the one
+// place that parses it, for every renderer and summary that needs the windows.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/json_value.h"
+
+namespace pellora::exporting {
+
+// The array that the record's "windows" text holds; nothing when "windows" is absent, not
+// text, or its text is not a JSON array.
+std::optional<json::Value> readWindows(const json::Value& record);
+
+// The windows of a parsed "windows": its elements when all are objects, none otherwise
+// (then the record is taken to hold no windows at all).
+std::span<const json::Value> windowList(const std::optional<json::Value>& windows);
+
+// The window's tabs: its "tabs" when that is an array of objects, none otherwise.
+std::span<const json::Value> tabList(const json::Value& window);
+
+// The member's text; empty when it is absent or not text.
+std::string_view textMember(const json::Value& object, std::string_view key);
+
+// The headings of the outline styles (bookmarks, Markdown, CSV): the record's "name" when it
+// is text with something other than white space in it, else "Session N" (N its place in the
+// export, from 1); the same for a window's "title", else "Window N" (its place in the record).
+std::string sessionHeading(const json::Value& record, std::size_t number);
+std::string windowHeading(const json::Value& window, std::size_t number);
+
+// What a tab's link shows: its title, or its address when the title is missing or empty.
+std::string_view linkText(const json::Value& tab);
+
+}  // namespace pellora::exporting
