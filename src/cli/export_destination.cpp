@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/export_destination.h"
 
+#include "cli/scratch_file.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -16,23 +17,6 @@ namespace {
 bool isStandardOutput(const std::string& output) { return output.empty() || output == "-"; }
 
 Error systemError(int error) { return Error{std::strerror(error)}; }
-
-const char* spoolFolder() {
-    const char* folder = std::getenv("TMPDIR");
-    return folder && *folder ? folder : "/tmp";
-}
-
-// An unnamed file for the spool, in TMPDIR or /tmp: O_TMPFILE where the file system has
-// it, else a file made exclusively under an unpredictable name and unlinked at once.
-int openSpoolFile() {
-    const char* folder = spoolFolder();
-    int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-    std::string name = std::string(folder) + "/.pellora-convert.XXXXXX";
-    fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd >= 0) ::unlink(name.c_str());
-    return fd;
-}
 
 Status writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -71,7 +55,7 @@ Status ExportDestination::write(std::string_view piece) {
     if (spool_ < 0 && !spoolFileTried_ && memorySpool_.size() + piece.size() > kMemorySpoolLimit) {
         // Large: on to a spool file (where none can be made, memory keeps taking it).
         spoolFileTried_ = true;
-        spool_ = openSpoolFile();
+        spool_ = openScratchFile();
         if (spool_ >= 0) {
             if (Status moved = writeToSpool(memorySpool_); !moved) return moved;
             std::string().swap(memorySpool_);
@@ -84,7 +68,7 @@ Status ExportDestination::write(std::string_view piece) {
 
 Status ExportDestination::writeToSpool(std::string_view bytes) {
     if (Status written = writeAll(spool_, bytes); !written)
-        return Error{std::string("cannot hold the export in ") + spoolFolder() + ": " + written.reason()};
+        return Error{std::string("cannot hold the export in ") + scratchFolder() + ": " + written.reason()};
     return {};
 }
 

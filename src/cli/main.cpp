@@ -1,108 +1,176 @@
 // SPDX-License-Identifier: MIT
 // pellora-convert: the converter for scripts and batch work. The files are imported in
 // order as one drop, with the app's import rules, and the export is written once.
+#include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/export_destination.h"
+#include "cli/huge_page_restart.h"
+#include "cli/progress_line.h"
+#include "cli/session_list.h"
+#include "cli/standard_input.h"
 #include "export/export_renderer.h"
 #include "export/export_style.h"
 #include "import/import_dispatcher.h"
+#include "select/duplicate_tabs.h"
+#include "select/session_choice.h"
 
 namespace {
 
+using namespace pellora;
+
 enum class ExitCode : int {
     Success = 0,
-    ImportFailed = 1,   // at least one file failed
+    ImportFailed = 1,   // at least one file failed, or a choice matched no session
     Usage = 2,          // unknown option, no FILE, unknown style
     OutputFailed = 3,   // the export could not be written
 };
 
 int code(ExitCode c) { return static_cast<int>(c); }
 
+struct Options {
+    std::string style{exporting::exportStyleInfo(exporting::kDefaultExportStyle).name};
+    std::string output;
+    bool strict = false;
+    bool list = false;
+    bool dedupe = false;
+    bool quiet = false;
+    std::vector<std::string> sessions;
+    std::vector<std::string> names;
+    std::vector<std::string> files;
+};
+
+constexpr const char* kExamples =
+    "Examples:\n"
+    "  pellora-convert backup.txt > sessions.json\n"
+    "  pellora-convert --style bookmarks Extension.plist -o sessions.html\n"
+    "  pellora-convert --list backup.txt\n"
+    "  pellora-convert --session 3-7 --name work backup.txt -o chosen.json\n"
+    "  pellora-convert --dedupe --style links *.json -o links.txt\n"
+    "  unzip -p backups.zip backup.txt | pellora-convert --style markdown - > sessions.md";
+
 // The styles' names and one line each, from the style table.
 std::string stylesHelp() {
     std::string help = "Export styles:";
-    for (const pellora::exporting::ExportStyleInfo& info : pellora::exporting::kExportStyles) {
+    for (const exporting::ExportStyleInfo& info : exporting::kExportStyles) {
         help.append("\n  ").append(info.name).append(std::string(11 - info.name.size(), ' ')).append(info.summary);
-        if (info.style == pellora::exporting::kDefaultExportStyle) help += " (default)";
+        if (info.style == exporting::kDefaultExportStyle) help += " (default)";
     }
-    return help;
+    return help + "\n\n" + kExamples;
 }
 
 std::vector<std::string> styleNames() {
     std::vector<std::string> names;
-    for (const pellora::exporting::ExportStyleInfo& info : pellora::exporting::kExportStyles)
-        names.emplace_back(info.name);
+    for (const exporting::ExportStyleInfo& info : exporting::kExportStyles) names.emplace_back(info.name);
     return names;
 }
 
-// Large inputs are converted with the heap on transparent huge pages: on these virtual
-// machines the first touch of every fresh 4 KiB page costs 10-20 us, more than the work
-// done on it. glibc reads its tunables only at start, so the converter starts itself once
-// more with glibc.malloc.hugetlb=1 when the named files add up to a large input and the
-// setting is not there yet. Inputs under 32 MiB start once: their few large buffers get
-// huge pages of their own, and for them a heap on huge pages is no faster but holds more
-// (it grows in 2 MiB steps, a fifth of a 10 MB input). The mmap threshold is fixed at
-// glibc's own starting value: left to grow, it moves the parsers' buffers of a few hundred
-// kilobytes, which come and go with every record, onto the heap, whose huge pages they
-// fragment (up to 1.3 times the input at 10 MB, for nothing gained in time).
-constexpr const char* kHugePagesTunable = "glibc.malloc.hugetlb=1:glibc.malloc.mmap_threshold=131072";
-constexpr off_t kHugePagesFrom = off_t{32} << 20;
-
-void restartWithHugePageHeap(int argc, char** argv) {
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    if (tunables && std::strstr(tunables, "glibc.malloc.hugetlb")) return;
-    off_t total = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "-o" || arg == "--output" || arg == "--style") {
-            ++i;  // an option's value, not a file to read
-            continue;
-        }
-        struct stat info {};
-        if (!arg.starts_with('-') && ::stat(argv[i], &info) == 0 && S_ISREG(info.st_mode)) total += info.st_size;
-    }
-    if (total < kHugePagesFrom) return;
-    std::string setting = tunables && *tunables ? std::string(tunables) + ":" + kHugePagesTunable : kHugePagesTunable;
-    if (::setenv("GLIBC_TUNABLES", setting.c_str(), 1) != 0) return;
-    ::execv("/proc/self/exe", argv);
-    // Not restarted (no /proc, say): convert with the default heap, and leave no trace.
-    if (tunables) ::setenv("GLIBC_TUNABLES", tunables, 1);
-    else ::unsetenv("GLIBC_TUNABLES");
+void describe(CLI::App& app, Options& options) {
+    app.footer(stylesHelp());
+    app.set_version_flag("--version", std::string("pellora-convert ") + PELLORA_VERSION);
+    app.add_option("--style", options.style, "Export style (see below)")->check(CLI::IsMember(styleNames()));
+    app.add_option("-o,--output", options.output, "Write the export here (atomically); - or absent: standard output");
+    app.add_flag("--strict", options.strict, "Write nothing when any file fails to import");
+    app.add_flag("--list", options.list, "List the sessions (number, file, name, windows, tabs) instead of exporting");
+    app.add_option("--session", options.sessions, "Keep the session with this number from --list, or a range such as 3-7 (repeatable)")
+        ->allow_extra_args(false)
+        ->check([](const std::string& text) {
+            const Result<select::SessionRange> range = select::parseSessionRange(text);
+            return range ? std::string() : range.reason();
+        });
+    app.add_option("--name", options.names, "Keep the sessions whose name contains TEXT, ignoring case (repeatable)")
+        ->allow_extra_args(false)
+        ->type_name("TEXT");
+    app.add_flag("--dedupe", options.dedupe, "Leave out tabs whose address came before in the export");
+    app.add_flag("-q,--quiet", options.quiet, "Show no progress on a terminal");
+    app.add_option("FILE", options.files, "Files to import, in order, as one drop; - reads standard input")->required();
 }
+
+std::size_t terminalWidth() {
+    struct winsize size {};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+unsigned long long fileSize(const std::string& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? static_cast<unsigned long long>(info.st_size) : 0;
+}
+
+std::size_t recordBytes(const json::Value& record) {
+    const json::Value* windows = record.find("windows");
+    return windows && windows->isString() ? windows->asString()->size() : 0;
+}
+
+// One import of the drop's files, in order. Standard input ("-") is read once.
+class Drop {
+public:
+    Drop(const Options& options, import::SessionSink& sink, cli::ProgressLine& progress)
+        : options_(options), sink_(sink), progress_(progress) {}
+
+    // The file being imported, as messages and --list name it.
+    const std::string& currentFile() const { return current_; }
+
+    // Imports every file; false when any failed.
+    bool importAll() {
+        bool anyFailed = false;
+        for (const std::string& file : options_.files) {
+            current_ = file == "-" ? "standard input" : file;
+            const import::ImportResult result = importOne(file);
+            progress_.finishFile();
+            if (result.imported()) {
+                anyImported_ = true;
+                continue;
+            }
+            anyFailed = true;
+            progress_.clear();
+            std::cerr << "pellora-convert: " << current_ << ": " << result.reason << '\n';
+        }
+        return !anyFailed;
+    }
+
+    bool anyImported() const { return anyImported_; }
+
+private:
+    import::ImportResult importOne(const std::string& file) {
+        if (file != "-") {
+            progress_.startFile(fileSize(file));
+            return import::importFile(file, sink_);
+        }
+        Result<cli::StandardInputFile> input = cli::StandardInputFile::read();
+        if (!input) return {import::ImportResult::Outcome::Unreadable, input.reason()};
+        progress_.startFile(static_cast<unsigned long long>(input.value().size()));
+        return import::importFile(input.value().path(), input.value().kind(), sink_);
+    }
+
+    const Options& options_;
+    import::SessionSink& sink_;
+    cli::ProgressLine& progress_;
+    std::string current_;
+    bool anyImported_ = false;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace pellora;
-    restartWithHugePageHeap(argc, argv);
 
     CLI::App app{"Converts saved Pellora browsing sessions (JSON arrays of session records, "
                  "sessions documents, data-URL backups, property lists) into one export.",
                  "pellora-convert"};
-    app.footer(stylesHelp());
-    app.set_version_flag("--version", std::string("pellora-convert ") + PELLORA_VERSION);
-
-    std::string styleName(exporting::exportStyleInfo(exporting::kDefaultExportStyle).name);
-    std::string output;
-    bool strict = false;
-    std::vector<std::string> files;
-    app.add_option("--style", styleName, "Export style (see below)")->check(CLI::IsMember(styleNames()));
-    app.add_option("-o,--output", output, "Write the export here (atomically); - or absent: standard output");
-    app.add_flag("--strict", strict, "Write nothing when any file fails to import");
-    app.add_option("FILE", files, "Files to import, in order, as one drop")->required();
-
+    Options options;
+    describe(app, options);
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
@@ -111,33 +179,66 @@ int main(int argc, char** argv) {
         app.exit(e);
         return code(ExitCode::Usage);
     }
+    if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
+        std::cerr << "pellora-convert: standard input (-) can be read only once in a drop\n";
+        return code(ExitCode::Usage);
+    }
+    cli::restartWithHugePageHeapForLargeInput(argv, options.files);
+    std::setlocale(LC_CTYPE, "C.UTF-8");  // terminal column widths of names
 
-    const exporting::ExportStyle style = *exporting::exportStyleNamed(styleName);
+    select::SessionChoice choice;
+    for (const std::string& text : options.sessions)
+        choice.addRange(select::parseSessionRange(text).value(), "--session " + text);
+    for (const std::string& text : options.names) choice.addName(text);
+    select::DuplicateTabs duplicates;
+
     // The export is rendered as the records arrive and written out a piece at a time, so
     // that neither the records nor the export text are ever held whole.
-    cli::ExportDestination destination(output);
+    const exporting::ExportStyle style = *exporting::exportStyleNamed(options.style);
+    cli::ExportDestination destination(options.output);
     exporting::ExportWriter writer(style, [&destination](std::string_view piece) { return destination.write(piece); });
+    cli::SessionList list;
+
+    unsigned long long totalBytes = 0;
+    for (const std::string& file : options.files) totalBytes += fileSize(file);
+    cli::ProgressLine progress(!options.quiet && ::isatty(STDERR_FILENO), options.files.size(), totalBytes);
+
     import::DropCollections collections;
-    import::FixedExportStyle preference(exporting::storedValue(style));
-    import::SessionSink sink(collections, preference, [&writer](import::DropCollections& collected) {
-        writer.append(collected.sessions, collected.sessionsURLS);
+    // --list takes records whatever the style; an export takes them by its style.
+    const import::FixedExportStyle preference(options.list ? exporting::ExportStyle::Pellora : style);
+    std::optional<Drop> drop;
+    import::SessionSink sink(collections, preference, [&](import::DropCollections& collected) {
+        for (const json::Value& record : collected.sessions) {
+            progress.delivered(recordBytes(record));
+            if (options.list) list.add(sink.delivered(), drop->currentFile(), record);
+        }
+        if (!options.list) writer.append(collected.sessions, collected.sessionsURLS);
         collected.clear();
     });
+    sink.setFilter([&](json::Value& record, std::size_t number, import::RecordOrigin origin) {
+        if (!choice.keeps(record, number)) return false;
+        return !options.dedupe || duplicates.leaveOutDuplicates(record, origin);
+    });
 
-    bool anyImported = false;
-    bool anyFailed = false;
-    for (const std::string& file : files) {
-        const import::ImportResult result = import::importFile(file, sink);
-        if (result.imported()) {
-            anyImported = true;
-            continue;
-        }
-        anyFailed = true;
-        std::cerr << "pellora-convert: " << file << ": " << result.reason << '\n';
+    drop.emplace(options, sink, progress);
+    const bool allImported = drop->importAll();
+    progress.clear();
+    const ExitCode importCode = allImported ? ExitCode::Success : ExitCode::ImportFailed;
+    if (!drop->anyImported() || (options.strict && !allImported)) return code(importCode);
+
+    const std::vector<std::string> unmatched = choice.unmatched();
+    for (const std::string& given : unmatched) std::cerr << "pellora-convert: " << given << " matches no session\n";
+    if (!unmatched.empty()) return code(ExitCode::ImportFailed);
+    if (options.dedupe) {
+        const std::size_t n = duplicates.leftOut();
+        std::cerr << "pellora-convert: left out " << cli::withThousands(n) << (n == 1 ? " duplicate tab\n" : " duplicate tabs\n");
     }
-    const ExitCode importCode = anyFailed ? ExitCode::ImportFailed : ExitCode::Success;
-    if (!anyImported || (strict && anyFailed)) return code(importCode);
 
+    if (options.list) {
+        const std::string text = ::isatty(STDOUT_FILENO) ? list.forTerminal(terminalWidth()) : list.tabSeparated();
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        return std::fflush(stdout) == 0 ? code(importCode) : code(ExitCode::OutputFailed);
+    }
     Status written = writer.finish();
     if (written) written = destination.commit();
     if (!written) {

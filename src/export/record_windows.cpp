@@ -50,6 +50,16 @@ std::string windowHeading(const json::Value& window, std::size_t number) {
     return headingOr(textMember(window, "title"), "Window ", number);
 }
 
+WindowCount countWindows(const json::Value& record) {
+    const std::optional<json::Value> windows = readWindows(record);
+    WindowCount count;
+    for (const json::Value& window : windowList(windows)) {
+        ++count.windows;
+        count.tabs += tabList(window).size();
+    }
+    return count;
+}
+
 std::string_view linkText(const json::Value& tab) {
     const std::string_view title = textMember(tab, "title");
     return title.empty() ? textMember(tab, "url") : title;

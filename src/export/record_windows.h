@@ -33,6 +33,13 @@ std::string_view textMember(const json::Value& object, std::string_view key);
 std::string sessionHeading(const json::Value& record, std::size_t number);
 std::string windowHeading(const json::Value& window, std::size_t number);
 
+// How many windows (of a list of windows) and tabs (in their tab lists) the record holds.
+struct WindowCount {
+    std::size_t windows = 0;
+    std::size_t tabs = 0;
+};
+WindowCount countWindows(const json::Value& record);
+
 // What a tab's link shows: its title, or its address when the title is missing or empty.
 std::string_view linkText(const json::Value& tab);
 

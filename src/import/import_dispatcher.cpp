@@ -24,10 +24,58 @@ std::string pathExtension(const std::filesystem::path& path) {
     return dot == std::string::npos ? std::string() : name.substr(dot + 1);
 }
 
+void skipWhiteSpace(std::string_view& text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+        text.remove_prefix(1);
+}
+
+// Skips `open` ... `close` at the start of the text; false when the text does not start so
+// or the markup does not end.
+bool skipMarkup(std::string_view& text, std::string_view open, std::string_view close) {
+    if (!text.starts_with(open)) return false;
+    const std::size_t end = text.find(close, open.size());
+    if (end == std::string_view::npos) return false;
+    text.remove_prefix(end + close.size());
+    return true;
+}
+
 }  // namespace
 
+FileKind fileKindByName(const std::filesystem::path& path) {
+    return pathExtension(path) == "plist" ? FileKind::PropertyList : FileKind::Text;
+}
+
+FileKind fileKindByContent(std::string_view text) {
+    if (text.starts_with("bplist00")) return FileKind::PropertyList;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    skipWhiteSpace(text);
+    if (!skipMarkup(text, "<?xml", "?>")) return FileKind::Text;
+    for (;;) {
+        skipWhiteSpace(text);
+        if (text.starts_with("<!--")) {
+            if (!skipMarkup(text, "<!--", "-->")) return FileKind::Text;
+        } else if (text.starts_with("<!DOCTYPE")) {
+            // An internal subset ends with "]>", the declaration otherwise with its first ">".
+            const std::size_t bracket = text.find('[');
+            const std::size_t close = text.find('>');
+            if (!skipMarkup(text, "<!DOCTYPE", bracket < close ? "]>" : ">")) return FileKind::Text;
+        } else {
+            break;
+        }
+    }
+    if (!text.starts_with("<plist") || text.size() < 7) return FileKind::Text;
+    const char after = text[6];
+    return after == '>' || after == ' ' || after == '/' || after == '\t' || after == '\r' || after == '\n'
+               ? FileKind::PropertyList
+               : FileKind::Text;
+}
+
 ImportResult importFile(const std::filesystem::path& path, SessionSink& sink) {
-    if (pathExtension(path) == "plist") return fromStatus(importPropertyList(path, sink));
+    return importFile(path, fileKindByName(path), sink);
+}
+
+ImportResult importFile(const std::filesystem::path& path, FileKind kind, SessionSink& sink) {
+    if (kind == FileKind::PropertyList) return fromStatus(importPropertyList(path, sink));
 
     Result<TextBuffer> file = readTextFile(path);
     if (!file) return {ImportResult::Outcome::Unreadable, file.reason()};
@@ -47,7 +95,7 @@ ImportResult importFile(const std::filesystem::path& path, SessionSink& sink) {
         if (!record) return refused("the file is not JSON (" + record.reason() + ")");
         if (record.value().asObject()->empty()) return refused("record " + std::to_string(i + 1) + " is an empty object");
         if (!record.value().find("name")) return refused("record " + std::to_string(i + 1) + " has no \"name\"");
-        sink.addSessionRecord(std::move(record).value());
+        sink.addSessionRecord(std::move(record).value(), RecordOrigin::Native);
     }
     return {};
 }

@@ -29,7 +29,18 @@ struct ImportResult {
     bool imported() const { return outcome == Outcome::Imported; }
 };
 
+// How a file is read: as a property list, or as UTF-8 text routed by its content.
+enum class FileKind { PropertyList, Text };
+
+// By its name: the extension exactly "plist" is a property list.
+FileKind fileKindByName(const std::filesystem::path& path);
+// By its first bytes, for input that has no name (standard input): a binary property list
+// by its "bplist00" magic, an XML one by its XML declaration followed by a plist root
+// element (white space, comments and a document type declaration may stand between).
+FileKind fileKindByContent(std::string_view firstBytes);
+
 ImportResult importFile(const std::filesystem::path& path, SessionSink& sink);
+ImportResult importFile(const std::filesystem::path& path, FileKind kind, SessionSink& sink);
 
 inline constexpr std::string_view kDataUrlPrefix = "data:image/png;base64,";
 

@@ -6,7 +6,9 @@
 
 namespace pellora::import {
 
-void SessionSink::addSessionRecord(SessionRecord record) {
+void SessionSink::addSessionRecord(SessionRecord record, RecordOrigin origin) {
+    const std::size_t number = ++delivered_;
+    if (filter_ && !filter_(record, number, origin)) return;
     if (preference_.exportStyle() == exporting::storedValue(exporting::ExportStyle::Text))
         exporting::appendTextLines(record, collections_.sessionsURLS);
     else

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Where imported session records go. Every record is delivered on its own, as soon as
 // it is complete, by the export style read at that moment: with the text style it
-// becomes text lines, otherwise it is appended to `sessions`.
+// becomes text lines, otherwise it is appended to `sessions`. A filter may choose and
+// trim the records first (sessions chosen by number or name, duplicate tabs left out).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <utility>
@@ -46,8 +48,15 @@ struct DropCollections {
     }
 };
 
+// Where a record comes from: a native record is delivered as the file holds it; a built
+// one was made by a converting importer (its windows titled "N tabs" by the normaliser).
+enum class RecordOrigin { Native, Built };
+
 class SessionSink {
 public:
+    // Sees each record before it is collected, with its number in the drop (from 1, counting
+    // every record delivered); may change it, or give false to leave it out of the drop.
+    using RecordFilter = std::function<bool(SessionRecord& record, std::size_t number, RecordOrigin origin)>;
     // Called after each record is collected: a shell that writes its export as the records
     // arrive takes them out of the collections here.
     using CollectedHook = std::function<void(DropCollections&)>;
@@ -56,7 +65,11 @@ public:
                 CollectedHook onCollected = {})
         : collections_(collections), preference_(preference), onCollected_(std::move(onCollected)) {}
 
-    void addSessionRecord(SessionRecord record);
+    void addSessionRecord(SessionRecord record, RecordOrigin origin = RecordOrigin::Built);
+
+    void setFilter(RecordFilter filter) { filter_ = std::move(filter); }
+    // Records delivered in this drop so far, those left out by the filter included.
+    std::size_t delivered() const { return delivered_; }
 
     const DropCollections& collections() const { return collections_; }
 
@@ -64,6 +77,8 @@ private:
     DropCollections& collections_;
     const ExportStylePreference& preference_;
     CollectedHook onCollected_;
+    RecordFilter filter_;
+    std::size_t delivered_ = 0;
 };
 
 }  // namespace pellora::import
