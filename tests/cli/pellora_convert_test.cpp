@@ -1,51 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Runs the real pellora-convert binary.
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
-#include "scratch_folder.h"
+#include "cli/convert_runner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-class PelloraConvertTest : public ::testing::Test {
-protected:
-    fs::path write(const std::string& name, const std::string& bytes) { return scratch_.write(name, bytes); }
-
-    // `environment`: assignments put before the command; `toStandardOutput`: how standard
-    // output is redirected (">" + a file, ">>" + a file, ">/dev/full").
-    Outcome run(const std::vector<std::string>& args, const std::string& environment = "",
-                 std::string toStandardOutput = "") {
-        const fs::path out = folder_ / "stdout", err = folder_ / "stderr";
-        if (toStandardOutput.empty()) toStandardOutput = ">" + quoted(out);
-        std::string command = environment + " " + quoted(PELLORA_CONVERT);
-        for (const std::string& a : args) command += " " + quoted(a);
-        command += " " + toStandardOutput + " 2>" + quoted(err) + " </dev/null";
-        const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, pellora::testing::readWhole(out), pellora::testing::readWhole(err)};
-    }
-
-    pellora::testing::ScratchFolder scratch_{"cli"};
-    const fs::path& folder_ = scratch_.path();
-};
+using PelloraConvertTest = pellora::testing::ConvertRunner;
+using pellora::testing::Outcome;
 
 constexpr const char* kRecords =
     R"([{"name":"A","notes":"","windows":"[{\"uuid\":\"U\",\"title\":\"1 tab\",\"tabs\":[{\"title\":\"t\",\"url\":\"https:\\\/\\\/a.org\\\/x\",\"isPrivate\":false,\"isPinned\":false,\"isActive\":false}]}]"}])";
@@ -154,8 +122,8 @@ TEST_F(PelloraConvertTest, LargeExportsReachEveryDestinationWhole) {
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, records);
     std::ofstream(out) << "kept:";
-    EXPECT_EQ(run({big}, "", ">>" + quoted(out)).out, "kept:" + records) << "appending standard output";
-    EXPECT_EQ(run({big}, "TMPDIR=" + quoted(folder_ / "no-such-folder")).out, records)
+    EXPECT_EQ(run({big}, "", ">>" + pellora::testing::shellQuoted(out)).out, "kept:" + records) << "appending standard output";
+    EXPECT_EQ(run({big}, "TMPDIR=" + pellora::testing::shellQuoted(folder_ / "no-such-folder")).out, records)
         << "no folder for a spool file";
     const fs::path target = folder_ / "export.json";
     EXPECT_EQ(run({"-o", target, big}).status, 0);

@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: MIT
+// pellora-convert's --list, --session, --name, --dedupe and standard input, run for real.
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "cli/convert_runner.h"
+#include "import/import_test_support.h"
+#include "import/import_dispatcher.h"
+#include "import/property_list_importer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pellora::testing::Outcome;
+using ChoosingSessionsTest = pellora::testing::ConvertRunner;
+
+// A sessions document: each session a name and windows of addresses.
+std::string sessionsDocument(const std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>>& sessions) {
+    std::string out = R"({"sessions":[)";
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+        out += (s ? "," : "") + std::string(R"({"name":)") + sessions[s].first + R"(,"windows":[)";
+        for (std::size_t w = 0; w < sessions[s].second.size(); ++w) {
+            out += w ? ",{\"tabs\":[" : "{\"tabs\":[";
+            for (std::size_t t = 0; t < sessions[s].second[w].size(); ++t)
+                out += (t ? "," : "") + std::string(R"({"title":"T","url":")") + sessions[s].second[w][t] + "\"}";
+            out += "]}";
+        }
+        out += "]}";
+    }
+    return out + "]}";
+}
+
+// The text style's address lines, without the separators.
+std::vector<std::string> addressLines(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.find("+++") == std::string::npos && line.find("===") == std::string::npos)
+            out.push_back(line);
+    }
+    return out;
+}
+
+// Columns on a terminal, for the text of this test: CJK characters take two.
+std::size_t terminalColumns(const std::string& line) {
+    std::size_t columns = 0;
+    for (const char c : line) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) == 0x80) continue;
+        columns += byte >= 0xE3 && byte <= 0xE9 ? 2 : 1;
+    }
+    return columns;
+}
+
+TEST_F(ChoosingSessionsTest, ListsSessionsAsTabSeparatedRowsWhenNotOnATerminal) {
+    const fs::path a = write("a.json", sessionsDocument({{"\"Work\"", {{"u1", "u2"}, {"u3"}}}, {"\"Tab\\there\\nnext\\\\\"", {}}}));
+    const fs::path b = write("b.json", sessionsDocument({{"\"Café\"", {{"u4"}}}}));
+    const Outcome listed = run({"--list", a, b});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "number\tfile\tname\twindows\ttabs\n"
+                          "1\t" + a.string() + "\tWork\t2\t3\n"
+                          "2\t" + a.string() + "\tTab\\there\\nnext\\\\\t0\t0\n"
+                          "3\t" + b.string() + "\tCafé\t1\t1\n"
+                          "total\t\t3 sessions\t3\t4\n");
+    // Refusals as for a conversion: a failing file is reported, the rest listed, exit 1.
+    const Outcome partly = run({"--list", a, write("bad.json", "{")});
+    EXPECT_EQ(partly.status, 1);
+    EXPECT_NE(partly.err.find("bad.json"), std::string::npos);
+    EXPECT_NE(partly.out.find("total\t\t2 sessions"), std::string::npos);
+}
+
+TEST_F(ChoosingSessionsTest, ListsAlignedColumnsCutToATerminalsWidth) {
+    const fs::path file = write("t.json", sessionsDocument({{"\"短い\"", {{"u"}}},
+                                                            {"\"" + std::string(10, 'x') + "東京東京東京東京東京東京東京東京\"", {{"v", "w"}}}}));
+    int master = -1;
+    struct winsize size {};
+    size.ws_col = 60;
+    size.ws_row = 24;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::execl(PELLORA_CONVERT, PELLORA_CONVERT, "--list", file.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string screen;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(master);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = screen.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(screen.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 4u) << screen;
+    EXPECT_EQ(lines[0].find("#  File"), 0u) << lines[0];
+    EXPECT_NE(lines[1].find("短い"), std::string::npos);
+    // The long name is cut with an ellipsis after whole characters; the counts stay aligned.
+    EXPECT_NE(lines[2].find("xxxxxxxxxx東京\u2026 "), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[0].size() - lines[0].rfind("Tabs"), 4u);
+    EXPECT_EQ(lines[1].back(), '1');
+    EXPECT_EQ(lines[2].back(), '2');
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_LE(terminalColumns(lines[i]), 60u) << lines[i];
+    EXPECT_EQ(lines[3], "2 sessions, 2 windows, 3 tabs");
+}
+
+TEST_F(ChoosingSessionsTest, ChoicesKeepMatchingSessionsInEveryStyle) {
+    const fs::path a = write("a.json", sessionsDocument({{"\"Work\"", {{"w1"}}}, {"\"Holiday ÉTÉ\"", {{"h1"}}},
+                                                        {"\"Other\"", {{"o1"}}}}));
+    const fs::path b = write("b.json", sessionsDocument({{"\"work again\"", {{"w2"}}}, {"\"Seven\"", {{"n1"}}}}));
+    struct Case {
+        std::vector<std::string> choices;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {{}, {"w1", "h1", "o1", "w2", "n1"}},
+        {{"--session", "1"}, {"w1"}},
+        {{"--session", "5"}, {"n1"}},                                   // the last, across files
+        {{"--session", "2-4"}, {"h1", "o1", "w2"}},
+        {{"--session", "1-2", "--session", "2-3"}, {"w1", "h1", "o1"}},  // overlapping
+        {{"--name", "WORK"}, {"w1", "w2"}},
+        {{"--name", "été"}, {"h1"}},                                    // non-ASCII in another case
+        {{"--name", "other", "--session", "1"}, {"w1", "o1"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.choices;
+        args.insert(args.end(), {"--style", "text", a, b});
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(addressLines(r.out), c.kept) << ::testing::PrintToString(c.choices);
+        for (const char* style : {"pellora", "json", "bookmarks", "markdown", "links", "csv"}) {
+            std::vector<std::string> styled = c.choices;
+            styled.insert(styled.end(), {"--style", style, a, b});
+            const Outcome s = run(styled);
+            EXPECT_EQ(s.status, 0) << style;
+            for (const std::string address : {"w1", "h1", "o1", "w2", "n1"}) {
+                const bool kept = std::find(c.kept.begin(), c.kept.end(), address) != c.kept.end();
+                EXPECT_EQ(s.out.find(address) != std::string::npos, kept) << style << " " << address;
+            }
+        }
+    }
+}
+
+TEST_F(ChoosingSessionsTest, AChoiceThatMatchesNothingWritesNothing) {
+    const fs::path a = write("a.json", sessionsDocument({{"\"Work\"", {{"w1"}}}}));
+    const fs::path target = folder_ / "out.json";
+    for (const std::vector<std::string>& choice :
+         {std::vector<std::string>{"--session", "2"}, {"--name", "wrok"}, {"--name", "work", "--session", "3-9"}}) {
+        std::vector<std::string> args = choice;
+        args.insert(args.end(), {"-o", target, a});
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("matches no session"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 3) << "a.json, stdout, stderr only";
+    }
+    EXPECT_EQ(run({"--session", "0", a}).status, 2);
+    EXPECT_EQ(run({"--session", "3-1", a}).status, 2);
+}
+
+TEST_F(ChoosingSessionsTest, DedupeLeavesOutRepeatedAddressesAcrossFilesAndCountsThem) {
+    const fs::path a = write("a.json", sessionsDocument({{"\"One\"", {{"x", "y", "x"}, {"y"}}}, {"\"Two\"", {{"x"}}}}));
+    const fs::path b = write("b.json", sessionsDocument({{"\"Three\"", {{"z", "Y", "y"}}}}));
+    const Outcome r = run({"--dedupe", "--style", "text", a, b});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(addressLines(r.out), (std::vector<std::string>{"x", "y", "z", "Y"}));
+    EXPECT_EQ(r.err, "pellora-convert: left out 4 duplicate tabs\n");
+    const Outcome listed = run({"--dedupe", "--list", a, b});
+    EXPECT_EQ(listed.out, "number\tfile\tname\twindows\ttabs\n"
+                          "1\t" + a.string() + "\tOne\t1\t2\n"
+                          "3\t" + b.string() + "\tThree\t1\t2\n"
+                          "total\t\t2 sessions\t2\t4\n");
+    // The built window's "N tabs" title follows what is left.
+    const Outcome pellora = run({"--dedupe", a});
+    EXPECT_NE(pellora.out.find(R"(\"title\":\"2 tabs\")"), std::string::npos) << pellora.out;
+}
+
+TEST_F(ChoosingSessionsTest, StandardInputIsReadOnceAndToldByItsContent) {
+    using namespace pellora::import;
+    using namespace pellora::import::testing;
+    const std::string records = R"([{"name":"N","windows":"[]"}])";
+    const std::string document = sessionsDocument({{"\"D\"", {{"d1"}}}});
+    const std::string index = R"({"1":{"name":"P","windows":{"w":["p1"]}}})";
+    const PlistNode root = plistDict({{std::string(extensionBundleIdentifier()) + ".state",
+                                       plistDict({{"sessionData", plistText(storedJson(index))}})}});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string address;
+    };
+    const Case cases[] = {
+        {"records", records, ""},
+        {"sessions document", document, "d1"},
+        {"XML property list", plistBytes(root, PlistFormat::Xml), "p1"},
+        {"binary property list", plistBytes(root, PlistFormat::Binary), "p1"},
+    };
+    for (const Case& c : cases) {
+        const fs::path input = write("input", c.bytes);
+        const Outcome r = run({"--list", "-"}, "", "", input);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_NE(r.out.find("\tstandard input\t"), std::string::npos) << c.what;
+        if (!c.address.empty()) {
+            EXPECT_EQ(addressLines(run({"--style", "text", "-"}, "", "", input).out),
+                      std::vector<std::string>{c.address}) << c.what;
+        }
+    }
+    const fs::path input = write("input", records);
+    EXPECT_EQ(run({"-", "-"}, "", "", input).status, 2);
+    const Outcome mixed = run({"--list", write("first.json", document), "-"}, "", "", input);
+    EXPECT_EQ(mixed.status, 0) << mixed.err;
+    EXPECT_NE(mixed.out.find("total\t\t2 sessions"), std::string::npos) << mixed.out;
+}
+
+TEST(FileKindByContent, PropertyListsAreToldByMagicOrProlog) {
+    using pellora::import::FileKind;
+    struct Case {
+        const char* bytes;
+        FileKind kind;
+    };
+    const Case cases[] = {
+        {"bplist00\x01", FileKind::PropertyList},
+        {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>", FileKind::PropertyList},
+        {"\xEF\xBB\xBF \n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//A//B\" \"x.dtd\">\n"
+         "<!-- a > comment --><plist>", FileKind::PropertyList},
+        {"<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"b\">]><plist>", FileKind::PropertyList},
+        {"<?xml version=\"1.0\"?><plists>", FileKind::Text},
+        {"<?xml version=\"1.0\"?><html>", FileKind::Text},
+        {"<plist>", FileKind::Text},
+        {"<?xml version=\"1.0\"", FileKind::Text},
+        {"bplist0", FileKind::Text},
+        {"[{\"name\":\"bplist00\"}]", FileKind::Text},
+        {"data:image/png;base64,AAAA", FileKind::Text},
+        {"", FileKind::Text},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pellora::import::fileKindByContent(c.bytes), c.kind) << c.bytes;
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "select/duplicate_tabs.h"
+
+#include <gtest/gtest.h>
+
+#include "export/record_windows.h"
+#include "import/session_normaliser.h"
+#include "platform/json_reader.h"
+#include "platform/json_writer.h"
+
+namespace pellora::select {
+namespace {
+
+using import::RecordOrigin;
+
+// A built record: windows of the given addresses, titled "N tabs" by the normaliser.
+json::Value built(const std::string& name, const std::vector<std::vector<std::string>>& windows) {
+    json::Array records;
+    for (const auto& urls : windows) {
+        json::Array tabs;
+        for (const std::string& url : urls) tabs.push_back(import::makeTabRecord(json::Value("T"), json::Value(url)));
+        records.push_back(import::makeWindowRecord(std::move(tabs)));
+    }
+    return import::makeSessionRecord(name, records);
+}
+
+// The record's windows as address lists, and their titles.
+std::vector<std::vector<std::string>> addresses(const json::Value& record) {
+    std::vector<std::vector<std::string>> out;
+    const std::optional<json::Value> windows = exporting::readWindows(record);
+    for (const json::Value& window : exporting::windowList(windows)) {
+        out.emplace_back();
+        for (const json::Value& tab : exporting::tabList(window)) out.back().emplace_back(exporting::textMember(tab, "url"));
+    }
+    return out;
+}
+
+std::vector<std::string> titles(const json::Value& record) {
+    std::vector<std::string> out;
+    const std::optional<json::Value> windows = exporting::readWindows(record);
+    for (const json::Value& window : exporting::windowList(windows)) out.emplace_back(exporting::textMember(window, "title"));
+    return out;
+}
+
+TEST(DuplicateTabs, LeavesOutAddressesSeenBeforeInThisOrEarlierSessions) {
+    struct Step {
+        std::vector<std::vector<std::string>> windows;
+        bool kept;
+        std::vector<std::vector<std::string>> left;
+        std::vector<std::string> titles;
+    };
+    const std::vector<Step> steps = {
+        // Within a window and across windows of one session.
+        {{{"a", "b", "a"}, {"b", "c"}}, true, {{"a", "b"}, {"c"}}, {"2 tabs", "1 tab"}},
+        // Across sessions; a window emptied goes, the session stays.
+        {{{"a", "c"}, {"d", "A", "a "}}, true, {{"d", "A", "a "}}, {"3 tabs"}},
+        // A session left without windows goes.
+        {{{"a"}, {"b", "d"}}, false, {}, {}},
+        // Nothing seen before: the record is untouched.
+        {{{"e"}}, true, {{"e"}}, {"1 tab"}},
+    };
+    DuplicateTabs duplicates;
+    std::size_t expectedLeftOut = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        json::Value record = built("S", steps[i].windows);
+        EXPECT_EQ(duplicates.leaveOutDuplicates(record, RecordOrigin::Built), steps[i].kept) << i;
+        if (steps[i].kept) {
+            EXPECT_EQ(addresses(record), steps[i].left) << i;
+            EXPECT_EQ(titles(record), steps[i].titles) << i;
+        }
+        std::size_t before = 0, after = 0;
+        for (const auto& w : steps[i].windows) before += w.size();
+        for (const auto& w : steps[i].left) after += w.size();
+        expectedLeftOut += before - after;
+        EXPECT_EQ(duplicates.leftOut(), expectedLeftOut) << i;
+    }
+}
+
+TEST(DuplicateTabs, NativeRecordsKeepTheirTitlesAndTheirTextUnlessTrimmed) {
+    const std::string windows =
+        R"([{"title":"Mine","tabs":[{"url":"a"},{"url":"b"}]}, {"title":"Other","tabs":[{"url":"c"}],"extra":1}])";
+    DuplicateTabs duplicates;
+    json::Value first = json::makeObject({{"name", "N"}, {"windows", windows}, {"x", 1}});
+    ASSERT_TRUE(duplicates.leaveOutDuplicates(first, RecordOrigin::Native));
+    EXPECT_EQ(*first.find("windows"), json::Value(windows)) << "not rebuilt when nothing was left out";
+
+    json::Value second = json::makeObject({{"name", "N"}, {"windows", windows}, {"x", 1}});
+    // Seen: a, b, c. Add a fresh tab to the first window so that it survives with one tab.
+    const std::string withFresh =
+        R"([{"title":"Mine","tabs":[{"url":"a"},{"url":"z","title":"keep me"},{"title":"no url"}]}])";
+    *second.find("windows") = json::Value(withFresh);
+    ASSERT_TRUE(duplicates.leaveOutDuplicates(second, RecordOrigin::Native));
+    EXPECT_EQ(*second.find("windows"),
+              json::Value(R"([{"title":"Mine","tabs":[{"url":"z","title":"keep me"},{"title":"no url"}]}])"));
+    EXPECT_EQ(*second.find("x"), json::Value(1));
+    EXPECT_EQ(duplicates.leftOut(), 1u);
+}
+
+TEST(DuplicateTabs, RecordsWithoutAListOfWindowsPassUntouched) {
+    DuplicateTabs duplicates;
+    for (const json::Value& windows : {json::Value("not json"), json::Value("[1,2]"), json::Value(3), json::Value("[]")}) {
+        json::Value record = json::makeObject({{"name", "N"}, {"windows", windows}});
+        const json::Value before = record;
+        EXPECT_TRUE(duplicates.leaveOutDuplicates(record, RecordOrigin::Native));
+        EXPECT_EQ(record, before);
+    }
+    EXPECT_EQ(duplicates.leftOut(), 0u);
+}
+
+TEST(DuplicateTabs, AddressesCompareExactlyAndLongOnesSurviveMoves) {
+    // Addresses long enough to live outside the string's own storage, and short ones inside
+    // it, mixed so that leaving a tab out moves the others.
+    const std::string longA(100, 'a'), longB(100, 'b');
+    DuplicateTabs duplicates;
+    json::Value first = built("S", {{"x", longA, "x", "y", longB, longA, "y"}});
+    ASSERT_TRUE(duplicates.leaveOutDuplicates(first, RecordOrigin::Built));
+    EXPECT_EQ(addresses(first), (std::vector<std::vector<std::string>>{{"x", longA, "y", longB}}));
+    json::Value second = built("S", {{longB + "c", "X", "x", longA}});
+    ASSERT_TRUE(duplicates.leaveOutDuplicates(second, RecordOrigin::Built));
+    EXPECT_EQ(addresses(second), (std::vector<std::vector<std::string>>{{longB + "c", "X"}}));
+}
+
+}  // namespace
+}  // namespace pellora::select
