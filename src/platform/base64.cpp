@@ -44,6 +44,9 @@ std::optional<std::size_t> decodeInto(std::string_view text, char* out) {
         const std::uint8_t b = kDecode[static_cast<unsigned char>(text[i + 1])];
         const std::uint8_t c = padding == 1 ? kDecode[static_cast<unsigned char>(text[i + 2])] : 0;
         if ((a | b | c) & 0x80) return std::nullopt;
+        // The bits of the last character that no byte takes must be zero, as in the
+        // canonical form: "YR==" is not another way to write "a".
+        if ((padding == 2 ? b & 0x0F : c & 0x03) != 0) return std::nullopt;
         const std::uint32_t group = (a << 18) | (b << 12) | (c << 6);
         *o++ = static_cast<char>(group >> 16);
         if (padding == 1) *o++ = static_cast<char>(group >> 8);

@@ -12,7 +12,8 @@ namespace pellora {
 
 // The decoded bytes, or nothing when any character lies outside the alphabet (white
 // space and line breaks included), the length is not a multiple of four (an unpadded
-// final group is refused), or the "=" padding is misplaced.
+// final group is refused), the "=" padding is misplaced, or the final group's unused bits
+// are not zero.
 std::optional<std::string> decodeBase64(std::string_view text);
 
 // The same, over the buffer's own bytes: its text from `from` on is decoded into the

@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/text_file.h"
+
 namespace pellora::plist_guard {
 namespace {
 
@@ -22,6 +24,12 @@ std::uint64_t readBigEndian(std::string_view bytes, std::uint64_t at, unsigned s
 std::string objectName(std::uint64_t index) { return "object " + std::to_string(index); }
 
 // libplist asserts (and so aborts) on a key or text that holds a NUL character.
+// ASCII text holds bytes below 0x80 only; UTF-8 text must be valid UTF-8.
+bool isValidText(unsigned type, std::string_view bytes) {
+    if (type == 0x7) return isValidUtf8(bytes);
+    return std::none_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
 Error holdsNul(std::uint64_t index) {
     return Error{"the property list holds a text with a NUL character (" + objectName(index) + ")"};
 }
@@ -127,6 +135,9 @@ private:
             object.textBytes = count;
             if (Status s = payload(count); !s) return s;
             if (bytes_.substr(at, count).find('\0') != std::string_view::npos) return holdsNul(index);
+            if (!isValidText(type, bytes_.substr(at, count)))
+                return Error{"the binary property list is not valid (" + objectName(index) +
+                             (type == 0x5 ? " is ASCII text with a byte of 0x80 or more)" : " is not valid UTF-8)")};
             return {};
         case 0x6:  // UTF-16 text: up to three UTF-8 bytes for each unit
             if (count > (room - at) / 2) return damaged();
@@ -224,6 +235,7 @@ Status checkBinaryPropertyList(std::string_view bytes, const Limits& limits) {
 Status checkXmlPropertyList(std::string_view bytes, const Limits& limits) {
     if (bytes.find('\0') != std::string_view::npos)
         return Error{"the property list holds a NUL character"};
+    if (!isValidUtf8(bytes)) return Error{"the property list is not valid UTF-8 text"};
     const std::string tooDeep =
         "the property list is nested deeper than " + std::to_string(limits.maxDepth) + " levels";
     std::uint64_t depth = 0;

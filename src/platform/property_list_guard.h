@@ -31,10 +31,11 @@ struct Limits {
 bool isBinaryPropertyList(std::string_view bytes);
 
 // The binary form: trailer, offset table and every object reachable from the root are
-// checked to lie inside the file; no reference cycle; depth and expanded size bounded.
+// checked to lie inside the file; no reference cycle; depth and expanded size bounded;
+// ASCII texts hold no byte of 0x80 or more, UTF-8 texts are valid UTF-8.
 Status checkBinaryPropertyList(std::string_view bytes, const Limits& limits = {});
 
-// The XML form: element nesting and element count bounded.
+// The XML form: valid UTF-8 text; element nesting and element count bounded.
 Status checkXmlPropertyList(std::string_view bytes, const Limits& limits = {});
 
 // The file size, then the check for the form the bytes are in.

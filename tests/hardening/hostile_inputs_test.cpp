@@ -179,7 +179,7 @@ TEST(HostileInputs, InvalidUtf8NeverReachesTheExport) {
         {"backup-bytes.txt", dataUrl("{\"Pelloraname\":1,\"data\":\"\xFF\"}"), "refused: "},
         {"backup-escape.txt", dataUrl(R"({"Pelloraname":1,"data":"[{\"name\":\"\\ud800\",\"windows\":{}}]"})"), ""},
         {"xml-key.plist", xmlPropertyList("<key>\xFF" + key + "</key><dict><key>sessionData</key><string>" +
-                                          goodIndex + "</string></dict>"), ""},
+                                          goodIndex + "</string></dict>"), "refused: "},
         {"xml-string.plist", xmlPropertyList(xmlExtensionEntry("<string>\"{\\\"1\\\":{\\\"name\\\":\\\"\xFE\\\","
                                                                "\\\"windows\\\":{}}}\"</string>")), "refused: "},
         {"xml-reference.plist", xmlPropertyList(xmlExtensionEntry("<string>&#xD800;" + goodIndex + "</string>")), ""},
@@ -187,6 +187,9 @@ TEST(HostileInputs, InvalidUtf8NeverReachesTheExport) {
                                               plist::dict({{3, 4}}), plist::ascii("sessionData"),
                                               plist::ascii("\"{\\\"1\\\":{\\\"name\\\":\\\"\xFF\\\",\\\"windows\\\":{}}}\"")}),
          "refused: "},
+        {"binary-ascii-key.plist", plist::binary({plist::dict({{1, 2}}), plist::ascii("\x80" + key),
+                                                  plist::dict({{3, 4}}), plist::ascii("sessionData"),
+                                                  plist::ascii(goodIndex)}), "refused: "},
         {"binary-utf16-key.plist", plist::binary({plist::dict({{1, 2}}), plist::utf16(loneSurrogate),
                                                   plist::dict({{3, 4}}), plist::ascii("sessionData"),
                                                   plist::ascii(goodIndex)}), ""},

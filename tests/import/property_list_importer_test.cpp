@@ -392,7 +392,6 @@ TEST(PropertyListImporter, LongXmlTextsReadAsLibplistReadsThem) {
     } cases[] = {
         {"plain texts", "", filler, "short"},
         {"white space and control characters kept", "", "\r\n\t lead " + filler + " trail \r", "\x01" + filler + "\x7f"},
-        {"bytes that are not UTF-8", "", "\xFF\xFE" + filler, filler + "\xC3"},
         {"a text like a placeholder", "", "pellora-long-string-0", filler + "pellora-long-string-1"},
         {"a long string inside a comment", "<!-- <string>" + filler + "&amp;</string> -->", filler + "&lt;", "b"},
         {"a long string inside a CDATA text", "", "<![CDATA[<string>" + filler + "&amp;</string>]]>", filler},
@@ -420,6 +419,13 @@ TEST(PropertyListImporter, LongXmlTextsReadAsLibplistReadsThem) {
             EXPECT_EQ(read->second, libplistText(xml, name)) << c.what << ", " << name;
         }
     }
+    // Bytes that are not UTF-8 make the document no property list at all.
+    const std::string notUtf8 = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict><key>" + key() +
+                                "</key><dict><key>sessionData</key><string>\xFF\xFE" + filler +
+                                "</string></dict></dict></plist>";
+    const Result<ExtensionEntry> refused = readExtensionEntryFromBytes(notUtf8);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.reason(), "the property list is not valid UTF-8 text");
 }
 
 std::string refusal(std::string_view bytes) {

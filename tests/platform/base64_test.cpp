@@ -37,6 +37,9 @@ TEST(Base64, RefusesAnythingOutsideTheStrictForm) {
         "YW=j",        // padding inside a group
         "YWJ-",        // URL-safe alphabet
         "YWJ\xC3\xA9",
+        "YR==",        // unused bits set: "a" is "YQ=="
+        "YWK=",        // unused bits set: "ab" is "YWI="
+        "YWJjZB==",    // after a whole group
     };
     for (const char* text : refused) EXPECT_FALSE(decodeBase64(text)) << text;
 }
