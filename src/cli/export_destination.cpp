@@ -44,7 +44,7 @@ void ExportDestination::open() {
     opened_ = true;
     if (isStandardOutput(output_)) return;  // spooled in memory until it grows large
     Result<AtomicFileWriter> file = AtomicFileWriter::create(output_);
-    if (!file) openStatus_ = Error{file.reason()};
+    if (!file) openStatus_ = file.error();
     else file_.emplace(std::move(file).value());
 }
 

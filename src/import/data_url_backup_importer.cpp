@@ -71,7 +71,7 @@ Status importDataUrlBackup(TextBuffer file, SessionSink& sink) {
         Result<json::Value> read = sessions.value().next();
         if (!read) return Error{"the backup's \"data\" is not JSON (" + read.reason() + ")"};
         Result<SessionRecord> record = sessionRecord(std::move(read).value(), "session " + std::to_string(s + 1));
-        if (!record) return Error{record.reason()};
+        if (!record) return record.error();
         sink.addSessionRecord(std::move(record).value());
     }
     return {};

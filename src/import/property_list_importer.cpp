@@ -158,7 +158,7 @@ Result<std::optional<SessionRecord>> combinedSessionRecord(json::ObjectStream& i
     const json::Value* windowsValue = session.value().find("windows");
     if (!name || !windowsValue) return std::optional<SessionRecord>();
     Result<SessionRecord> record = urlListRecord(where, *name, *windowsValue);
-    if (!record) return Error{record.reason()};
+    if (!record) return record.error();
     return std::optional<SessionRecord>(std::move(record).value());
 }
 
@@ -169,7 +169,7 @@ Result<std::optional<SessionRecord>> combinedSessionRecord(json::ObjectStream& i
 // text the split layout may need is kept and the index parsed.
 Result<ExtensionEntry> readEntryFromBytes(TextBuffer bytes, TextBuffer* indexText = nullptr) {
     const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.text().size());
-    if (Status safe = plist_guard::checkPropertyList(bytes.text(), limits); !safe) return Error{safe.reason()};
+    if (Status safe = plist_guard::checkPropertyList(bytes.text(), limits); !safe) return safe.error();
 
     std::optional<LongXmlStrings> longStrings;
     if (!plist_guard::isBinaryPropertyList(bytes.text()))
@@ -276,7 +276,7 @@ Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) 
     // time; the split layout reads again.
     TextBuffer indexText;
     if (Result<ExtensionEntry> entry = readEntry(path, &indexText); !entry)
-        return Error{entry.reason()};
+        return entry.error();
     // A text that is not JSON, or JSON that is no object, holds no session.
     std::optional<json::ObjectStream> index;
     if (json::startsWithObject(indexText.text()))
@@ -286,7 +286,7 @@ Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) 
     std::size_t imported = 0;
     for (std::size_t i = 0; index && i < index->size(); ++i) {
         Result<std::optional<SessionRecord>> record = combinedSessionRecord(*index, i);
-        if (!record) return Error{record.reason()};
+        if (!record) return record.error();
         if (!record.value()) continue;
         sink.addSessionRecord(std::move(*record.value()));
         ++imported;
@@ -298,7 +298,7 @@ Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) 
 
 Status importSplitPropertyList(const std::filesystem::path& path, SessionSink& sink) {
     Result<ExtensionEntry> read = readExtensionEntry(path);
-    if (!read) return Error{read.reason()};
+    if (!read) return read.error();
     const ExtensionEntry& entry = read.value();
 
     std::size_t imported = 0;
@@ -318,7 +318,7 @@ Status importSplitPropertyList(const std::filesystem::path& path, SessionSink& s
             const json::Value* windowsValue = windowsDocument.find("windows");
             if (!windowsValue) continue;
             Result<SessionRecord> built = urlListRecord(where, *name, *windowsValue);
-            if (!built) return Error{built.reason()};
+            if (!built) return built.error();
             record = std::move(built).value();
         }
         sink.addSessionRecord(std::move(*record));

@@ -69,7 +69,7 @@ SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
 
 Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows) {
     Result<json::Array> records = windowsFromUrlLists(windows);
-    if (!records) return Error{records.reason()};
+    if (!records) return records.error();
     return makeSessionRecord(std::move(name), records.value());
 }
 

@@ -70,7 +70,7 @@ Result<SessionRecord> sessionRecord(json::Value session, const std::string& wher
         name = formatLocalDateTimeNow();
     }
     Result<json::Array> windows = readWindows(session, where);
-    if (!windows) return Error{windows.reason()};
+    if (!windows) return windows.error();
     return makeSessionRecord(std::move(name), windows.value());
 }
 
@@ -105,7 +105,7 @@ Status importSessionsDocument(TextBuffer text, SessionSink& sink) {
         Result<json::Value> read = document.nextElement(*sessions);
         if (!read) return Error{"the file is not JSON (" + read.reason() + ")"};
         Result<SessionRecord> record = sessionRecord(std::move(read).value(), sessionLabel(s));
-        if (!record) return Error{record.reason()};
+        if (!record) return record.error();
         sink.addSessionRecord(std::move(record).value());
     }
     return {};

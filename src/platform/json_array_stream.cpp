@@ -42,7 +42,7 @@ bool startsWithArray(std::string_view text) { return detail::firstSignificantCha
 
 Result<ArrayStream> ArrayStream::open(TextBuffer text) {
     auto impl = std::make_unique<Impl>(std::move(text));
-    if (Status checked = impl->check(); !checked) return Error{checked.reason()};
+    if (Status checked = impl->check(); !checked) return checked.error();
     return ArrayStream(std::move(impl));
 }
 

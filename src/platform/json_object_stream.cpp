@@ -120,7 +120,7 @@ bool startsWithObject(std::string_view text) { return detail::firstSignificantCh
 
 Result<ObjectStream> ObjectStream::open(TextBuffer text) {
     auto impl = std::make_unique<Impl>(std::move(text));
-    if (Status checked = impl->check(); !checked) return Error{checked.reason()};
+    if (Status checked = impl->check(); !checked) return checked.error();
     return ObjectStream(std::move(impl));
 }
 
@@ -142,7 +142,7 @@ Result<Value> ObjectStream::value(std::size_t member) {
     const Impl::Member& m = impl_->members[member];
     if (m.scalar) return *m.scalar;
     Value built;
-    if (Status read = impl_->memberReader.read(m.part, &built); !read) return Error{read.reason()};
+    if (Status read = impl_->memberReader.read(m.part, &built); !read) return read.error();
     return built;
 }
 

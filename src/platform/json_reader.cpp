@@ -308,7 +308,7 @@ Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view
     if (auto e = document.get_value().get(root)) return parseError(e);
     Value out;
     if (auto e = OnDemandBuilder().build(root, depth, out)) return parseError(e);
-    if (Status end = checkNothingFollows(document); !end) return Error{end.reason()};
+    if (Status end = checkNothingFollows(document); !end) return end.error();
     return out;
 }
 
@@ -330,7 +330,7 @@ Status PartReader::read(std::string_view part, Value* out, bool padded, TextBuff
     if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
         if (!slowPath_) slowPath_ = std::make_unique<simdjson::ondemand::parser>();
         Result<Value> slow = parseOnDemand(*slowPath_, part, depth_);
-        if (!slow) return Error{slow.reason()};
+        if (!slow) return slow.error();
         if (out) *out = std::move(slow).value();
         return {};
     }
@@ -394,7 +394,7 @@ Result<Value> ObjectElements::take(std::string_view text, PartReader& reader) {
     if (taken == ends.size()) return Error{"no element is left"};
     const std::size_t end = ends[taken];
     Value built;
-    if (Status read = reader.read(text.substr(next, end - next), &built); !read) return Error{read.reason()};
+    if (Status read = reader.read(text.substr(next, end - next), &built); !read) return read.error();
     ++taken;
     // Past the "," (or "]") and the white space after it.
     const std::size_t following = text.find_first_not_of(" \t\r\n", end + 1);
@@ -421,7 +421,7 @@ Result<Value> Reader::parseBody(std::string_view body, bool padded, TextBuffer* 
     Value value;
     const Status read = impl_->whole.read(body, &value, padded, owner);
     if (impl_->whole.capacity() > kKeptCapacity) impl_ = std::make_unique<Impl>();
-    if (!read) return Error{read.reason()};
+    if (!read) return read.error();
     return value;
 }
 
@@ -494,7 +494,7 @@ Result<Document> parseDocument(TextBuffer text) {
         impl->parser = simdjson::dom::parser{};
         simdjson::ondemand::parser onDemand;
         Result<Value> whole = parseOnDemand(onDemand, body);
-        if (!whole) return Error{whole.reason()};
+        if (!whole) return whole.error();
         impl->whole = std::move(whole).value();
         return Document(std::move(impl));
     }

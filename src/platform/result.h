@@ -13,7 +13,9 @@ struct Error {
     std::string reason;
 };
 
-template <class T>
+// A value or the error that stopped it, in the manner of std::expected: ok() tells which,
+// value() and error() give it. A failure passes up as `return other.error();`.
+template <class T = void>
 class Result {
 public:
     Result(T value) : state_(std::move(value)) {}
@@ -25,25 +27,30 @@ public:
     T& value() & { return std::get<0>(state_); }
     const T& value() const& { return std::get<0>(state_); }
     T&& value() && { return std::get<0>(std::move(state_)); }
-    const std::string& reason() const { return std::get<1>(state_).reason; }
+    const Error& error() const { return std::get<1>(state_); }
+    const std::string& reason() const { return error().reason; }
 
 private:
     std::variant<T, Error> state_;
 };
 
-// A result with nothing to give back but success or a reason.
-class Status {
+// Success with nothing to give back, or the error.
+template <>
+class Result<void> {
 public:
-    Status() = default;
-    Status(Error error) : reason_(std::move(error.reason)), failed_(true) {}
+    Result() = default;
+    Result(Error error) : error_(std::move(error)), failed_(true) {}
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
-    const std::string& reason() const { return reason_; }
+    const Error& error() const { return error_; }
+    const std::string& reason() const { return error_.reason; }
 
 private:
-    std::string reason_;
+    Error error_;
     bool failed_ = false;
 };
+
+using Status = Result<void>;
 
 }  // namespace pellora

@@ -68,7 +68,7 @@ Status readIntoBuffer(const std::filesystem::path& path, LargeBuffer& out, std::
                       std::size_t padding) {
     std::size_t expected = 0;
     Result<int> opened = openRegularFile(path, expected);
-    if (!opened) return Error{opened.reason()};
+    if (!opened) return opened.error();
     const int fd = opened.value();
     // One byte more than expected tells a file that grew since fstat.
     std::size_t capacity = expected + 1;
@@ -187,7 +187,7 @@ bool isValidUtf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.
 Result<TextBuffer> readTextFile(const std::filesystem::path& path) {
     TextBuffer buffer;
     if (Status read = readIntoBuffer(path, buffer.storage_, buffer.size_, json::kReadPadding); !read)
-        return Error{read.reason()};
+        return read.error();
     if (!isValidUtf8(buffer.text()))
         return Error{"not valid UTF-8 text"};
     return buffer;
@@ -196,7 +196,7 @@ Result<TextBuffer> readTextFile(const std::filesystem::path& path) {
 Result<TextBuffer> readFileBytes(const std::filesystem::path& path) {
     TextBuffer buffer;
     if (Status read = readIntoBuffer(path, buffer.storage_, buffer.size_, json::kReadPadding); !read)
-        return Error{read.reason()};
+        return read.error();
     return buffer;
 }
 
