@@ -10,8 +10,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Pellora maintainers")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://pellora.org/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Stripped as lintian expects; the debug information stays in the build folder.
-set(CPACK_STRIP_FILES ON)
+# The staged programs are stripped as Debian's dh_strip does it (lintian checks); the debug
+# information stays in the build folder.
 set(CPACK_PELLORA_STRIP "${CMAKE_STRIP}")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip-binaries.cmake)
 
