@@ -1,10 +1,13 @@
 # The two commands that set up a fresh machine:
 #   make run    installs what is missing, builds, and starts the product
 #   make test   installs what is missing, builds, and runs every test
+# and the Debian package:
+#   make package   builds build-package/pellora_VERSION_ARCH.deb (apt install ./that.deb)
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
+PACKAGE_BUILD ?= build-package
 
-.PHONY: deps configure build run test convert clean
+.PHONY: deps configure build run test package convert clean
 
 deps:
 	bash scripts/install-deps
@@ -21,5 +24,8 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j2
 
+package: deps
+	bash scripts/build-package $(PACKAGE_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(PACKAGE_BUILD)

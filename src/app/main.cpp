@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Pellora"));
     QApplication::setApplicationName(QStringLiteral("Pellora"));
     QApplication::setApplicationVersion(QStringLiteral(PELLORA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("pellora"));
+    QApplication::setDesktopFileName(QStringLiteral(PELLORA_APP_ID));
     QApplication::setWindowIcon(pellora::app::applicationIcon());
 
     // For checking the window's look without a desktop: --screenshot PATH renders the

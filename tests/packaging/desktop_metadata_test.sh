@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The installed metadata agrees with the build: the desktop entry, its icon and the metainfo
+# carry the app's id, and the newest release in the metainfo and the changelog is the
+# project's version (a version raised in CMake alone fails here).
+#   desktop_metadata_test.sh DATA_DIR APP_ID VERSION
+set -uo pipefail
+source "$(dirname "$0")/packaging_support.sh"
+data=$1
+id=$2
+version=$3
+
+desktop=$data/$id.desktop
+metainfo=$data/$id.metainfo.xml
+for file in "$desktop" "$metainfo" "$data/$id.svg" "$data/changelog"; do
+  [ -r "$file" ] || fail "$file is missing"
+done
+finish
+
+field() { sed -nE "s/^$1=//p" "$desktop"; }
+[ "$(field Icon)" = "$id" ] || fail "the desktop entry's Icon is '$(field Icon)', not $id"
+[[ "$(field Exec)" == "pellora %F" ]] || fail "the desktop entry's Exec is '$(field Exec)', not 'pellora %F'"
+
+tag() { sed -nE "s|.*<$1>([^<]*)</${1%% *}>.*|\1|p" "$metainfo" | head -n 1; }
+[ "$(tag id)" = "$id" ] || fail "the metainfo's id is '$(tag id)', not $id"
+[ "$(tag 'launchable type="desktop-id"')" = "$id.desktop" ] ||
+  fail "the metainfo launches '$(tag 'launchable type="desktop-id"')', not $id.desktop"
+
+newest_release=$(grep -oE '<release [^>]*version="[^"]*"' "$metainfo" | head -n 1 | sed -E 's/.*version="([^"]*)"/\1/')
+[ "$newest_release" = "$version" ] || fail "the metainfo's newest release is '$newest_release', the project's version $version"
+newest_entry=$(sed -nE '1s/^pellora \(([^)]*)\).*/\1/p' "$data/changelog")
+[ "$newest_entry" = "$version" ] || fail "the changelog's newest entry is '$newest_entry', the project's version $version"
+
+finish
+echo "$id: desktop entry, icon and metainfo agree; release $version"
