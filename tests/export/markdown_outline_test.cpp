@@ -107,6 +107,12 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"SpacesAndParenthesesInAddress", tab("t", "https://a.org/a b (c)"), "- [t](<https://a.org/a b (c)>)"},
         LinkCase{"ParenthesesInAddress", tab("t", "https://a.org/Foo_(bar)"), "- [t](<https://a.org/Foo_(bar)>)"},
         LinkCase{"LineBreaksInAddress", tab("t", "https://a.org/\r\nx\ty"), "- [t](<https://a.org/&#13;&#10;x\ty>)"},
+        // A renderer trims white space at the ends of a destination, even in angle brackets.
+        LinkCase{"SpacesAtTheEndsOfAddress", tab("t", " https://a.org/a b "),
+                 "- [t](<&#32;https://a.org/a b&#32;>)"},
+        LinkCase{"OtherWhiteSpaceAtTheEndsOfAddress", tab("t", "\v\thttps://a.org/\t\f"),
+                 "- [t](<&#11;\thttps://a.org/\t&#12;>)"},
+        LinkCase{"SpaceOnlyAddress", tab("t", " "), "- [t](<&#32;>)"},
         LinkCase{"EmptyAddress", tab("t", ""), "- [t]()"},
         LinkCase{"EmptyAddressAndTitle", tab("", ""), "- []()"},
         LinkCase{"NullAddressIsLeftOut", tab("t", nullptr), ""},
@@ -139,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingCase{"ClosingHashesStayText", record("title ##", {window("# #", {})}), R"(title \#\#)", R"(\# \#)"},
         // A renderer trims white space at the ends of a heading: there it is a reference.
         HeadingCase{"SpacesAtTheEnds", record("  Work  ", {window("\tw\t", {})}), "&#32; Work &#32;", "&#9;w&#9;"},
+        HeadingCase{"FormFeedsAndVerticalTabsAtTheEnds", record("\fWork\v", {window("\v\tw \f", {})}),
+                    "&#12;Work&#11;", "&#11;\tw &#12;"},
         HeadingCase{"LineBreaks", record("a\r\nb\n", {window("\nc", {})}), "a&#13;&#10;b&#10;", "&#10;c"},
         HeadingCase{"Entities", record("&amp; & &#32;", {window("&lt;", {})}), R"(\&amp; & \&\#32;)", R"(\&lt;)"},
         HeadingCase{"Emoji", record("\xF0\x9F\x98\x80", {window("\xE2\x9C\x93", {})}), "\xF0\x9F\x98\x80",
