@@ -28,8 +28,8 @@ std::string linksOf(const Value& record) {
 
 TEST(LinkLines, WindowsAreGroupsApartByOneBlankLineAcrossRecords) {
     const std::vector<Value> sessions = {
-        record("Work", {window("a", {tab("A", "https://a.org/"), tab(nullptr, 3), tab("", "https://b.org/")}),
-                        window("empty", {}), window("nothing to write", {tab("x", nullptr)}),
+        record("Work", {window("a", {tab("A", "https://a.org/"), tab(nullptr, 3), tab(nullptr, ""), tab("", "https://b.org/")}),
+                        window("empty", {}), window("nothing to write", {tab("x", nullptr), tab("", "")}),
                         window("c", {tab("C", "https://c.org/")})}),
         record("no windows", {}),
         recordWithWindowsValue("not a list", "[1]"),
@@ -97,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"NumberTitle", tab(5, "https://a.org/"), "https://a.org/\n"},
         LinkCase{"WhiteSpaceTitleIsATitle", tab(" ", "https://a.org/"), "https://a.org/ |  \n"},
         LinkCase{"EmptyAddressWithTitle", tab("t", ""), " | t\n"},
+        // An empty line would read as the blank line between two windows.
+        LinkCase{"EmptyAddressWithoutTitleIsLeftOut", tab("", ""), ""},
         LinkCase{"FlagsChangeNothing", flaggedTab("t", "u", true, false, nullptr), "u | t\n"},
         LinkCase{"NullAddressIsLeftOut", tab("t", nullptr), ""},
         LinkCase{"NumberAddressIsLeftOut", tab("t", 42), ""},
