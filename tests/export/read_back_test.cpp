@@ -24,22 +24,22 @@ using json::Value;
 using testing::flaggedTab;
 using testing::tab;
 
-struct WindowSpec {
+struct WindowFixture {
     Value title;
     std::string heading;  // what the window's folder or heading reads
     json::Array tabs;
 };
 
-struct SessionSpec {
+struct SessionFixture {
     std::optional<Value> name;  // nothing: the record has no "name"
     std::string heading;        // what the session's folder or heading reads
-    std::vector<WindowSpec> windows;
+    std::vector<WindowFixture> windows;
     std::optional<std::string> windowsText = std::nullopt;  // given: "windows" is this text, which holds no windows
 };
 
 const std::string kEmoji = "\xF0\x9F\x98\x80";
 
-std::vector<SessionSpec> hostileSessions() {
+std::vector<SessionFixture> hostileSessions() {
     return {
         {"  Work <b>&amp; \"q\" [x](y)  ", "  Work <b>&amp; \"q\" [x](y)  ",
          {{"</H3><script>alert(1)</script> *_`\\", "</H3><script>alert(1)</script> *_`\\",
@@ -78,12 +78,12 @@ std::vector<SessionSpec> hostileSessions() {
     };
 }
 
-Value recordOf(const SessionSpec& spec) {
+Value recordOf(const SessionFixture& fixture) {
     json::Array windows;
-    for (const WindowSpec& w : spec.windows) windows.push_back(testing::window(w.title, w.tabs));
-    const Value text = spec.windowsText ? Value(*spec.windowsText) : Value(json::writeCompact(Value(windows)));
-    if (!spec.name) return makeObject({{"notes", ""}, {"windows", text}});
-    return testing::recordWithWindowsValue(*spec.name, text);
+    for (const WindowFixture& w : fixture.windows) windows.push_back(testing::window(w.title, w.tabs));
+    const Value text = fixture.windowsText ? Value(*fixture.windowsText) : Value(json::writeCompact(Value(windows)));
+    if (!fixture.name) return makeObject({{"notes", ""}, {"windows", text}});
+    return testing::recordWithWindowsValue(*fixture.name, text);
 }
 
 const std::string* textOf(const Value& tab, std::string_view key) {
@@ -92,11 +92,11 @@ const std::string* textOf(const Value& tab, std::string_view key) {
 }
 
 // {"sessions": [{"name", "windows": [{"title", "links": [[text, address]]}]}]}
-Value expectedOutline(const std::vector<SessionSpec>& specs) {
+Value expectedOutline(const std::vector<SessionFixture>& fixtures) {
     json::Array sessions;
-    for (const SessionSpec& spec : specs) {
+    for (const SessionFixture& fixture : fixtures) {
         json::Array windows;
-        for (const WindowSpec& w : spec.windows) {
+        for (const WindowFixture& w : fixture.windows) {
             json::Array links;
             for (const Value& tab : w.tabs) {
                 const std::string* url = textOf(tab, "url");
@@ -106,7 +106,7 @@ Value expectedOutline(const std::vector<SessionSpec>& specs) {
             }
             windows.push_back(makeObject({{"title", w.heading}, {"links", Value(std::move(links))}}));
         }
-        sessions.push_back(makeObject({{"name", spec.heading}, {"windows", Value(std::move(windows))}}));
+        sessions.push_back(makeObject({{"name", fixture.heading}, {"windows", Value(std::move(windows))}}));
     }
     return makeObject({{"sessions", Value(std::move(sessions))}});
 }
@@ -122,16 +122,16 @@ std::string flagOf(const Value& tab, std::string_view key) {
 }
 
 // {"rows": [header, [session, window, place, title, address, pinned, private, active]...]}
-Value expectedRows(const std::vector<SessionSpec>& specs) {
+Value expectedRows(const std::vector<SessionFixture>& fixtures) {
     json::Array rows = {Value(json::Array{"Session", "Window", "Tab", "Title", "Address", "Pinned", "Private", "Active"})};
-    for (const SessionSpec& spec : specs)
-        for (const WindowSpec& w : spec.windows)
+    for (const SessionFixture& fixture : fixtures)
+        for (const WindowFixture& w : fixture.windows)
             for (std::size_t place = 1; place <= w.tabs.size(); ++place) {
                 const Value& tab = w.tabs[place - 1];
                 const std::string* url = textOf(tab, "url");
                 if (!url) continue;
                 const std::string* title = textOf(tab, "title");
-                rows.push_back(Value(json::Array{asSpreadsheetText(spec.heading), asSpreadsheetText(w.heading),
+                rows.push_back(Value(json::Array{asSpreadsheetText(fixture.heading), asSpreadsheetText(w.heading),
                                                  std::to_string(place), asSpreadsheetText(title ? *title : ""),
                                                  asSpreadsheetText(*url), flagOf(tab, "isPinned"),
                                                  flagOf(tab, "isPrivate"), flagOf(tab, "isActive")}));
@@ -158,9 +158,9 @@ protected:
     }
 
     // Renders the sessions in the style and runs read_back.py on the export.
-    ReadBack readBack(ExportStyle style, const std::vector<SessionSpec>& specs, const Value& expected) {
+    ReadBack readBack(ExportStyle style, const std::vector<SessionFixture>& fixtures, const Value& expected) {
         std::vector<Value> records;
-        for (const SessionSpec& spec : specs) records.push_back(recordOf(spec));
+        for (const SessionFixture& fixture : fixtures) records.push_back(recordOf(fixture));
         const std::string name(exportStyleInfo(style).name);
         const fs::path exported = scratch_.write("export-" + name, renderExportText(style, records, {}));
         const fs::path wanted = scratch_.write("expected-" + name + ".json", json::writeCompact(expected));
@@ -213,7 +213,7 @@ TEST_F(ReadBackTest, CsvReadsBackWithPythonsCsvModule) {
 
 // The parsers also read a plain export, and one without any record, as the style says.
 TEST_F(ReadBackTest, EmptyAndPlainExportsReadBack) {
-    const std::vector<SessionSpec> plain = {
+    const std::vector<SessionFixture> plain = {
         {"Work", "Work", {{"2 tabs", "2 tabs", {tab("A", "https://a.org/"), tab("", "https://b.org/")}}}}};
     for (const ExportStyle style : {ExportStyle::Bookmarks, ExportStyle::Markdown}) {
         SCOPED_TRACE(exportStyleInfo(style).name);
