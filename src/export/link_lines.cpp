@@ -36,11 +36,13 @@ std::size_t appendLinkGroups(std::string& out, const json::Value& record, std::s
         for (const json::Value& tab : tabList(window)) {
             const json::Value* url = tab.find("url");
             if (!url || !url->isString()) continue;
+            const std::string_view title = textMember(tab, "title");
+            // Its line would be empty, and read as the blank line between two windows.
+            if (url->asString()->empty() && title.empty()) continue;
             if (!started && groups > 0) out += '\n';
             if (!started) ++groups;
             started = true;
             appendOnOneLine(out, *url->asString(), true);
-            const std::string_view title = textMember(tab, "title");
             if (!title.empty()) {
                 out += " | ";
                 appendOnOneLine(out, title, false);

@@ -11,8 +11,10 @@
 namespace pellora::exporting {
 
 // Appends the record's groups, after `groupsBefore` groups already written, and gives the
-// count of groups written in all. A window without tabs gives no group. Line breaks in a
-// title become spaces; in an address they are percent-encoded, as a browser would send them.
+// count of groups written in all. Tabs whose "url" is not text are left out, and so are tabs
+// with neither address nor title, whose empty line would read as a blank line between
+// groups; a window without tabs gives no group. Line breaks in a title become spaces; in an
+// address they are percent-encoded, as a browser would send them.
 std::size_t appendLinkGroups(std::string& out, const json::Value& record, std::size_t groupsBefore);
 
 }  // namespace pellora::exporting

@@ -19,7 +19,20 @@ bool startsEntity(std::string_view text, std::size_t at) {
     return i > first && i < text.size() && text[i] == ';';
 }
 
-bool isHeadingSpace(char c) { return c == ' ' || c == '\t'; }
+// White space that a renderer trims at either end of a heading and of a link destination
+// (cmark trims all of it, in a destination even inside angle brackets): there it is written
+// as a reference, which is decoded after the trimming.
+const char* edgeSpaceReference(char c) {
+    switch (c) {
+    case ' ': return "&#32;";
+    case '\t': return "&#9;";
+    case '\v': return "&#11;";
+    case '\f': return "&#12;";
+    default: return nullptr;
+    }
+}
+
+bool atAnEnd(std::string_view text, std::size_t i) { return i == 0 || i + 1 == text.size(); }
 
 const char* lineBreakReference(char c) {
     if (c == '\n') return "&#10;";
@@ -42,8 +55,8 @@ void appendMarkdownText(std::string& out, std::string_view text, bool heading) {
         const char c = text[i];
         if (const char* reference = lineBreakReference(c)) {
             out += reference;
-        } else if (heading && isHeadingSpace(c) && (i == 0 || i + 1 == text.size())) {
-            out += c == ' ' ? "&#32;" : "&#9;";
+        } else if (const char* edge = heading && atAnEnd(text, i) ? edgeSpaceReference(c) : nullptr) {
+            out += edge;
         } else {
             switch (c) {
             case '\\': case '`': case '*': case '_': case '[': case ']':
@@ -68,6 +81,10 @@ void appendMarkdownDestination(std::string& out, std::string_view address) {
         const char c = address[i];
         if (const char* reference = lineBreakReference(c)) {
             out += reference;
+            continue;
+        }
+        if (const char* edge = atAnEnd(address, i) ? edgeSpaceReference(c) : nullptr) {
+            out += edge;
             continue;
         }
         // Some renderers decode entities in a destination before its backslash escapes, so

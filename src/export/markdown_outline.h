@@ -18,12 +18,13 @@ void appendMarkdownSession(std::string& out, const json::Value& record, std::siz
 
 // Text that stays literal in a heading or a link's text: Markdown's punctuation is escaped
 // with backslashes, an "&" that could start an entity too; line breaks, which would end the
-// line, are character references, and so is white space at either end of a heading, which
-// a renderer would trim.
+// line, are character references, and so is white space (space, tab, vertical tab, form
+// feed) at either end of a heading, which a renderer would trim.
 void appendMarkdownText(std::string& out, std::string_view text, bool heading);
 
 // A link destination: bare when it can be, else in angle brackets (an address with spaces,
-// parentheses, angle brackets or control characters).
+// parentheses, angle brackets or control characters). White space at either end is a
+// character reference, as in a heading: a renderer trims it even inside angle brackets.
 void appendMarkdownDestination(std::string& out, std::string_view address);
 
 }  // namespace pellora::exporting

@@ -7,6 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "cli/convert_runner.h"
+#include "export/export_style.h"
+#include "import/import_test_support.h"
+#include "import/property_list_importer.h"
+#include "import/session_normaliser.h"
+#include "platform/json_reader.h"
+#include "platform/json_writer.h"
 
 namespace {
 
@@ -105,6 +111,170 @@ TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
     EXPECT_EQ(help.status, 0);
     for (const char* style : {"pellora", "json", "text"}) EXPECT_NE(help.out.find(style), std::string::npos);
     EXPECT_EQ(run({"--version"}).status, 0);
+}
+
+TEST_F(PelloraConvertTest, HelpListsEveryStyleWithItsLine) {
+    Outcome help = run({"--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    for (const pellora::exporting::ExportStyleInfo& info : pellora::exporting::kExportStyles) {
+        SCOPED_TRACE(info.name);
+        // "  NAME   summary": the name first on its line, its summary after it.
+        const std::size_t line = help.out.find("\n  " + std::string(info.name) + " ");
+        ASSERT_NE(line, std::string::npos) << help.out;
+        const std::string text = help.out.substr(line + 1, help.out.find('\n', line + 1) - line - 1);
+        EXPECT_NE(text.find(info.summary), std::string::npos) << text;
+    }
+}
+
+TEST_F(PelloraConvertTest, AnUnknownStyleIsAUsageError) {
+    const fs::path good = write("good.json", R"([{"name":"A"}])");
+    const fs::path target = folder_ / "never.txt";
+    for (const std::string style : {"xml", "Bookmarks", "CSV", "markdown ", "md", "link", ""}) {
+        Outcome r = run({"--style", style, "--output", target, good});
+        EXPECT_EQ(r.status, 2) << "'" << style << "'";
+        EXPECT_EQ(r.out, "") << style;
+        EXPECT_NE(r.err.find("--style"), std::string::npos) << r.err;
+    }
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// ---- The bookmarks, Markdown, links and CSV styles from every input shape ----------------
+
+namespace json = pellora::json;
+namespace import = pellora::import;
+
+// The same two sessions in every shape: "Work \"A\" <b> & café" with a window of two tabs
+// and an empty window, and "Empty" without windows. The shapes that hold URL lists give
+// tabs without titles, so the native records have empty titles too.
+constexpr const char* kFirstAddress = "https://a.org/x?q=\"1\"&b=2";
+constexpr const char* kSecondAddress = "https://b.org/caf\xC3\xA9 (x)";
+constexpr const char* kWorkName = "Work \"A\" <b> & caf\xC3\xA9";
+// ASCII, as the data-URL backup needs it.
+constexpr const char* kUrlListSessions =
+    R"json([{"name":"Work \"A\" <b> & caf\u00e9","windows":{"w1":["https://a.org/x?q=\"1\"&b=2",)json"
+    R"json("https://b.org/caf\u00e9 (x)"],"w2":[]}},{"name":"Empty","windows":{}}])json";
+
+struct Shape {
+    const char* label;
+    std::string fileName;
+    std::string bytes;
+};
+
+std::vector<Shape> inputShapes() {
+    using import::testing::PlistFormat;
+    std::vector<Shape> shapes;
+
+    const json::Array tabs = {import::makeTabRecord("", kFirstAddress), import::makeTabRecord("", kSecondAddress)};
+    const std::vector<json::Value> records = {
+        import::makeSessionRecord(kWorkName, {import::makeWindowRecord(tabs), import::makeWindowRecord({})}),
+        import::makeSessionRecord("Empty", {})};
+    shapes.push_back({"NativeRecords", "native.json", json::writeCompactArray(records)});
+
+    const auto urlTab = [](const char* url) { return json::makeObject({{"url", url}}); };
+    const json::Value twoTabs = json::makeObject({{"tabs", json::Array{urlTab(kFirstAddress), urlTab(kSecondAddress)}}});
+    const json::Value noTabs = json::makeObject({{"tabs", json::Array{}}});
+    const json::Value document = json::makeObject(
+        {{"sessions", json::Array{json::makeObject({{"name", kWorkName}, {"windows", json::Array{twoTabs, noTabs}}}),
+                                  json::makeObject({{"name", "Empty"}, {"windows", json::Array{}}})}}});
+    shapes.push_back({"SessionsDocument", "document.json", json::writeCompact(document)});
+
+    shapes.push_back({"DataUrlBackup", "backup.txt",
+                      "data:image/png;base64," + import::testing::encodeBase64(json::writeCompact(
+                                                     json::makeObject({{"Pelloraname", "x"}, {"data", kUrlListSessions}})))});
+
+    const json::Array sessions = *json::parse(kUrlListSessions).value().asArray();
+    const std::string index =
+        json::writeCompact(json::makeObject({{"1", sessions.at(0)}, {"2", sessions.at(1)}}));
+    for (const PlistFormat format : {PlistFormat::Xml, PlistFormat::Binary}) {
+        const auto root = import::testing::plistDict(
+            {{std::string(import::extensionBundleIdentifier()) + "-TEAM",
+              import::testing::plistDict({{"sessionData", import::testing::plistText(import::testing::storedJson(index))}})}});
+        shapes.push_back({format == PlistFormat::Xml ? "XmlPropertyList" : "BinaryPropertyList",
+                          format == PlistFormat::Xml ? "xml.plist" : "binary.plist",
+                          import::testing::plistBytes(root, format)});
+    }
+    return shapes;
+}
+
+// Each style's export of the two sessions: {start, the sessions, end}, so that a drop of
+// several files is the start, the sessions once per file (`between` apart) and the end.
+struct StyleExport {
+    const char* style;
+    std::string start, sessions, between, end;
+};
+
+std::vector<StyleExport> styleExports() {
+    return {
+        {"bookmarks",
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+         "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+         "<TITLE>Bookmarks</TITLE>\n"
+         "<H1>Bookmarks</H1>\n"
+         "<DL><p>\n"
+         "    <DT><H3>Pellora sessions</H3>\n"
+         "    <DL><p>\n",
+         "        <DT><H3>Work &quot;A&quot; &lt;b&gt; &amp; caf\xC3\xA9</H3>\n"
+         "        <DL><p>\n"
+         "            <DT><H3>2 tabs</H3>\n"
+         "            <DL><p>\n"
+         "                <DT><A HREF=\"https://a.org/x?q=&quot;1&quot;&amp;b=2\">https://a.org/x?q=&quot;1&quot;&amp;b=2</A>\n"
+         "                <DT><A HREF=\"https://b.org/caf\xC3\xA9 (x)\">https://b.org/caf\xC3\xA9 (x)</A>\n"
+         "            </DL><p>\n"
+         "            <DT><H3>0 tabs</H3>\n"
+         "            <DL><p>\n"
+         "            </DL><p>\n"
+         "        </DL><p>\n"
+         "        <DT><H3>Empty</H3>\n"
+         "        <DL><p>\n"
+         "        </DL><p>\n",
+         "",
+         "    </DL><p>\n"
+         "</DL><p>\n"},
+        {"markdown", "",
+         "# Work \"A\" \\<b\\> & caf\xC3\xA9\n"
+         "\n"
+         "## 2 tabs\n"
+         "\n"
+         "- [https://a.org/x?q=\"1\"&b=2](https://a.org/x?q=\"1\"&b=2)\n"
+         "- [https://b.org/caf\xC3\xA9 (x)](<https://b.org/caf\xC3\xA9 (x)>)\n"
+         "\n"
+         "## 0 tabs\n"
+         "\n"
+         "# Empty\n",
+         "\n", ""},
+        {"links", "",
+         "https://a.org/x?q=\"1\"&b=2\n"
+         "https://b.org/caf\xC3\xA9 (x)\n",
+         "\n", ""},
+        {"csv", "Session,Window,Tab,Title,Address,Pinned,Private,Active\r\n",
+         "\"Work \"\"A\"\" <b> & caf\xC3\xA9\",2 tabs,1,,\"https://a.org/x?q=\"\"1\"\"&b=2\",false,false,false\r\n"
+         "\"Work \"\"A\"\" <b> & caf\xC3\xA9\",2 tabs,2,,https://b.org/caf\xC3\xA9 (x),false,false,false\r\n",
+         "", ""},
+    };
+}
+
+TEST_F(PelloraConvertTest, EveryShapeConvertsToEachOutlineStyle) {
+    const std::vector<Shape> shapes = inputShapes();
+    std::vector<std::string> files;
+    for (const Shape& shape : shapes) files.push_back(write(shape.fileName, shape.bytes));
+    for (const StyleExport& style : styleExports()) {
+        SCOPED_TRACE(style.style);
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            SCOPED_TRACE(shapes[i].label);
+            Outcome r = run({"--style", style.style, files[i]});
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out, style.start + style.sessions + style.end);
+        }
+        // All the shapes as one drop, into a file: one start and end, the sessions in file order.
+        const fs::path target = folder_ / (std::string("drop-") + style.style);
+        std::vector<std::string> args = {"--style", style.style, "-o", target};
+        args.insert(args.end(), files.begin(), files.end());
+        Outcome drop = run(args);
+        EXPECT_EQ(drop.status, 0) << drop.err;
+        std::string expected = style.start;
+        for (std::size_t i = 0; i < shapes.size(); ++i) expected += (i ? style.between : "") + style.sessions;
+        EXPECT_EQ(pellora::testing::readWhole(target), expected + style.end);
+    }
 }
 
 TEST_F(PelloraConvertTest, LargeExportsReachEveryDestinationWhole) {

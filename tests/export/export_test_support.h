@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// Small builders of session records for the export tests. A record keeps its windows as
+// JSON text, as Pellora stores them; these build that text from values.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "import/session_normaliser.h"
+#include "platform/json_value.h"
+#include "platform/json_writer.h"
+
+namespace pellora::exporting::testing {
+
+using json::Value;
+
+// {"title", "url", and the three flags false}.
+inline Value tab(Value title, Value url) { return import::makeTabRecord(std::move(title), std::move(url)); }
+
+// A tab with the given flags, each a boolean or any other value.
+inline Value flaggedTab(Value title, Value url, Value pinned, Value isPrivate, Value active) {
+    return json::makeObject({{"title", std::move(title)},
+                             {"url", std::move(url)},
+                             {"isPrivate", std::move(isPrivate)},
+                             {"isPinned", std::move(pinned)},
+                             {"isActive", std::move(active)}});
+}
+
+inline Value window(Value title, json::Array tabs) {
+    return json::makeObject({{"uuid", "U"}, {"title", std::move(title)}, {"tabs", Value(std::move(tabs))}});
+}
+
+// A record whose "windows" holds exactly this value (text or not).
+inline Value recordWithWindowsValue(Value name, Value windows) {
+    return json::makeObject({{"name", std::move(name)}, {"notes", ""}, {"windows", std::move(windows)}});
+}
+
+// A record whose "windows" is the JSON text of these windows.
+inline Value record(Value name, json::Array windows) {
+    return recordWithWindowsValue(std::move(name), Value(json::writeCompact(Value(std::move(windows)))));
+}
+
+// A record without a "name" member.
+inline Value unnamedRecord(json::Array windows) {
+    return json::makeObject({{"notes", ""}, {"windows", json::writeCompact(Value(std::move(windows)))}});
+}
+
+// The session "S" with the one window "W" holding this one tab.
+inline Value oneTab(Value title, Value url) { return record("S", {window("W", {tab(std::move(title), std::move(url))})}); }
+inline Value oneTab(Value tabRecord) { return record("S", {window("W", {std::move(tabRecord)})}); }
+
+}  // namespace pellora::exporting::testing
