@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/atomic_write.h"
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -233,6 +235,186 @@ TEST_P(AtomicWriteTest, PiecesAppearOnlyOnCommitAndAnAbandonedWriterLeavesNoTrac
     }
     EXPECT_EQ(testing::readWhole(target), "new bytes");
     EXPECT_EQ(names(), std::set<std::string>{"export.txt"});
+}
+
+TEST_P(AtomicWriteTest, SignalsTheProgramIgnoresOrHandlesAreLeftToIt) {
+    // Under nohup SIGHUP is ignored, and a program may handle SIGTERM itself: neither of
+    // them may start ending the process or removing its files.
+    const fs::path target = folder_ / "export.txt";
+    const std::string said = runInChild([&] {
+        static volatile sig_atomic_t handled = 0;
+        ::signal(SIGHUP, SIG_IGN);
+        ::signal(SIGTERM, [](int) { handled = 1; });
+        std::string steps;
+        for (const char* text : {"first", "second"}) {
+            Result<AtomicFileWriter> file = AtomicFileWriter::create(target);
+            if (!file || !file.value().write(text)) return std::string("not written");
+            ::raise(SIGHUP);
+            ::raise(SIGTERM);
+            const Status committed = file.value().commit();
+            steps += committed.ok() ? testing::readWhole(target) : committed.reason();
+            steps += handled ? " handled;" : " not handled;";
+        }
+        return steps;
+    }, false);
+    EXPECT_EQ(said, "first handled;second handled;");
+    EXPECT_EQ(names(), std::set<std::string>{"export.txt"});
+}
+
+// A child process that writes kPieces pieces of a large export through an AtomicFileWriter
+// and commits. It stops at a gate before every piece, before the commit, in the commit just
+// before the rename, and after the commit; the parent lets it through some gates and sends
+// it a signal, either while it waits at the next gate or just after letting it through.
+class KilledWriter {
+public:
+    static constexpr int kPieces = 32;
+    static constexpr std::size_t kPieceSize = std::size_t{1} << 20;
+    static constexpr int kBeforeCommit = kPieces, kBeforeRename = kPieces + 1, kCommitted = kPieces + 2;
+    static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+
+    static std::string piece(int i) { return std::string(kPieceSize, static_cast<char>('a' + i % 26)); }
+
+    struct Outcome {
+        bool reachedGate = false;
+        std::set<std::string> atGate;  // what the folder held while the child waited there
+        int status = 0;                // from waitpid
+    };
+
+    // Starts the child writing `target`, signals it at `gate` and waits for its end.
+    static Outcome signalAt(const fs::path& target, int gate, bool throughGate, int signal) {
+        Outcome outcome;
+        int reports[2], waits[2];
+        if (::pipe(reports) != 0 || ::pipe(waits) != 0) return outcome;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(reports[0]);
+            ::close(waits[1]);
+            write(target, reports[1], waits[0]);
+        }
+        ::close(reports[1]);
+        ::close(waits[0]);
+        bool reached = pid > 0;
+        for (int passed = 0; passed <= gate && reached; ++passed) {
+            char report = 0;
+            reached = ::read(reports[0], &report, 1) == 1;
+            if (reached && passed < gate) reached = ::write(waits[1], "g", 1) == 1;
+        }
+        if (reached) {
+            outcome.atGate = namesIn(target.parent_path());
+            if (throughGate) reached = ::write(waits[1], "g", 1) == 1;
+        }
+        outcome.reachedGate = reached;
+        if (pid > 0) ::kill(pid, signal);
+        // A child that outlives the signal finds the pipes closed and exits.
+        ::close(reports[0]);
+        ::close(waits[1]);
+        if (pid > 0) ::waitpid(pid, &outcome.status, 0);
+        return outcome;
+    }
+
+private:
+    [[noreturn]] static void write(const fs::path& target, int reports, int waits) {
+        reports_ = reports;
+        waits_ = waits;
+        // Started in the background by a shell without job control, the test has SIGINT
+        // ignored; the child starts as a converter run by a user does.
+        for (const int signal : kSignals) {
+            struct sigaction current {};
+            ::sigaction(signal, nullptr, &current);
+            if (!(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN) ::signal(signal, SIG_DFL);
+        }
+        detail::setBeforeRenameHookForTesting(passGate);
+        Result<AtomicFileWriter> file = AtomicFileWriter::create(target);
+        if (!file) ::_exit(21);
+        for (int i = 0; i < kPieces; ++i) {
+            passGate();
+            if (!file.value().write(piece(i))) ::_exit(22);
+        }
+        passGate();
+        if (!file.value().commit()) ::_exit(23);
+        passGate();
+        ::_exit(24);  // never let through the last gate
+    }
+
+    // Says that the child has reached a gate, and waits there for the parent's go.
+    static void passGate() {
+        char go = 0;
+        if (::write(reports_, "g", 1) != 1 || ::read(waits_, &go, 1) != 1) ::_exit(20);
+    }
+
+    static inline int reports_ = -1;
+    static inline int waits_ = -1;
+};
+
+TEST_P(AtomicWriteTest, KilledWritesLeaveTheOldTargetOrTheWholeNewOneAndNothingElse) {
+    using K = KilledWriter;
+    std::string whole;
+    for (int i = 0; i < K::kPieces; ++i) whole += K::piece(i);
+    const std::string old = "the previous export\n";
+    const fs::path target = folder_ / "export.txt";
+    const mode_t umask = ::umask(0);
+    ::umask(umask);
+
+    enum class Expect { Old, New, Either };
+    struct Point {
+        int gate;
+        bool throughGate;  // signalled just after being let through, while writing or committing
+        Expect target;
+    } points[] = {
+        {0, false, Expect::Old},                   // made, nothing written
+        {1, true, Expect::Old},                    // writing the second piece
+        {K::kPieces / 2, false, Expect::Old},      // half written
+        {K::kPieces / 2, true, Expect::Old},
+        {K::kPieces - 1, true, Expect::Old},       // writing the last piece
+        {K::kBeforeCommit, false, Expect::Old},    // all written
+        {K::kBeforeCommit, true, Expect::Old},     // flushing, being named
+        {K::kBeforeRename, false, Expect::Old},    // named beside the target
+        {K::kBeforeRename, true, Expect::Either},  // being renamed
+        {K::kCommitted, false, Expect::New},
+    };
+
+    int trial = 0;
+    for (const bool hadTarget : {true, false}) {
+        for (const Point& point : points) {
+            // Each point is met by two of the signals, each signal by most points.
+            const int signal = K::kSignals[static_cast<std::size_t>(trial++) % K::kSignals.size()];
+            SCOPED_TRACE(::testing::Message() << "gate " << point.gate << (point.throughGate ? " passed" : "")
+                                              << ", signal " << signal << (hadTarget ? "" : ", no old target"));
+            fs::remove(target);
+            if (hadTarget) {
+                std::ofstream(target) << old;
+                ::chmod(target.c_str(), 0640);
+            }
+
+            const K::Outcome outcome = K::signalAt(target, point.gate, point.throughGate, signal);
+            ASSERT_TRUE(outcome.reachedGate) << "the child stopped early, status " << outcome.status;
+            ASSERT_TRUE(WIFSIGNALED(outcome.status) && WTERMSIG(outcome.status) == signal)
+                << "status " << outcome.status;
+            // The temporary file was there to remove only when it is a named one, or once it
+            // has been named for the rename.
+            const bool temporaryNamed = named() ? point.gate <= K::kBeforeRename : point.gate == K::kBeforeRename;
+            const bool targetThere = hadTarget || point.gate == K::kCommitted;
+            EXPECT_EQ(outcome.atGate.size(), std::size_t{temporaryNamed} + std::size_t{targetThere});
+
+            // Afterwards: the target alone, with its old bytes or the whole new export.
+            const bool exists = fs::exists(target);
+            const std::string now = exists ? testing::readWhole(target) : "";
+            const bool oldKept = hadTarget ? now == old : !exists;
+            const bool newWritten = exists && now == whole;
+            if (point.target == Expect::Old) {
+                EXPECT_TRUE(oldKept) << now.size() << " bytes";
+            } else if (point.target == Expect::New) {
+                EXPECT_TRUE(newWritten) << now.size() << " bytes";
+            } else {
+                EXPECT_TRUE(oldKept || newWritten) << now.size() << " bytes";
+            }
+            if (newWritten) {
+                EXPECT_EQ(modeOf(target), hadTarget ? 0640u : 0666u & ~umask);
+            }
+            EXPECT_EQ(names(), exists ? std::set<std::string>{"export.txt"} : std::set<std::string>{})
+                << "no temporary file is left behind";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(TemporaryFiles, AtomicWriteTest, ::testing::Values(Temporary::Unnamed, Temporary::Named),
