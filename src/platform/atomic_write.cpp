@@ -1,13 +1,23 @@
 // SPDX-License-Identifier: MIT
 #include "platform/atomic_write.h"
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/atomic_write_detail.h"
 
 namespace pellora {
 namespace {
@@ -20,36 +30,205 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+std::atomic<bool> namedForTesting{false};
+std::atomic<void (*)()> beforeRenameForTesting{nullptr};
+
+// The signals that end a process politely, after which a named temporary file is removed.
+constexpr std::array<int, 3> kCleanupSignals = {SIGINT, SIGTERM, SIGHUP};
+
+// The named temporary files that are alive, for the signal handler: a fixed table that it
+// reads without allocating or locking. A slot is claimed (Filling), given its path, then
+// published (Live); the handler takes a Live slot (Taken) before it reads the path, so a
+// writer freeing the slot meanwhile cannot change the path under it.
+enum SlotState : int { Free, Filling, Live, Taken };
+struct Slot {
+    std::atomic<int> state{Free};
+    pid_t owner = 0;  // a child made by fork() leaves its parent's files alone
+    char path[PATH_MAX] = {};
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots' states");
+constinit std::array<Slot, 32> liveTemporaries;
+
+extern "C" void removeTemporariesAndReraise(int signal) {
+    const int savedErrno = errno;
+    const pid_t self = ::getpid();
+    for (Slot& slot : liveTemporaries) {
+        int live = Live;
+        if (!slot.state.compare_exchange_strong(live, Taken, std::memory_order_acquire)) continue;
+        if (slot.owner == self) ::unlink(slot.path);
+        // The process ends below; a slot left Taken is never used again.
+    }
+    // The handler is installed only over the default disposition: back to it, and the
+    // signal ends the process once the handler returns, so the exit status names it.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);
+    errno = savedErrno;
+}
+
+// Installs the handler for each of the signals whose disposition is the default; looked at
+// anew by every writer that needs it, so that one the program ignores (nohup) or handles,
+// even if only since our handler was installed, is left as it is.
+void installCleanupHandler() {
+    for (const int signal : kCleanupSignals) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) || current.sa_handler != SIG_DFL) continue;
+        struct sigaction handler {};
+        handler.sa_handler = removeTemporariesAndReraise;
+        sigemptyset(&handler.sa_mask);
+        for (const int other : kCleanupSignals) sigaddset(&handler.sa_mask, other);
+        handler.sa_flags = SA_RESTART;
+        ::sigaction(signal, &handler, nullptr);
+    }
+}
+
+// Holds the three signals back in this thread while a temporary file is named and
+// registered, so that none comes between the two and leaves the name unknown to the handler.
+class CleanupSignalsHeld {
+public:
+    CleanupSignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kCleanupSignals) sigaddset(&held, signal);
+        ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~CleanupSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    CleanupSignalsHeld(const CleanupSignalsHeld&) = delete;
+    CleanupSignalsHeld& operator=(const CleanupSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// The slot now holding `path`, or -1 when the table is full or the path too long (the file
+// is then written all the same, only not removed on a signal).
+int registerTemporary(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (std::size_t i = 0; i < liveTemporaries.size(); ++i) {
+        Slot& slot = liveTemporaries[i];
+        int free = Free;
+        if (!slot.state.compare_exchange_strong(free, Filling, std::memory_order_acquire)) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.owner = ::getpid();
+        slot.state.store(Live, std::memory_order_release);
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void unregisterTemporary(int registration) {
+    if (registration < 0) return;
+    int live = Live;
+    liveTemporaries[static_cast<std::size_t>(registration)].state.compare_exchange_strong(
+        live, Free, std::memory_order_acq_rel);
+}
+
+std::string temporaryNameStem(const std::filesystem::path& target) {
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    return (folder / ("." + target.filename().string() + ".")).string();
+}
+
+// Six unpredictable characters from mkostemp's alphabet.
+std::string randomSuffix() {
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::array<unsigned char, 6> bytes{};
+    ssize_t got = -1;
+    do got = ::getrandom(bytes.data(), bytes.size(), 0);
+    while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(bytes.size())) {
+        // No getrandom (an old kernel): a name that collides is only retried, so the clock will do.
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15u ^
+                            static_cast<std::uint64_t>(::getpid());
+        for (unsigned char& byte : bytes) byte = static_cast<unsigned char>(mix >>= 8);
+    }
+    std::string suffix;
+    for (const unsigned char byte : bytes) suffix += kAlphabet[byte % (sizeof kAlphabet - 1)];
+    return suffix;
+}
+
+// Gives the unnamed file `fd` a fresh name `stem` + six random characters, registered for
+// the signal handler; the name, or the reason it could not be given.
+Result<std::string> linkUnnamedFile(int fd, const std::string& stem, int& registration) {
+    installCleanupHandler();
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = stem + randomSuffix();
+        const CleanupSignalsHeld held;
+        // AT_EMPTY_PATH takes CAP_DAC_READ_SEARCH (or, since Linux 6.10, being the process
+        // that opened the file); through /proc any process may.
+        int linked = ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+        if (linked != 0 && errno != EEXIST)
+            linked = ::linkat(AT_FDCWD, byDescriptor.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (linked == 0) {
+            registration = registerTemporary(name);
+            return name;
+        }
+        if (errno != EEXIST) return systemError(errno);
+    }
+    return systemError(EEXIST);
+}
+
 }  // namespace
+
+namespace detail {
+void useNamedTemporaryFilesForTesting(bool named) { namedForTesting.store(named); }
+void setBeforeRenameHookForTesting(void (*hook)()) { beforeRenameForTesting.store(hook); }
+}  // namespace detail
 
 Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& target) {
     if (target.filename().empty()) return systemError(EISDIR);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) return systemError(EISDIR);
-
+    const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+
+    // An unnamed file can be named at commit only by its descriptor, which without
+    // CAP_DAC_READ_SEARCH takes /proc; with neither, the commit would fail at the end.
+    if (!namedForTesting.load() && ::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+        if (fd >= 0) return AtomicFileWriter(fd, target, std::string(), -1, mode);
+        // Old kernels and some file systems refuse O_TMPFILE with one of these.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return systemError(errno);
+    }
+
+    installCleanupHandler();
+    std::string temporary = temporaryNameStem(target) + "XXXXXX";
+    const CleanupSignalsHeld held;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return systemError(errno);
-    return AtomicFileWriter(fd, target, std::move(temporary),
-                            exists ? (existing.st_mode & 07777) : newFileMode());
+    const int registration = registerTemporary(temporary);
+    return AtomicFileWriter(fd, target, std::move(temporary), registration, mode);
 }
 
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
+      registration_(std::exchange(other.registration_, -1)),
       mode_(other.mode_) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (fd_ >= 0) abandon(0);
 }
 
+void AtomicFileWriter::removeTemporary() {
+    if (temporary_.empty()) return;
+    // Unlinked before it is unregistered: a signal in between finds nothing, not a leftover.
+    ::unlink(temporary_.c_str());
+    unregisterTemporary(std::exchange(registration_, -1));
+    temporary_.clear();
+}
+
 Status AtomicFileWriter::abandon(int error) {
     ::close(fd_);
     fd_ = -1;
-    ::unlink(temporary_.c_str());
+    removeTemporary();
     return systemError(error);
 }
 
@@ -73,17 +252,28 @@ Status AtomicFileWriter::commit() {
     if (fd_ < 0) return systemError(EBADF);
     if (::fchmod(fd_, mode_) != 0) return abandon(errno);
     if (::fsync(fd_) != 0) return abandon(errno);
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) {
+    if (temporary_.empty()) {
+        Result<std::string> name = linkUnnamedFile(fd_, temporaryNameStem(target_), registration_);
+        if (!name) {
+            ::close(std::exchange(fd_, -1));
+            return Error{name.reason()};
+        }
+        temporary_ = std::move(name).value();
+    }
+    if (::close(std::exchange(fd_, -1)) != 0) {
         const int error = errno;
-        ::unlink(temporary_.c_str());
+        removeTemporary();
         return systemError(error);
     }
+    if (void (*hook)() = beforeRenameForTesting.load()) hook();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
-        ::unlink(temporary_.c_str());
+        removeTemporary();
         return systemError(error);
     }
+    // The name is the target's now: only forgotten, not removed.
+    unregisterTemporary(std::exchange(registration_, -1));
+    temporary_.clear();
     return {};
 }
 

@@ -12,12 +12,24 @@
 
 namespace pellora {
 
-// A file written piece by piece and seen whole or not at all. The bytes go to a temporary
-// file created exclusively (unpredictable name) in the target's folder; commit() flushes
-// it to disk and renames it over the target. Until then the target keeps its old bytes,
-// and a writer dropped without a commit (or after a failed write) removes its temporary
-// file. Reasons carry the system's description. A new file gets the usual mode (0666
-// less the umask); a replaced file keeps its mode.
+// A file written piece by piece and seen whole or not at all. Until commit() the target
+// keeps its old bytes, and a writer dropped without a commit (or after a failed write)
+// leaves no trace. Reasons carry the system's description. A new file gets the usual mode
+// (0666 less the umask); a replaced file keeps its mode.
+//
+// The bytes go to a temporary file in the target's folder that has no name (O_TMPFILE),
+// so a process killed in any way while writing leaves nothing behind. commit() flushes it
+// to disk, gives it an unpredictable hidden name beside the target (".name.XXXXXX") and
+// renames that over the target.
+//
+// Where the file system or the system has no unnamed files (no O_TMPFILE, or no /proc to
+// name one by), the temporary file is made exclusively under such a hidden name from the
+// start. A named temporary file, and the name given at commit, are removed when the
+// process is ended by SIGINT, SIGTERM or SIGHUP: a writer that names a temporary file
+// installs a handler (sigaction) for those of the three whose disposition is the default,
+// which removes the named temporary files alive and ends the process by the same signal,
+// so its exit status still tells. A signal the program ignores (nohup) or handles is left
+// to it, and SIGKILL or a crash can still leave a named temporary file behind.
 class AtomicFileWriter {
 public:
     static Result<AtomicFileWriter> create(const std::filesystem::path& target);
@@ -31,13 +43,19 @@ public:
     Status commit();
 
 private:
-    AtomicFileWriter(int fd, std::filesystem::path target, std::string temporary, mode_t mode)
-        : fd_(fd), target_(std::move(target)), temporary_(std::move(temporary)), mode_(mode) {}
+    AtomicFileWriter(int fd, std::filesystem::path target, std::string temporary, int registration, mode_t mode)
+        : fd_(fd),
+          target_(std::move(target)),
+          temporary_(std::move(temporary)),
+          registration_(registration),
+          mode_(mode) {}
     Status abandon(int error);
+    void removeTemporary();
 
     int fd_;
     std::filesystem::path target_;
-    std::string temporary_;
+    std::string temporary_;  // the temporary file's name; empty while it has none
+    int registration_;       // its place among the names removed on a signal, or -1
     mode_t mode_;
 };
 
