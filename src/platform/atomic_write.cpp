@@ -279,7 +279,7 @@ Status AtomicFileWriter::commit() {
 
 Status writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
     Result<AtomicFileWriter> file = AtomicFileWriter::create(target);
-    if (!file) return Error{file.reason()};
+    if (!file) return file.error();
     if (Status written = file.value().write(bytes); !written) return written;
     return file.value().commit();
 }
