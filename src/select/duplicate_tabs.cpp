@@ -2,6 +2,7 @@
 #include "select/duplicate_tabs.h"
 
 #include <optional>
+#include <unordered_set>
 #include <span>
 #include <vector>
 
@@ -56,32 +57,57 @@ bool dropMarkedTabs(json::Value& record, json::Array& windows, const std::vector
 }  // namespace
 
 bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin origin) {
+    const std::uint32_t number = ++records_;
+    const json::Value* text = record.find("windows");
+    if (!text || !text->isString()) return true;
+    // Most records repeat nothing: their addresses are read without building the windows.
+    addresses_.clear();
+    bool seenBefore = false;
+    const bool read = scanner_.scan(*text->asString(), [&](std::string_view address) {
+        addresses_.emplace_back(address);
+        seenBefore = seenBefore || seen_.addedBy(addresses_.back()) != 0;
+        return !seenBefore;
+    });
+    if (read && !seenBefore) {
+        bool repeated = false;
+        for (const AddressSet::Key& key : addresses_) {
+            repeated = repeated || seen_.addedBy(key) == number;
+            seen_.add(key, number);
+        }
+        if (!repeated) return true;
+    }
+    return trimInFull(record, origin, number);
+}
+
+bool DuplicateTabs::trimInFull(json::Value& record, import::RecordOrigin origin, std::uint32_t number) {
     std::optional<json::Value> windows = exporting::readWindows(record);
     if (!windows || !json::isArrayOfObjects(*windows)) return true;
     json::Array& list = *windows->asArray();
 
-    // First each tab is marked, with nothing moved: `own` holds views into this record's
-    // addresses, which moving a tab could invalidate.
+    // Each tab is marked first, with nothing moved: `met` holds views into this record's
+    // addresses, which moving a tab could invalidate. Addresses this record added to seen_
+    // already (on the fast path) count as its own, not as seen before.
     std::vector<bool> duplicate;
     std::size_t found = 0;
     {
-        std::unordered_set<std::string_view, Hash, std::equal_to<>> own;
+        std::unordered_set<std::string_view> met;
         for (json::Value& window : list)
             for (json::Value& tab : tabsOf(window)) {
                 const std::string* url = urlOf(tab);
-                const bool again = url && (seen_.contains(std::string_view(*url)) || !own.insert(*url).second);
+                bool again = false;
+                if (url) {
+                    const std::uint32_t by = seen_.addedBy(AddressSet::Key(*url));
+                    again = (by != 0 && by != number) || !met.insert(*url).second;
+                }
                 duplicate.push_back(again);
                 found += again ? 1 : 0;
             }
     }
-    if (found > 0 && !dropMarkedTabs(record, list, duplicate, origin)) {
-        leftOut_ += found;
-        return false;
-    }
     leftOut_ += found;
+    if (found > 0 && !dropMarkedTabs(record, list, duplicate, origin)) return false;
     for (json::Value& window : list)
         for (json::Value& tab : tabsOf(window))
-            if (std::string* url = urlOf(tab)) seen_.insert(std::move(*url));
+            if (const std::string* url = urlOf(tab)) seen_.add(AddressSet::Key(*url), number);
     return true;
 }
 

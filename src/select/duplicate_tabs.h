@@ -8,13 +8,15 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
+#include <cstdint>
 
 #include "import/session_sink.h"
+#include "platform/json_tab_addresses.h"
 #include "platform/json_value.h"
+#include "select/address_set.h"
 
 namespace pellora::select {
 
@@ -26,13 +28,15 @@ public:
     std::size_t leftOut() const { return leftOut_; }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-    // Every address seen, once each. The strings are moved out of the parsed windows,
-    // which are let go with the record: no second copy.
-    std::unordered_set<std::string, Hash, std::equal_to<>> seen_;
+    // A record read in full, its values built: for records with duplicates, or that the
+    // scanner declines.
+    bool trimInFull(json::Value& record, import::RecordOrigin origin, std::uint32_t number);
+
+    // Every address seen, once each, with the record that brought it.
+    AddressSet seen_;
+    json::TabAddressScanner scanner_;
+    std::vector<AddressSet::Key> addresses_;  // of the record being read, reused
+    std::uint32_t records_ = 0;
     std::size_t leftOut_ = 0;
 };
 

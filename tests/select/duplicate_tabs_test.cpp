@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "export/record_windows.h"
 #include "import/session_normaliser.h"
 #include "platform/json_reader.h"
@@ -118,6 +120,83 @@ TEST(DuplicateTabs, AddressesCompareExactlyAndLongOnesSurviveMoves) {
     json::Value second = built("S", {{longB + "c", "X", "x", longA}});
     ASSERT_TRUE(duplicates.leaveOutDuplicates(second, RecordOrigin::Built));
     EXPECT_EQ(addresses(second), (std::vector<std::vector<std::string>>{{longB + "c", "X"}}));
+}
+
+// The rule written plainly over fully read windows, to hold the fast path to.
+struct Reference {
+    std::set<std::string> seen;
+    // The kept addresses of each window, or nothing when the record is left out.
+    std::optional<std::vector<std::vector<std::string>>> apply(const json::Value& record) {
+        const std::optional<json::Value> windows = exporting::readWindows(record);
+        std::vector<std::vector<std::string>> kept;
+        std::set<std::string> own;
+        bool anyLeftOut = false, windowEmptied = false;
+        for (const json::Value& window : exporting::windowList(windows)) {
+            std::vector<std::string> left;
+            const auto tabs = exporting::tabList(window);
+            for (const json::Value& tab : tabs) {
+                const json::Value* url = tab.find("url");
+                if (!url || !url->isString()) {
+                    left.push_back("<no url>");
+                    continue;
+                }
+                if (seen.count(*url->asString()) || !own.insert(*url->asString()).second) {
+                    anyLeftOut = true;
+                    continue;
+                }
+                left.push_back(*url->asString());
+            }
+            if (!tabs.empty() && left.empty()) windowEmptied = true;
+            else kept.push_back(left);
+        }
+        seen.insert(own.begin(), own.end());
+        if (anyLeftOut && kept.empty() && windowEmptied) return std::nullopt;
+        return kept;
+    }
+};
+
+std::vector<std::vector<std::string>> addressesOrMarks(const json::Value& record) {
+    std::vector<std::vector<std::string>> out;
+    const std::optional<json::Value> windows = exporting::readWindows(record);
+    for (const json::Value& window : exporting::windowList(windows)) {
+        out.emplace_back();
+        for (const json::Value& tab : exporting::tabList(window)) {
+            const json::Value* url = tab.find("url");
+            out.back().push_back(url && url->isString() ? *url->asString() : "<no url>");
+        }
+    }
+    return out;
+}
+
+TEST(DuplicateTabs, TheFastReadingAgreesWithTheFullOneOnOddWindowTexts) {
+    // Texts the scanner declines or reads: repeated keys, tabs that are not all objects,
+    // numbers only the full reader takes, escapes, a text that is no JSON, a url that is no text.
+    const std::vector<std::string> texts = {
+        R"([{"tabs":[{"url":"a"},{"url":"b"}]}])",
+        R"([{"tabs":[{"url":"a","url":"c"}]}])",
+        R"([{"tabs":[{"url":"d"}],"tabs":[{"url":"a"}]}])",
+        R"([{"tabs":[{"url":"e"},1]},{"tabs":[{"url":"b"}]}])",
+        R"([{"tabs":[{"url":"f","n":1e400}]},{"tabs":[{"url":"a"}]}])",
+        R"([{"tabs":[{"url":"g","n":tru}]}])",
+        R"([{"tabs":[{"url":"h\u002fx"},{"url":"h/x"},{"url":"h\/x"}]}])",
+        R"([{"tabs":[{"url":7},{"url":null},{"url":"i"}]},{"tabs":[{"url":"i"}]}])",
+        R"([1,{"tabs":[{"url":"a"}]}])",
+        R"({"tabs":[]})",
+        R"([{"tabs":{"url":"a"}},{"tabs":[{"url":"j"}]}])",
+        R"([{"tabs":[{"url":"a"},{"url":"j"}]}])",
+        R"([{"tabs":[{"url":"c"},{"url":"d"},{"url":"e"},{"url":"f"},{"url":"g"},{"url":"k"}]}])",
+    };
+    DuplicateTabs duplicates;
+    Reference reference;
+    for (const std::string& text : texts) {
+        json::Value record = json::makeObject({{"name", "N"}, {"windows", text}});
+        const auto expected = reference.apply(record);
+        const bool kept = duplicates.leaveOutDuplicates(record, RecordOrigin::Native);
+        ASSERT_EQ(kept, expected.has_value()) << text;
+        if (kept) {
+            EXPECT_EQ(addressesOrMarks(record), *expected) << text;
+        }
+    }
 }
 
 }  // namespace
