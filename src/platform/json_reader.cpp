@@ -10,6 +10,7 @@
 #include <simdjson.h>
 
 #include "platform/json_reader_detail.h"
+#include "platform/large_memory.h"
 #include "platform/text_file.h"
 
 namespace pellora::json {
@@ -19,8 +20,6 @@ namespace detail {
 // keeping hundreds of megabytes for the next, usually small, document costs more than
 // allocating them again.
 constexpr std::size_t kKeptCapacity = std::size_t{32} << 20;
-// Documents from this size on get parser buffers backed by huge pages.
-constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
 
 // Grows the parser for `size` bytes, its large buffers advised to use huge pages before
 // anything touches them. The sizes advised are lower bounds of what simdjson allocates.

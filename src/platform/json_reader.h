@@ -20,7 +20,7 @@
 namespace pellora::json {
 
 // Bytes a caller may leave readable after the text so that parsing needs no copy.
-inline constexpr std::size_t kReadPadding = 64;
+using pellora::kReadPadding;
 
 // Keeps one parser's buffers alive across documents: the first parse of a large
 // document costs its allocation, later ones reuse it.
