@@ -343,41 +343,44 @@ Status PartReader::read(std::string_view part, Value* out, bool padded, TextBuff
     return {};
 }
 
-simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused,
-                               std::string_view* part) {
+namespace {
+
+// An On-Demand value read at the reader's level: an array or object from its own text by
+// the reader, a scalar in place. `out` is built when given; `part`, when given, is set to
+// the text an array or object was read from (it runs to the token after the value).
+Status readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, std::string_view* part) {
     namespace ondemand = simdjson::ondemand;
     ondemand::json_type type;
-    if (auto e = value.type().get(type)) return e;
+    if (auto e = value.type().get(type)) return parseError(e);
     std::string_view text;
     if (type == ondemand::json_type::object) {
         ondemand::object object;
-        if (auto e = value.get_object().get(object)) return e;
-        if (auto e = object.raw_json().get(text)) return e;
+        if (auto e = value.get_object().get(object)) return parseError(e);
+        if (auto e = object.raw_json().get(text)) return parseError(e);
     } else if (type == ondemand::json_type::array) {
         ondemand::array array;
-        if (auto e = value.get_array().get(array)) return e;
-        if (auto e = array.raw_json().get(text)) return e;
+        if (auto e = value.get_array().get(array)) return parseError(e);
+        if (auto e = array.raw_json().get(text)) return parseError(e);
     } else {
         Value scalar;
-        if (auto e = buildOnDemand(value, reader.depth(), out ? *out : scalar)) return e;
-        return simdjson::SUCCESS;
+        if (auto e = buildOnDemand(value, reader.depth(), out ? *out : scalar)) return parseError(e);
+        return {};
     }
     if (part) *part = text;
-    refused = reader.read(text, out);
-    return simdjson::SUCCESS;
+    return reader.read(text, out);
 }
 
-simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found,
-                                   Status& refused) {
+}  // namespace
+
+Status checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found) {
     for (auto item : array) {
         simdjson::ondemand::value element;
-        if (auto e = item.get(element)) return e;
+        if (auto e = item.get(element)) return parseError(e);
         simdjson::ondemand::json_type type;
-        if (auto e = element.type().get(type)) return e;
+        if (auto e = element.type().get(type)) return parseError(e);
         found.allObjects = found.allObjects && type == simdjson::ondemand::json_type::object;
         std::string_view part;
-        if (auto e = readValue(element, reader, nullptr, refused, &part)) return e;
-        if (!refused) return simdjson::SUCCESS;
+        if (Status read = readValue(element, reader, nullptr, &part); !read) return read;
         if (found.from && found.allObjects) {
             if (found.count == 0) found.objects.next = static_cast<std::uint32_t>(part.data() - found.from);
             found.objects.ends.push_back(static_cast<std::uint32_t>(part.data() + part.size() - found.from));
@@ -386,7 +389,7 @@ simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& 
         }
         ++found.count;
     }
-    return simdjson::SUCCESS;
+    return {};
 }
 
 Result<Value> ObjectElements::take(std::string_view text, PartReader& reader) {
