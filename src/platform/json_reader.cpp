@@ -408,33 +408,23 @@ Result<Value> ObjectElements::take(std::string_view text, PartReader& reader) {
 
 using namespace detail;
 
-struct Reader::Impl {
-    PartReader whole{1};
-};
+namespace {
 
-Reader::Reader() : impl_(std::make_unique<Impl>()) {}
-Reader::~Reader() = default;
-
-Result<Value> Reader::parse(std::string_view text, bool padded) { return parseBody(skipByteOrderMark(text), padded, nullptr); }
-
-Result<Value> Reader::parse(TextBuffer text) { return parseBody(skipByteOrderMark(text.text()), text.padded(), &text); }
-
-Result<Value> Reader::parseBody(std::string_view body, bool padded, TextBuffer* owner) {
+// The calling thread's parser, made afresh once it has grown beyond kKeptCapacity.
+Result<Value> parseBody(std::string_view body, bool padded, TextBuffer* owner) {
+    thread_local std::unique_ptr<PartReader> whole = std::make_unique<PartReader>(1);
     Value value;
-    const Status read = impl_->whole.read(body, &value, padded, owner);
-    if (impl_->whole.capacity() > kKeptCapacity) impl_ = std::make_unique<Impl>();
+    const Status read = whole->read(body, &value, padded, owner);
+    if (whole->capacity() > kKeptCapacity) whole = std::make_unique<PartReader>(1);
     if (!read) return read.error();
     return value;
 }
 
-Reader& threadReader() {
-    thread_local Reader reader;
-    return reader;
-}
+}  // namespace
 
-Result<Value> parse(TextBuffer text) { return threadReader().parse(std::move(text)); }
+Result<Value> parse(TextBuffer text) { return parseBody(skipByteOrderMark(text.text()), true, &text); }
 
-Result<Value> parse(std::string_view text, bool padded) { return threadReader().parse(text, padded); }
+Result<Value> parse(std::string_view text, bool padded) { return parseBody(skipByteOrderMark(text), padded, nullptr); }
 
 struct Document::Impl {
     simdjson::dom::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
@@ -491,7 +481,7 @@ Result<Document> parseDocument(TextBuffer text) {
     auto impl = std::make_unique<Document::Impl>();
     std::string_view body = skipByteOrderMark(text.text());
     growParser(impl->parser, body.size());
-    auto error = impl->parser.parse(body.data(), body.size(), /*realloc_if_needed=*/!text.padded()).get(impl->root);
+    auto error = impl->parser.parse(body.data(), body.size(), /*realloc_if_needed=*/false).get(impl->root);
     if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
         impl->parser = simdjson::dom::parser{};
         simdjson::ondemand::parser onDemand;

@@ -27,8 +27,6 @@ public:
     void truncate(std::size_t size);
 
     std::string_view text() const { return {storage_.data(), size_}; }
-    // The bytes after text().end() are readable padding (see json::kReadPadding).
-    bool padded() const { return true; }
     
 private:
     friend Result<TextBuffer> readTextFile(const std::filesystem::path& path);
