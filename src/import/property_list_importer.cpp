@@ -12,6 +12,7 @@
 #include <plist/plist.h>
 
 #include "import/session_normaliser.h"
+#include "import/stored_json.h"
 #include "platform/json_object_stream.h"
 #include "platform/json_reader.h"
 #include "platform/long_xml_strings.h"
@@ -65,70 +66,6 @@ std::optional<std::string_view> stringView(plist_t node) {
     return text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view();
 }
 
-// The byte length of the UTF-8 character that starts at `at`; 1 for a stray byte.
-std::size_t characterLengthAt(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                             : (lead >> 3) == 0x1E ? 4 : 1;
-    if (length > text.size() - at) return 1;
-    for (std::size_t i = 1; i < length; ++i)
-        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
-    return length;
-}
-
-// The byte length of the UTF-8 character that ends the (non-empty) text.
-std::size_t lastCharacterLength(std::string_view text) {
-    std::size_t start = text.size() - 1;
-    while (start > 0 && text.size() - start < 4 &&
-           (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
-        --start;
-    const std::size_t length = text.size() - start;
-    return characterLengthAt(text, start) == length ? length : 1;
-}
-
-// unwrapStoredJson into `out`, which has room for text.size() bytes and may be where the
-// text itself starts (or any place before it in the same buffer); the size written.
-std::size_t unwrapStoredJsonInto(std::string_view text, char* out) {
-    char* o = out;
-    for (std::size_t from = 0; from < text.size();) {
-        const std::size_t slash = text.find('\\', from);
-        const std::size_t end = slash == std::string_view::npos || slash + 1 >= text.size() ? text.size() : slash;
-        std::memmove(o, text.data() + from, end - from);  // `out` may be the text's own start
-        o += end - from;
-        if (end == text.size()) break;
-        if (text[slash + 1] == '"') {
-            *o++ = '"';
-            from = slash + 2;
-        } else {
-            *o++ = '\\';
-            from = slash + 1;
-        }
-    }
-    const std::string_view unwrapped(out, static_cast<std::size_t>(o - out));
-    if (unwrapped.empty()) return 0;
-    const std::size_t first = characterLengthAt(unwrapped, 0);
-    if (first >= unwrapped.size()) return 0;  // a single character
-    const std::size_t last = lastCharacterLength(unwrapped.substr(first));
-    const std::size_t size = unwrapped.size() - first - last;
-    std::memmove(out, out + first, size);
-    return size;
-}
-
-// The unwrapped text in a padded buffer; empty when there is no memory for it (and then
-// read as holding no JSON object).
-TextBuffer unwrappedStoredJson(std::string_view text) {
-    TextBuffer unwrapped = TextBuffer::ofSize(text.size());
-    if (unwrapped.text().size() != text.size()) return TextBuffer();
-    unwrapped.truncate(unwrapStoredJsonInto(text, unwrapped.data()));
-    return unwrapped;
-}
-
-json::Value parseStoredObject(TextBuffer unwrapped) {
-    Result<json::Value> parsed = json::parse(std::move(unwrapped));
-    if (parsed && parsed.value().isObject()) return std::move(parsed).value();
-    return json::Value(json::Object{});
-}
-
 std::string noSessionReason(const ExtensionEntry& entry) {
     if (entry.sessionIndex.asObject()->empty())
         return "the extension's \"sessionData\" holds no sessions (no JSON object after unwrapping)";
@@ -162,82 +99,118 @@ Result<std::optional<SessionRecord>> combinedSessionRecord(json::ObjectStream& i
     return std::optional<SessionRecord>(std::move(record).value());
 }
 
-// The extension's entry. The file's bytes are let go once libplist has read them (but for
-// the long texts read in them), and libplist's nodes before the session index is parsed.
-// The combined layout passes `indexText`: it needs none of the entry's texts, and gets the
-// session index there, unwrapped and unparsed (the entry's is then empty). Otherwise every
-// text the split layout may need is kept and the index parsed.
-Result<ExtensionEntry> readEntryFromBytes(TextBuffer bytes, TextBuffer* indexText = nullptr) {
+// A property list as libplist read it. An XML list's long texts stay in `bytes` (see
+// LongXmlStrings); otherwise the file's bytes are let go once libplist has read them.
+struct ReadList {
+    TextBuffer bytes;
+    std::optional<LongXmlStrings> longStrings;
+    PlistPtr root;
+
+    // The text of a string node, valid while the node and `bytes` live.
+    std::optional<std::string_view> text(plist_t node) const {
+        const std::optional<std::string_view> own = stringView(node);
+        return own && longStrings ? std::optional<std::string_view>(longStrings->resolve(*own)) : own;
+    }
+};
+
+Result<ReadList> readList(TextBuffer bytes) {
     const plist_guard::Limits limits = plist_guard::limitsForFileOf(bytes.text().size());
     if (Status safe = plist_guard::checkPropertyList(bytes.text(), limits); !safe) return safe.error();
 
-    std::optional<LongXmlStrings> longStrings;
+    ReadList list;
     if (!plist_guard::isBinaryPropertyList(bytes.text()))
-        longStrings = LongXmlStrings::extract(bytes.data(), bytes.text().size());
-    const std::string_view document = longStrings ? std::string_view(longStrings->skeleton()) : bytes.text();
+        list.longStrings = LongXmlStrings::extract(bytes.data(), bytes.text().size());
+    const std::string_view document = list.longStrings ? std::string_view(list.longStrings->skeleton()) : bytes.text();
     plist_t rawRoot = nullptr;
     plist_from_memory(document.data(), static_cast<std::uint32_t>(document.size()), &rawRoot);
-    if (longStrings) longStrings->dropSkeleton();
-    else bytes = TextBuffer();
-    PlistPtr root(rawRoot);
-    if (!root) return Error{"the file is not a property list that can be read"};
+    if (list.longStrings) {
+        list.longStrings->dropSkeleton();
+        list.bytes = std::move(bytes);
+    }
+    bytes = TextBuffer();
+    list.root.reset(rawRoot);
+    if (!rawRoot) return Error{"the file is not a property list that can be read"};
     if (plist_get_node_type(rawRoot) != PLIST_DICT)
         return Error{"the property list's root is not a dictionary"};
     if (plist_dict_get_size(rawRoot) == 0) return Error{"the property list's root dictionary is empty"};
-    // The text of a string node, valid while the node and the file's bytes live.
-    auto text = [&](plist_t node) -> std::optional<std::string_view> {
-        const std::optional<std::string_view> own = stringView(node);
-        return own && longStrings ? std::optional<std::string_view>(longStrings->resolve(*own)) : own;
-    };
+    return list;
+}
 
-    ExtensionEntry result;
-    plist_t entry = nullptr;
-    forEachMember(rawRoot, [&](std::string key, plist_t value) {
+// The extension's entry in a read property list, and its "sessionData" text.
+struct FoundEntry {
+    ReadList list;
+    std::string rootKey;
+    plist_t entry = nullptr;        // a dictionary, owned by list.root
+    std::string_view sessionData;  // valid while `list` lives
+};
+
+Result<FoundEntry> findEntry(TextBuffer bytes) {
+    Result<ReadList> read = readList(std::move(bytes));
+    if (!read) return read.error();
+    FoundEntry found{std::move(read).value(), {}, nullptr, {}};
+    forEachMember(found.list.root.get(), [&](std::string key, plist_t value) {
         if (key.find(kBundleIdentifier) == std::string::npos) return true;
-        result.rootKey = std::move(key);
-        entry = value;
+        found.rootKey = std::move(key);
+        found.entry = value;
         return false;
     });
-    if (!entry)
+    if (!found.entry)
         return Error{"no root key of the property list contains \"" + std::string(kBundleIdentifier) + "\""};
-    const std::string where = "the extension's entry " + quotedForReason(result.rootKey);
-    if (plist_get_node_type(entry) != PLIST_DICT) return Error{where + " is not a dictionary"};
+    const std::string where = "the extension's entry " + quotedForReason(found.rootKey);
+    if (plist_get_node_type(found.entry) != PLIST_DICT) return Error{where + " is not a dictionary"};
 
     plist_t sessionDataNode = nullptr;
-    forEachMember(entry, [&](std::string key, plist_t value) {
+    forEachMember(found.entry, [&](std::string key, plist_t value) {
         if (key == "sessionData") sessionDataNode = value;  // of repeated keys, the last
-        if (!indexText && key.starts_with(kSessionPrefix)) {
-            const std::optional<std::string_view> stored = text(value);
-            result.sessionEntries[std::move(key)] = stored ? std::optional<std::string>(*stored) : std::nullopt;
-        }
         return true;
     });
     if (!sessionDataNode) return Error{where + " has no \"sessionData\""};
-    const std::optional<std::string_view> sessionData = text(sessionDataNode);
+    const std::optional<std::string_view> sessionData = found.list.text(sessionDataNode);
     if (!sessionData) return Error{where + ": \"sessionData\" is not text"};
+    found.sessionData = *sessionData;
+    return found;
+}
 
-    TextBuffer unwrapped;
-    if (longStrings && bytes.text().data() <= sessionData->data() &&
-        sessionData->data() < bytes.text().data() + bytes.text().size()) {
+// The session index's text, unwrapped; libplist's nodes and the file's bytes are gone
+// when it returns, before anyone parses the index.
+TextBuffer takeSessionIndexText(FoundEntry found) {
+    TextBuffer& bytes = found.list.bytes;
+    const std::string_view sessionData = found.sessionData;
+    if (found.list.longStrings && bytes.text().data() <= sessionData.data() &&
+        sessionData.data() < bytes.text().data() + bytes.text().size()) {
         // A long text: unwrapped where the file's bytes begin, which become the index's text.
-        bytes.truncate(unwrapStoredJsonInto(*sessionData, bytes.data()));
-        unwrapped = std::move(bytes);
-    } else {
-        // Unwrapped straight from libplist's text, whose nodes are let go before the parse.
-        unwrapped = unwrappedStoredJson(*sessionData);
+        bytes.truncate(unwrapStoredJsonInto(sessionData, bytes.data()));
+        return std::move(bytes);
     }
-    root.reset();
-    bytes = TextBuffer();
-    if (indexText) {
-        *indexText = std::move(unwrapped);
-        result.sessionIndex = json::Value(json::Object{});
-    } else {
-        result.sessionIndex = parseStoredObject(std::move(unwrapped));
-    }
+    // Unwrapped straight from libplist's text, whose nodes are let go before the parse.
+    return unwrappedStoredJson(sessionData);
+}
+
+// The combined layout needs none of the entry's texts but the session index, unparsed:
+// it reads the index one session at a time.
+Result<TextBuffer> readCombinedIndexText(TextBuffer bytes) {
+    Result<FoundEntry> found = findEntry(std::move(bytes));
+    if (!found) return found.error();
+    return takeSessionIndexText(std::move(found).value());
+}
+
+// The split layout keeps every text it may need, and the index parsed.
+Result<ExtensionEntry> readSplitEntry(TextBuffer bytes) {
+    Result<FoundEntry> found = findEntry(std::move(bytes));
+    if (!found) return found.error();
+    ExtensionEntry result;
+    result.rootKey = found.value().rootKey;
+    forEachMember(found.value().entry, [&](std::string key, plist_t value) {
+        if (!key.starts_with(kSessionPrefix)) return true;
+        const std::optional<std::string_view> stored = found.value().list.text(value);
+        result.sessionEntries[std::move(key)] = stored ? std::optional<std::string>(*stored) : std::nullopt;
+        return true;
+    });
+    result.sessionIndex = parseStoredObject(takeSessionIndexText(std::move(found).value()));
     return result;
 }
 
-Result<ExtensionEntry> readEntry(const std::filesystem::path& path, TextBuffer* indexText = nullptr) {
+Result<TextBuffer> readListFile(const std::filesystem::path& path) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(path, error);
     if (!error && size > plist_guard::Limits{}.maxFileBytes)
@@ -245,7 +218,7 @@ Result<ExtensionEntry> readEntry(const std::filesystem::path& path, TextBuffer* 
                      std::to_string(plist_guard::Limits{}.maxFileBytes >> 20) + " MiB"};
     Result<TextBuffer> bytes = readFileBytes(path);
     if (!bytes) return Error{"cannot read the property list: " + bytes.reason()};
-    return readEntryFromBytes(std::move(bytes).value(), indexText);
+    return bytes;
 }
 
 }  // namespace
@@ -253,30 +226,23 @@ Result<ExtensionEntry> readEntry(const std::filesystem::path& path, TextBuffer* 
 std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
 
 Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes) {
-    return readEntryFromBytes(TextBuffer(bytes));
+    return readSplitEntry(TextBuffer(bytes));
 }
 
 Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path) {
-    return readEntry(path);
+    Result<TextBuffer> bytes = readListFile(path);
+    if (!bytes) return bytes.error();
+    return readSplitEntry(std::move(bytes).value());
 }
-
-std::string unwrapStoredJson(std::string_view text) {
-    std::string out;
-    // Room for the JSON reader's padding, so that it can parse the text in place.
-    out.reserve(text.size() + json::kReadPadding);
-    out.resize(text.size());
-    out.resize(unwrapStoredJsonInto(text, out.data()));
-    return out;
-}
-
-json::Value readStoredObject(std::string_view text) { return parseStoredObject(unwrappedStoredJson(text)); }
 
 Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) {
     // The combined layout needs the session index only, and reads it one session at a
     // time; the split layout reads again.
-    TextBuffer indexText;
-    if (Result<ExtensionEntry> entry = readEntry(path, &indexText); !entry)
-        return entry.error();
+    Result<TextBuffer> bytes = readListFile(path);
+    if (!bytes) return bytes.error();
+    Result<TextBuffer> read = readCombinedIndexText(std::move(bytes).value());
+    if (!read) return read.error();
+    TextBuffer indexText = std::move(read).value();
     // A text that is not JSON, or JSON that is no object, holds no session.
     std::optional<json::ObjectStream> index;
     if (json::startsWithObject(indexText.text()))

@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "import/session_sink.h"
+// The entry keeps its texts as stored JSON (unwrapStoredJson, readStoredObject).
+#include "import/stored_json.h"
 #include "platform/json_value.h"
 #include "platform/result.h"
 
@@ -39,15 +41,6 @@ struct ExtensionEntry {
 // the extension's entry and its session index, or says why there is none.
 Result<ExtensionEntry> readExtensionEntry(const std::filesystem::path& path);
 Result<ExtensionEntry> readExtensionEntryFromBytes(std::string_view bytes);
-
-// Stored JSON text: a quotation mark, the JSON text with a backslash before each of its
-// quotation marks, and a closing quotation mark. Every backslash-quote pair (left to
-// right, not overlapping) becomes a quote; then the first and the last character (not
-// byte) are removed. Fewer than two characters left gives the empty text.
-std::string unwrapStoredJson(std::string_view text);
-
-// unwrapStoredJson, then parsed; a JSON object, or an empty one when the text holds none.
-json::Value readStoredObject(std::string_view text);
 
 // The combined layout, falling back to the split layout when it finds no session.
 Status importPropertyList(const std::filesystem::path& path, SessionSink& sink);

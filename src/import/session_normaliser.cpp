@@ -2,7 +2,6 @@
 #include "import/session_normaliser.h"
 
 #include "platform/json_writer.h"
-#include "platform/localisation.h"
 #include "platform/uuid.h"
 
 namespace pellora::import {
@@ -19,11 +18,8 @@ json::Value makeTabRecord(json::Value title, json::Value url) {
 }
 
 std::string windowTitle(std::size_t tabCount) {
-    if (tabCount == 1) return localized("1 tab");
-    std::string label = localized("%d tabs");
-    if (const std::size_t at = label.find("%d"); at != std::string::npos)
-        label.replace(at, 2, std::to_string(tabCount));
-    return label;
+    if (tabCount == 1) return "1 tab";
+    return std::to_string(tabCount) + " tabs";
 }
 
 json::Value makeWindowRecord(json::Array tabs) {

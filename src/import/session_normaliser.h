@@ -18,7 +18,8 @@ namespace pellora::import {
 // url are text or null.
 json::Value makeTabRecord(json::Value title, json::Value url);
 
-// "1 tab" for one, "%d tabs" otherwise ("0 tabs", "2 tabs"), through localized().
+// "1 tab" for one, "N tabs" otherwise ("0 tabs", "2 tabs"). English: records are data,
+// not interface text (the app translates its own texts with Qt).
 std::string windowTitle(std::size_t tabCount);
 
 // {"uuid": a fresh random upper-case UUID, "tabs": tabs, "title": windowTitle(count)}.

@@ -30,10 +30,8 @@ struct ArrayStream::Impl {
             return parseError(e);
         ondemand::array root;
         if (auto e = document.get_array().get(root)) return parseError(e);
-        Status refused;
         found.from = body.data();
-        if (auto e = detail::checkElements(root, elementReader, found, refused)) return parseError(e);
-        if (!refused) return refused;
+        if (Status checked = detail::checkElements(root, elementReader, found); !checked) return checked;
         return detail::checkNothingFollows(document);
     }
 };

@@ -43,48 +43,43 @@ struct ObjectStream::Impl {
     Status check();
 
 private:
-    simdjson::error_code checkMember(ondemand::document& document, ondemand::value value, Member& member,
-                                     Status& refused);
-    simdjson::error_code checkArray(ondemand::document& document, ondemand::value value, Member& member,
-                                    Status& refused);
+    Status checkMember(ondemand::document& document, ondemand::value value, Member& member);
+    Status checkArray(ondemand::document& document, ondemand::value value, Member& member);
 };
 
 // A member's value: its text checked and kept (or its scalar built), arrays element by
-// element. A part a reader refuses is reported through `refused`.
-simdjson::error_code ObjectStream::Impl::checkMember(ondemand::document& document, ondemand::value value,
-                                                     Member& member, Status& refused) {
+// element. Fails with the parser's refusal or a reader's.
+Status ObjectStream::Impl::checkMember(ondemand::document& document, ondemand::value value, Member& member) {
     ondemand::json_type type;
-    if (auto e = value.type().get(type)) return e;
-    if (type == ondemand::json_type::array) return checkArray(document, value, member, refused);
+    if (auto e = value.type().get(type)) return parseError(e);
+    if (type == ondemand::json_type::array) return checkArray(document, value, member);
     if (type == ondemand::json_type::object) {
         ondemand::object object;
-        if (auto e = value.get_object().get(object)) return e;
-        if (auto e = object.raw_json().get(member.part)) return e;
-        refused = memberReader.read(member.part, nullptr);
-        return simdjson::SUCCESS;
+        if (auto e = value.get_object().get(object)) return parseError(e);
+        if (auto e = object.raw_json().get(member.part)) return parseError(e);
+        return memberReader.read(member.part, nullptr);
     }
     member.scalar.emplace();
-    return detail::buildOnDemand(value, 2, *member.scalar);
+    if (auto e = detail::buildOnDemand(value, 2, *member.scalar)) return parseError(e);
+    return {};
 }
 
-simdjson::error_code ObjectStream::Impl::checkArray(ondemand::document& document, ondemand::value value,
-                                                    Member& member, Status& refused) {
+Status ObjectStream::Impl::checkArray(ondemand::document& document, ondemand::value value, Member& member) {
     const std::string_view token = value.raw_json_token();
     ondemand::array array;
-    if (auto e = value.get_array().get(array)) return e;
+    if (auto e = value.get_array().get(array)) return parseError(e);
     detail::ElementsFound found;
     found.from = body.data();
-    if (auto e = detail::checkElements(array, elementReader, found, refused)) return e;
-    if (!refused) return simdjson::SUCCESS;
+    if (Status checked = detail::checkElements(array, elementReader, found); !checked) return checked;
     // The array's text runs from its "[" to the token after its "]".
     const char* end = nullptr;
     if (auto e = document.current_location().get(end)) {
-        if (e != simdjson::OUT_OF_BOUNDS) return e;
+        if (e != simdjson::OUT_OF_BOUNDS) return parseError(e);
         end = body.data() + body.size();
     }
     member.part = std::string_view(token.data(), static_cast<std::size_t>(end - token.data()));
     if (found.allObjects) member.objects = std::move(found.objects);
-    return simdjson::SUCCESS;
+    return {};
 }
 
 Status ObjectStream::Impl::check() {
@@ -101,9 +96,7 @@ Status ObjectStream::Impl::check() {
         ondemand::value value;
         if (auto e = item.value().get(value)) return parseError(e);
         Member checked;
-        Status refused;
-        if (auto e = checkMember(document, value, checked, refused)) return parseError(e);
-        if (!refused) return refused;
+        if (Status read = checkMember(document, value, checked); !read) return read;
         const auto [at, added] = byKey.try_emplace(key, members.size());
         if (added) {
             checked.key = std::move(key);

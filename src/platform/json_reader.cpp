@@ -10,6 +10,7 @@
 #include <simdjson.h>
 
 #include "platform/json_reader_detail.h"
+#include "platform/large_memory.h"
 #include "platform/text_file.h"
 
 namespace pellora::json {
@@ -19,8 +20,6 @@ namespace detail {
 // keeping hundreds of megabytes for the next, usually small, document costs more than
 // allocating them again.
 constexpr std::size_t kKeptCapacity = std::size_t{32} << 20;
-// Documents from this size on get parser buffers backed by huge pages.
-constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
 
 // Grows the parser for `size` bytes, its large buffers advised to use huge pages before
 // anything touches them. The sizes advised are lower bounds of what simdjson allocates.
@@ -344,41 +343,44 @@ Status PartReader::read(std::string_view part, Value* out, bool padded, TextBuff
     return {};
 }
 
-simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused,
-                               std::string_view* part) {
+namespace {
+
+// An On-Demand value read at the reader's level: an array or object from its own text by
+// the reader, a scalar in place. `out` is built when given; `part`, when given, is set to
+// the text an array or object was read from (it runs to the token after the value).
+Status readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, std::string_view* part) {
     namespace ondemand = simdjson::ondemand;
     ondemand::json_type type;
-    if (auto e = value.type().get(type)) return e;
+    if (auto e = value.type().get(type)) return parseError(e);
     std::string_view text;
     if (type == ondemand::json_type::object) {
         ondemand::object object;
-        if (auto e = value.get_object().get(object)) return e;
-        if (auto e = object.raw_json().get(text)) return e;
+        if (auto e = value.get_object().get(object)) return parseError(e);
+        if (auto e = object.raw_json().get(text)) return parseError(e);
     } else if (type == ondemand::json_type::array) {
         ondemand::array array;
-        if (auto e = value.get_array().get(array)) return e;
-        if (auto e = array.raw_json().get(text)) return e;
+        if (auto e = value.get_array().get(array)) return parseError(e);
+        if (auto e = array.raw_json().get(text)) return parseError(e);
     } else {
         Value scalar;
-        if (auto e = buildOnDemand(value, reader.depth(), out ? *out : scalar)) return e;
-        return simdjson::SUCCESS;
+        if (auto e = buildOnDemand(value, reader.depth(), out ? *out : scalar)) return parseError(e);
+        return {};
     }
     if (part) *part = text;
-    refused = reader.read(text, out);
-    return simdjson::SUCCESS;
+    return reader.read(text, out);
 }
 
-simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found,
-                                   Status& refused) {
+}  // namespace
+
+Status checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found) {
     for (auto item : array) {
         simdjson::ondemand::value element;
-        if (auto e = item.get(element)) return e;
+        if (auto e = item.get(element)) return parseError(e);
         simdjson::ondemand::json_type type;
-        if (auto e = element.type().get(type)) return e;
+        if (auto e = element.type().get(type)) return parseError(e);
         found.allObjects = found.allObjects && type == simdjson::ondemand::json_type::object;
         std::string_view part;
-        if (auto e = readValue(element, reader, nullptr, refused, &part)) return e;
-        if (!refused) return simdjson::SUCCESS;
+        if (Status read = readValue(element, reader, nullptr, &part); !read) return read;
         if (found.from && found.allObjects) {
             if (found.count == 0) found.objects.next = static_cast<std::uint32_t>(part.data() - found.from);
             found.objects.ends.push_back(static_cast<std::uint32_t>(part.data() + part.size() - found.from));
@@ -387,7 +389,7 @@ simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& 
         }
         ++found.count;
     }
-    return simdjson::SUCCESS;
+    return {};
 }
 
 Result<Value> ObjectElements::take(std::string_view text, PartReader& reader) {
@@ -406,33 +408,23 @@ Result<Value> ObjectElements::take(std::string_view text, PartReader& reader) {
 
 using namespace detail;
 
-struct Reader::Impl {
-    PartReader whole{1};
-};
+namespace {
 
-Reader::Reader() : impl_(std::make_unique<Impl>()) {}
-Reader::~Reader() = default;
-
-Result<Value> Reader::parse(std::string_view text, bool padded) { return parseBody(skipByteOrderMark(text), padded, nullptr); }
-
-Result<Value> Reader::parse(TextBuffer text) { return parseBody(skipByteOrderMark(text.text()), text.padded(), &text); }
-
-Result<Value> Reader::parseBody(std::string_view body, bool padded, TextBuffer* owner) {
+// The calling thread's parser, made afresh once it has grown beyond kKeptCapacity.
+Result<Value> parseBody(std::string_view body, bool padded, TextBuffer* owner) {
+    thread_local std::unique_ptr<PartReader> whole = std::make_unique<PartReader>(1);
     Value value;
-    const Status read = impl_->whole.read(body, &value, padded, owner);
-    if (impl_->whole.capacity() > kKeptCapacity) impl_ = std::make_unique<Impl>();
+    const Status read = whole->read(body, &value, padded, owner);
+    if (whole->capacity() > kKeptCapacity) whole = std::make_unique<PartReader>(1);
     if (!read) return read.error();
     return value;
 }
 
-Reader& threadReader() {
-    thread_local Reader reader;
-    return reader;
-}
+}  // namespace
 
-Result<Value> parse(TextBuffer text) { return threadReader().parse(std::move(text)); }
+Result<Value> parse(TextBuffer text) { return parseBody(skipByteOrderMark(text.text()), true, &text); }
 
-Result<Value> parse(std::string_view text, bool padded) { return threadReader().parse(text, padded); }
+Result<Value> parse(std::string_view text, bool padded) { return parseBody(skipByteOrderMark(text), padded, nullptr); }
 
 struct Document::Impl {
     simdjson::dom::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
@@ -489,7 +481,7 @@ Result<Document> parseDocument(TextBuffer text) {
     auto impl = std::make_unique<Document::Impl>();
     std::string_view body = skipByteOrderMark(text.text());
     growParser(impl->parser, body.size());
-    auto error = impl->parser.parse(body.data(), body.size(), /*realloc_if_needed=*/!text.padded()).get(impl->root);
+    auto error = impl->parser.parse(body.data(), body.size(), /*realloc_if_needed=*/false).get(impl->root);
     if (error == simdjson::NUMBER_ERROR || error == simdjson::NUMBER_OUT_OF_RANGE) {
         impl->parser = simdjson::dom::parser{};
         simdjson::ondemand::parser onDemand;

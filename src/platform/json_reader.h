@@ -20,33 +20,14 @@
 namespace pellora::json {
 
 // Bytes a caller may leave readable after the text so that parsing needs no copy.
-inline constexpr std::size_t kReadPadding = 64;
+using pellora::kReadPadding;
 
-// Keeps one parser's buffers alive across documents: the first parse of a large
-// document costs its allocation, later ones reuse it.
-class Reader {
-public:
-    Reader();
-    ~Reader();
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
-
-    // `padded`: the kReadPadding bytes after text.end() belong to the same allocation.
-    Result<Value> parse(std::string_view text, bool padded = false);
-
-    // Parses a file's text and frees it as soon as the parser no longer needs it, before
-    // the values are built: the text and its values are never held at the same time.
-    Result<Value> parse(TextBuffer text);
-
-private:
-    Result<Value> parseBody(std::string_view body, bool padded, TextBuffer* owner);
-
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
-};
-
-// Parses with a reader kept for the calling thread.
+// Parses with a parser kept for the calling thread: the first parse of a large document
+// costs its allocation, later ones reuse it. `padded`: the kReadPadding bytes after
+// text.end() belong to the same allocation.
 Result<Value> parse(std::string_view text, bool padded = false);
+// Parses a file's text and frees it as soon as the parser no longer needs it, before
+// the values are built: the text and its values are never held at the same time.
 Result<Value> parse(TextBuffer text);
 
 // A parsed document kept in the parser's compact form, for a document whose few texts

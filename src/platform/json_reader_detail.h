@@ -54,13 +54,6 @@ private:
     std::unique_ptr<simdjson::ondemand::parser> slowPath_;
 };
 
-// On-Demand values read at a reader's level: arrays and objects from their own text by
-// the reader (its refusal given through `refused`), scalars in place. `out` is built when
-// given; `part`, when given, is set to the text an array or object was read from (it runs
-// to the token after the value).
-simdjson::error_code readValue(simdjson::ondemand::value value, PartReader& reader, Value* out, Status& refused,
-                               std::string_view* part = nullptr);
-
 // The elements of a checked array of objects, each built from its own text when it is
 // taken, once the parser's index of the whole text is gone. Element i runs from the end of
 // element i - 1 (past its "," and white space) to ends[i]; offsets are from the start of
@@ -73,16 +66,16 @@ struct ObjectElements {
     Result<Value> take(std::string_view text, PartReader& reader);
 };
 
-// Checks every element of an array with readValue; counts them and whether all are
-// objects. Stops at the first refusal. When `from` is given and all elements are objects,
-// where they lie is kept in `objects`, as offsets from `from`.
+// Checks every element of an array at the reader's level: arrays and objects from their
+// own text by the reader, scalars in place. Counts them and whether all are objects;
+// stops at the first refusal, the reader's or the parser's. When `from` is given and all
+// elements are objects, where they lie is kept in `objects`, as offsets from `from`.
 struct ElementsFound {
     std::size_t count = 0;
     bool allObjects = true;
     const char* from = nullptr;
     ObjectElements objects;
 };
-simdjson::error_code checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found,
-                                   Status& refused);
+Status checkElements(simdjson::ondemand::array array, PartReader& reader, ElementsFound& found);
 
 }  // namespace pellora::json::detail

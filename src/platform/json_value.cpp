@@ -29,11 +29,4 @@ bool isArrayOfObjects(const Value& value) {
                                 [](const Value& v) { return v.isObject(); });
 }
 
-Value makeObject(std::initializer_list<std::pair<std::string_view, Value>> members) {
-    Object object;
-    object.reserve(members.size());
-    for (const auto& [key, value] : members) object.push_back(Member{std::string(key), value});
-    return Value(std::move(object));
-}
-
 }  // namespace pellora::json

@@ -88,7 +88,4 @@ inline Value::Value(const char* s) : data_(std::string(s)) {}
 // True when the value is an array whose every element is an object (the empty array too).
 bool isArrayOfObjects(const Value& value);
 
-// Builds an object from key/value pairs in the given order; handy for fixtures.
-Value makeObject(std::initializer_list<std::pair<std::string_view, Value>> members);
-
 }  // namespace pellora::json

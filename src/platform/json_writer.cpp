@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/text_file.h"
+#include "platform/large_memory.h"
 
 namespace pellora::json {
 namespace {
@@ -190,7 +190,6 @@ std::size_t compactSize(const Value& value) {
 }
 
 void reserveOutput(std::string& out, std::size_t size) {
-    constexpr std::size_t kHugePagesFrom = std::size_t{4} << 20;
     if (size <= out.capacity()) return;
     if (size < kHugePagesFrom) {
         out.reserve(size);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/uuid.h"
+#include "platform/xml_markup_scanner.h"
 
 namespace pellora {
 namespace {
@@ -51,32 +52,12 @@ std::size_t decodeInPlace(char* text, std::size_t size) {
     return static_cast<std::size_t>(out - text);
 }
 
-constexpr std::size_t kGiveUp = std::string_view::npos;
-
-// Where the markup that starts at `at` ("<" ...) ends; kGiveUp when it does not, or when
-// a reader that skips quoted texts could end it elsewhere: libplist skips them in some
-// markup, and a document it reads otherwise than this scan is left to it whole.
-std::size_t markupEnd(std::string_view xml, std::size_t at) {
-    const std::string_view rest = xml.substr(at);
-    auto after = [&](std::string_view close, std::size_t skip) {
-        const std::size_t end = xml.find(close, at + skip);
-        return end == std::string_view::npos ? kGiveUp : end + close.size();
-    };
-    if (rest.starts_with("<!--")) return after("-->", 4);
-    if (rest.starts_with("<![CDATA[")) return after("]]>", 9);
-    if (rest.starts_with("<!") && !rest.starts_with("<!DOCTYPE")) return kGiveUp;  // <!ENTITY, say
-    const std::size_t end = xml.find('>', at + 1);
-    if (end == std::string_view::npos) return kGiveUp;
-    const std::string_view markup = xml.substr(at, end - at);
-    if (rest.starts_with("<?") && !markup.ends_with('?')) return kGiveUp;  // "?>" ends it
-    // Quotes in pairs, and no internal DTD subset.
-    for (std::size_t i = 0; i < markup.size(); ++i) {
-        if (markup[i] == '[' && rest.starts_with("<!")) return kGiveUp;
-        if (markup[i] != '"' && markup[i] != '\'') continue;
-        i = markup.find(markup[i], i + 1);
-        if (i == std::string_view::npos) return kGiveUp;
-    }
-    return end + 1;
+// Whether a reader that skips quoted texts could end the item elsewhere than this scan
+// (libplist skips them in some markup), or the item is a declaration other than the
+// document type: a document libplist may read otherwise is left to it whole.
+bool mustGiveUp(std::string_view xml, const xml::MarkupItem& item) {
+    if (!item.closed() || !item.plain) return true;
+    return item.kind == xml::MarkupKind::Declaration && !xml.substr(item.begin).starts_with("<!DOCTYPE");
 }
 
 }  // namespace
@@ -86,16 +67,13 @@ std::optional<LongXmlStrings> LongXmlStrings::extract(char* data, std::size_t si
     // The whole document is scanned before any text is touched: a scan that gives up
     // leaves the bytes as they were.
     std::vector<std::pair<std::size_t, std::size_t>> found;  // [begin, end) of each text
-    for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at)) {
-        if (!xml.substr(at).starts_with(kOpen)) {
-            at = markupEnd(xml, at);
-            if (at == kGiveUp) return std::nullopt;
-            continue;
-        }
-        const std::size_t begin = at + kOpen.size();
+    xml::MarkupScanner scanner(xml);
+    while (const std::optional<xml::MarkupItem> item = scanner.next()) {
+        if (mustGiveUp(xml, *item)) return std::nullopt;
+        if (!xml.substr(item->begin).starts_with(kOpen)) continue;
+        const std::size_t begin = item->end;
         const std::size_t end = xml.find('<', begin);
         if (end == std::string_view::npos) return std::nullopt;
-        at = end;
         const std::string_view content = xml.substr(begin, end - begin);
         if (content.size() >= kLong && xml.substr(end).starts_with(kClose) && onlyNamedEntities(content))
             found.emplace_back(begin, end);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/text_file.h"
+#include "platform/xml_markup_scanner.h"
 
 namespace pellora::plist_guard {
 namespace {
@@ -240,47 +241,16 @@ Status checkXmlPropertyList(std::string_view bytes, const Limits& limits) {
         "the property list is nested deeper than " + std::to_string(limits.maxDepth) + " levels";
     std::uint64_t depth = 0;
     std::uint64_t elements = 0;
-    std::size_t i = 0;
-    // Skips to just after `end`; false when it never comes (the reader refuses such text).
-    auto skipPast = [&](std::string_view end) {
-        const std::size_t at = bytes.find(end, i);
-        if (at == std::string_view::npos) return false;
-        i = at + end.size();
-        return true;
-    };
-    while ((i = bytes.find('<', i)) != std::string_view::npos) {
-        const std::string_view rest = bytes.substr(i);
-        if (rest.starts_with("<!--")) {
-            if (!skipPast("-->")) break;
-        } else if (rest.starts_with("<![CDATA[")) {
-            if (!skipPast("]]>")) break;
-        } else if (rest.starts_with("<?")) {
-            if (!skipPast("?>")) break;
-        } else if (rest.starts_with("<!")) {
-            if (!skipPast(">")) break;
-        } else if (rest.starts_with("</")) {
+    xml::MarkupScanner scanner(bytes);
+    // An unclosed item ends the scan: the reader refuses such text.
+    for (std::optional<xml::MarkupItem> item; (item = scanner.next()) && item->closed();) {
+        if (item->kind == xml::MarkupKind::EndTag) {
             if (depth > 0) --depth;
-            if (!skipPast(">")) break;
-        } else {
-            // A start tag: find its end, stepping over quoted attribute values.
-            std::size_t j = i + 1;
-            char quote = 0;
-            for (; j < bytes.size(); ++j) {
-                const char c = bytes[j];
-                if (quote) {
-                    if (c == quote) quote = 0;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '>') {
-                    break;
-                }
-            }
-            if (j >= bytes.size()) break;
+        } else if (item->kind == xml::MarkupKind::StartTag) {
             if (++elements > limits.maxObjects)
                 return Error{"the property list holds more than " + std::to_string(limits.maxObjects) +
                              " elements"};
-            if (bytes[j - 1] != '/' && ++depth > limits.maxDepth) return Error{tooDeep};
-            i = j + 1;
+            if (!scanner.isEmptyElement(*item) && ++depth > limits.maxDepth) return Error{tooDeep};
         }
     }
     return {};

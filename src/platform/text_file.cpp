@@ -2,29 +2,20 @@
 #include "platform/text_file.h"
 
 #include <cerrno>
-#include <cstdint>
-#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <simdjson.h>
 
-#include "platform/json_reader.h"
-
 namespace pellora {
 namespace {
 
 Error systemError(const std::filesystem::path&, int error) { return Error{std::strerror(error)}; }
-
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this a buffer comes from the heap: a mapping of its own would cost more than it saves.
-constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
 
 // Opens `path` for reading whole; refuses what is not a regular file.
 Result<int> openRegularFile(const std::filesystem::path& path, std::size_t& size) {
@@ -96,71 +87,9 @@ Status readIntoBuffer(const std::filesystem::path& path, LargeBuffer& out, std::
 
 }  // namespace
 
-void adviseHugePages(void* data, std::size_t size) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
+TextBuffer::TextBuffer() : storage_(kReadPadding) {}
 
-LargeBuffer::LargeBuffer(std::size_t size) : size_(size) {
-    if (size == 0) return;
-    if (size < kMappedFrom) {
-        data_ = static_cast<char*>(std::calloc(size, 1));
-        return;
-    }
-    // Room to start on a 2 MiB boundary, so that the whole buffer can be huge pages.
-    const std::size_t mapped = size + kHugePage;
-    void* region = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (region == MAP_FAILED) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(region);
-    const std::uintptr_t aligned = (begin + kHugePage - 1) & ~(kHugePage - 1);
-    if (aligned > begin) ::munmap(region, aligned - begin);
-    const std::uintptr_t end = begin + mapped;
-    const std::uintptr_t used = (aligned + size + 4095) & ~std::uintptr_t{4095};
-    if (end > used) ::munmap(reinterpret_cast<void*>(used), end - used);
-    data_ = reinterpret_cast<char*>(aligned);
-    mapped_ = true;
-    ::madvise(data_, size, MADV_HUGEPAGE);
-}
-
-LargeBuffer::~LargeBuffer() { release(); }
-
-LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, false)) {}
-
-LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
-    if (this != &other) {
-        release();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        mapped_ = std::exchange(other.mapped_, false);
-    }
-    return *this;
-}
-
-void LargeBuffer::shrink(std::size_t size) {
-    if (!mapped_ || size >= size_) return;
-    const auto begin = reinterpret_cast<std::uintptr_t>(data_);
-    const std::uintptr_t kept = (begin + size + 4095) & ~std::uintptr_t{4095};
-    const std::uintptr_t end = (begin + size_ + 4095) & ~std::uintptr_t{4095};
-    if (end > kept) ::munmap(reinterpret_cast<void*>(kept), end - kept);
-    size_ = size;
-}
-
-void LargeBuffer::release() {
-    if (!data_) return;
-    if (mapped_) ::munmap(data_, size_);
-    else std::free(data_);
-    data_ = nullptr;
-    size_ = 0;
-    mapped_ = false;
-}
-
-TextBuffer::TextBuffer() : storage_(json::kReadPadding) {}
-
-TextBuffer::TextBuffer(std::string_view text) : storage_(text.size() + json::kReadPadding) {
+TextBuffer::TextBuffer(std::string_view text) : storage_(text.size() + kReadPadding) {
     if (!storage_.ok()) return;  // out of memory: an empty text
     if (!text.empty()) std::memcpy(storage_.data(), text.data(), text.size());
     size_ = text.size();
@@ -168,7 +97,7 @@ TextBuffer::TextBuffer(std::string_view text) : storage_(text.size() + json::kRe
 
 TextBuffer TextBuffer::ofSize(std::size_t size) {
     TextBuffer buffer;
-    LargeBuffer storage(size + json::kReadPadding);
+    LargeBuffer storage(size + kReadPadding);
     if (!storage.ok()) return buffer;
     buffer.storage_ = std::move(storage);
     buffer.size_ = size;
@@ -177,16 +106,16 @@ TextBuffer TextBuffer::ofSize(std::size_t size) {
 
 void TextBuffer::truncate(std::size_t size) {
     if (size >= size_) return;
-    std::memset(storage_.data() + size, 0, std::min(size_ - size, json::kReadPadding));
+    std::memset(storage_.data() + size, 0, std::min(size_ - size, kReadPadding));
     size_ = size;
-    storage_.shrink(size + json::kReadPadding);
+    storage_.shrink(size + kReadPadding);
 }
 
 bool isValidUtf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.data(), bytes.size()); }
 
 Result<TextBuffer> readTextFile(const std::filesystem::path& path) {
     TextBuffer buffer;
-    if (Status read = readIntoBuffer(path, buffer.storage_, buffer.size_, json::kReadPadding); !read)
+    if (Status read = readIntoBuffer(path, buffer.storage_, buffer.size_, kReadPadding); !read)
         return read.error();
     if (!isValidUtf8(buffer.text()))
         return Error{"not valid UTF-8 text"};
@@ -195,7 +124,7 @@ Result<TextBuffer> readTextFile(const std::filesystem::path& path) {
 
 Result<TextBuffer> readFileBytes(const std::filesystem::path& path) {
     TextBuffer buffer;
-    if (Status read = readIntoBuffer(path, buffer.storage_, buffer.size_, json::kReadPadding); !read)
+    if (Status read = readIntoBuffer(path, buffer.storage_, buffer.size_, kReadPadding); !read)
         return read.error();
     return buffer;
 }

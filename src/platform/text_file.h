@@ -6,45 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/large_memory.h"
 #include "platform/result.h"
 
 namespace pellora {
 
-// Asks the kernel to back the whole 2 MiB pages inside [data, data + size) with huge
-// pages when they are first touched. For large buffers that are about to be filled: one
-// fault per 2 MiB instead of one per 4 KiB. Harmless where huge pages are unavailable.
-void adviseHugePages(void* data, std::size_t size);
-
-// Zeroed memory of a fixed size. Large sizes get their own mapping, advised to use huge
-// pages; small ones come from the heap. Move-only.
-class LargeBuffer {
-public:
-    LargeBuffer() = default;
-    explicit LargeBuffer(std::size_t size);
-    ~LargeBuffer();
-    LargeBuffer(LargeBuffer&& other) noexcept;
-    LargeBuffer& operator=(LargeBuffer&& other) noexcept;
-    LargeBuffer(const LargeBuffer&) = delete;
-    LargeBuffer& operator=(const LargeBuffer&) = delete;
-
-    // False when the memory could not be had (the size was not zero).
-    bool ok() const { return data_ != nullptr || size_ == 0; }
-    char* data() { return data_; }
-    const char* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-    // Keeps the first `size` bytes; the whole pages after them go back to the system (a
-    // mapped buffer) or stay as they are (a small one).
-    void shrink(std::size_t size);
-
-private:
-    void release();
-    char* data_ = nullptr;
-    std::size_t size_ = 0;
-    bool mapped_ = false;
-};
-
-// A file's bytes followed by zeroed padding, so that the JSON reader can parse it in place.
+// A file's bytes followed by kReadPadding zeroed bytes, so that the JSON reader can parse
+// it in place.
 class TextBuffer {
 public:
     TextBuffer();
@@ -59,9 +27,7 @@ public:
     void truncate(std::size_t size);
 
     std::string_view text() const { return {storage_.data(), size_}; }
-    // The bytes after text().end() are readable padding (see json::kReadPadding).
-    bool padded() const { return true; }
-
+    
 private:
     friend Result<TextBuffer> readTextFile(const std::filesystem::path& path);
     friend Result<TextBuffer> readFileBytes(const std::filesystem::path& path);

@@ -133,12 +133,12 @@ TEST(JsonReader, ParsesAFilesTextItOwnsOnEveryPath) {
     }
 }
 
+// The calling thread's parser serves one document after another.
 TEST(JsonReader, OneReaderServesManyDocuments) {
-    Reader reader;
-    EXPECT_TRUE(reader.parse("[1]").ok());
-    EXPECT_FALSE(reader.parse("[1").ok());
-    EXPECT_TRUE(reader.parse("[123456789012345678901234567890]").ok());
-    Result<Value> last = reader.parse(R"({"x":[{}]})");
+    EXPECT_TRUE(parse("[1]").ok());
+    EXPECT_FALSE(parse("[1").ok());
+    EXPECT_TRUE(parse("[123456789012345678901234567890]").ok());
+    Result<Value> last = parse(R"({"x":[{}]})");
     ASSERT_TRUE(last.ok());
     EXPECT_TRUE(isArrayOfObjects(*last.value().find("x")));
 }

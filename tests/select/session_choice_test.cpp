@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "json_fixtures.h"
+
 #include <optional>
 
 namespace pellora::select {
