@@ -7,6 +7,7 @@
 #include "import/data_url_backup_importer.h"
 #include "import/import_dispatcher.h"
 #include "records_check.h"
+#include "support/session_fixtures.h"
 
 using namespace pellora;
 
@@ -28,6 +29,6 @@ void importBackup(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzz::asText(data, size);
     importBackup(bytes);
-    importBackup(std::string(import::kDataUrlPrefix) + fuzz::encodeBase64(bytes));
+    importBackup(pellora::testing::dataUrlBackup(bytes));
     return 0;
 }

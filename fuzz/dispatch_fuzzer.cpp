@@ -10,8 +10,8 @@
 using namespace pellora;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzz::ScratchFile file(PELLORA_FUZZ_FILE_NAME);
-    const std::filesystem::path& path = file.write(fuzz::asText(data, size));
+    static const pellora::testing::ScratchFolder folder("fuzz");
+    const std::filesystem::path path = folder.write(PELLORA_FUZZ_FILE_NAME, fuzz::asText(data, size));
 
     // Delivery to records, then (text style) to lines: the file is read afresh each time.
     // Records are rendered as they arrive, as pellora-convert does, and the pieces must

@@ -20,16 +20,15 @@ std::vector<json::Value> importRecords(const std::filesystem::path& path, bool& 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fuzz::ScratchFile input("input.json");
-    static const fuzz::ScratchFile exported("export.json");
+    static const pellora::testing::ScratchFolder folder("fuzz");
 
     bool imported = false;
-    const std::vector<json::Value> records = importRecords(input.write(fuzz::asText(data, size)), imported);
+    const std::vector<json::Value> records = importRecords(folder.write("input.json", fuzz::asText(data, size)), imported);
     if (records.empty()) return 0;  // nothing to export (a file may fail after delivering some)
 
     const std::string text = exporting::renderPelloraStyle(records);
     bool again = false;
-    const std::vector<json::Value> reimported = importRecords(exported.write(text), again);
+    const std::vector<json::Value> reimported = importRecords(folder.write("export.json", text), again);
     fuzz::require(again, "a Pellora-style export does not import");
     fuzz::require(reimported == records, "a Pellora-style export imports to other records");
     return 0;

@@ -85,8 +85,8 @@ void checkTextsAgainstLibplist(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     checkTextsAgainstLibplist(fuzz::asText(data, size));
-    static const fuzz::ScratchFile file("Extension.plist");
-    const std::filesystem::path& path = file.write(fuzz::asText(data, size));
+    static const pellora::testing::ScratchFolder folder("fuzz");
+    const std::filesystem::path path = folder.write("Extension.plist", fuzz::asText(data, size));
     import::DropCollections collections;
     const import::FixedExportStyle preference(exporting::ExportStyle::Pellora);
     import::SessionSink sink(collections, preference);

@@ -11,7 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "scratch_folder.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace pellora::testing {
 
@@ -42,7 +43,7 @@ protected:
         for (const std::string& a : args) command += " " + shellQuoted(a);
         command += " " + toStandardOutput + " 2>" + shellQuoted(err) + " <" + shellQuoted(standardInput);
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readWhole(out), readWhole(err)};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFileBytes(out), readFileBytes(err)};
     }
 
     ScratchFolder scratch_{"cli"};

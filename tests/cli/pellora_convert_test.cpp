@@ -14,6 +14,7 @@
 #include "json_fixtures.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
+#include "support/session_fixtures.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ TEST_F(PelloraConvertTest, WritesNothingWhenNothingImportedOrStrictAndSomethingF
     for (const Case& c : cases) {
         Outcome r = run(c.args);
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(pellora::testing::readWhole(target), "old");
+        EXPECT_EQ(pellora::testing::readFileBytes(target), "old");
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(run({"--strict", bad}).out, "");
@@ -88,7 +89,7 @@ TEST_F(PelloraConvertTest, WritesTheOutputFileAtomicallyOrFailsWithStatusThree) 
     const fs::path target = write("out.txt", "old");
     Outcome written = run({"-o", target, good});
     EXPECT_EQ(written.status, 0) << written.err;
-    EXPECT_EQ(pellora::testing::readWhole(target), R"([{"name":"A"}])");
+    EXPECT_EQ(pellora::testing::readFileBytes(target), R"([{"name":"A"}])");
     EXPECT_EQ(run({"--output", "-", good}).out, R"([{"name":"A"}])");
 
     fs::create_directories(folder_ / "a-folder");
@@ -97,7 +98,7 @@ TEST_F(PelloraConvertTest, WritesTheOutputFileAtomicallyOrFailsWithStatusThree) 
         EXPECT_EQ(r.status, 3) << bad;
         EXPECT_NE(r.err.find("pellora-convert: " + bad.string() + ": "), std::string::npos) << r.err;
     }
-    EXPECT_EQ(pellora::testing::readWhole(target), R"([{"name":"A"}])");
+    EXPECT_EQ(pellora::testing::readFileBytes(target), R"([{"name":"A"}])");
 }
 
 TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
@@ -144,58 +145,13 @@ TEST_F(PelloraConvertTest, AnUnknownStyleIsAUsageError) {
 namespace json = pellora::json;
 namespace import = pellora::import;
 
-// The same two sessions in every shape: "Work \"A\" <b> & café" with a window of two tabs
-// and an empty window, and "Empty" without windows. The shapes that hold URL lists give
-// tabs without titles, so the native records have empty titles too.
-constexpr const char* kFirstAddress = "https://a.org/x?q=\"1\"&b=2";
-constexpr const char* kSecondAddress = "https://b.org/caf\xC3\xA9 (x)";
-constexpr const char* kWorkName = "Work \"A\" <b> & caf\xC3\xA9";
-// ASCII, as the data-URL backup needs it.
+// The same two sessions in every shape (pellora::testing::sessionFilesOf): "Work \"A\" <b>
+// & café" with a window of two tabs and an empty window, and "Empty" without windows. The
+// shapes that hold URL lists give tabs without titles, so the native records have empty
+// titles too. ASCII, as the data-URL backup needs it.
 constexpr const char* kUrlListSessions =
     R"json([{"name":"Work \"A\" <b> & caf\u00e9","windows":{"w1":["https://a.org/x?q=\"1\"&b=2",)json"
     R"json("https://b.org/caf\u00e9 (x)"],"w2":[]}},{"name":"Empty","windows":{}}])json";
-
-struct Shape {
-    const char* label;
-    std::string fileName;
-    std::string bytes;
-};
-
-std::vector<Shape> inputShapes() {
-    using import::testing::PlistFormat;
-    std::vector<Shape> shapes;
-
-    const json::Array tabs = {import::makeTabRecord("", kFirstAddress), import::makeTabRecord("", kSecondAddress)};
-    const std::vector<json::Value> records = {
-        import::makeSessionRecord(kWorkName, {import::makeWindowRecord(tabs), import::makeWindowRecord({})}),
-        import::makeSessionRecord("Empty", {})};
-    shapes.push_back({"NativeRecords", "native.json", json::writeCompactArray(records)});
-
-    const auto urlTab = [](const char* url) { return json::makeObject({{"url", url}}); };
-    const json::Value twoTabs = json::makeObject({{"tabs", json::Array{urlTab(kFirstAddress), urlTab(kSecondAddress)}}});
-    const json::Value noTabs = json::makeObject({{"tabs", json::Array{}}});
-    const json::Value document = json::makeObject(
-        {{"sessions", json::Array{json::makeObject({{"name", kWorkName}, {"windows", json::Array{twoTabs, noTabs}}}),
-                                  json::makeObject({{"name", "Empty"}, {"windows", json::Array{}}})}}});
-    shapes.push_back({"SessionsDocument", "document.json", json::writeCompact(document)});
-
-    shapes.push_back({"DataUrlBackup", "backup.txt",
-                      "data:image/png;base64," + import::testing::encodeBase64(json::writeCompact(
-                                                     json::makeObject({{"Pelloraname", "x"}, {"data", kUrlListSessions}})))});
-
-    const json::Array sessions = *json::parse(kUrlListSessions).value().asArray();
-    const std::string index =
-        json::writeCompact(json::makeObject({{"1", sessions.at(0)}, {"2", sessions.at(1)}}));
-    for (const PlistFormat format : {PlistFormat::Xml, PlistFormat::Binary}) {
-        const auto root = import::testing::plistDict(
-            {{std::string(import::extensionBundleIdentifier()) + "-TEAM",
-              import::testing::plistDict({{"sessionData", import::testing::plistText(import::testing::storedJson(index))}})}});
-        shapes.push_back({format == PlistFormat::Xml ? "XmlPropertyList" : "BinaryPropertyList",
-                          format == PlistFormat::Xml ? "xml.plist" : "binary.plist",
-                          import::testing::plistBytes(root, format)});
-    }
-    return shapes;
-}
 
 // Each style's export of the two sessions: {start, the sessions, end}, so that a drop of
 // several files is the start, the sessions once per file (`between` apart) and the end.
@@ -255,9 +211,9 @@ std::vector<StyleExport> styleExports() {
 }
 
 TEST_F(PelloraConvertTest, EveryShapeConvertsToEachOutlineStyle) {
-    const std::vector<Shape> shapes = inputShapes();
+    const std::vector<pellora::testing::SessionFile> shapes = pellora::testing::sessionFilesOf(kUrlListSessions);
     std::vector<std::string> files;
-    for (const Shape& shape : shapes) files.push_back(write(shape.fileName, shape.bytes));
+    for (const pellora::testing::SessionFile& shape : shapes) files.push_back(write(shape.fileName, shape.bytes));
     for (const StyleExport& style : styleExports()) {
         SCOPED_TRACE(style.style);
         for (std::size_t i = 0; i < shapes.size(); ++i) {
@@ -274,7 +230,7 @@ TEST_F(PelloraConvertTest, EveryShapeConvertsToEachOutlineStyle) {
         EXPECT_EQ(drop.status, 0) << drop.err;
         std::string expected = style.start;
         for (std::size_t i = 0; i < shapes.size(); ++i) expected += (i ? style.between : "") + style.sessions;
-        EXPECT_EQ(pellora::testing::readWhole(target), expected + style.end);
+        EXPECT_EQ(pellora::testing::readFileBytes(target), expected + style.end);
     }
 }
 
@@ -298,7 +254,7 @@ TEST_F(PelloraConvertTest, LargeExportsReachEveryDestinationWhole) {
         << "no folder for a spool file";
     const fs::path target = folder_ / "export.json";
     EXPECT_EQ(run({"-o", target, big}).status, 0);
-    EXPECT_EQ(pellora::testing::readWhole(target), records);
+    EXPECT_EQ(pellora::testing::readFileBytes(target), records);
 
     // A file that delivers records and then fails: with nothing imported, nothing is written.
     const fs::path partial = write("partial.json", records.substr(0, records.size() - 1) + R"(,{"notes":""}])");

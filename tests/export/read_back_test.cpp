@@ -14,7 +14,8 @@
 #include "export_test_support.h"
 #include "json_fixtures.h"
 #include "json_printing.h"
-#include "scratch_folder.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace pellora::exporting {
 namespace {
@@ -171,7 +172,7 @@ protected:
         if (style == ExportStyle::Markdown) command += " " + quoted(PELLORA_CMARK);
         command += " >" + quoted(messages) + " 2>&1 </dev/null";
         const int raw = std::system(command.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, pellora::testing::readWhole(messages)};
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, pellora::testing::readFileBytes(messages)};
     }
 
     // Reads the hostile export back; and, to show that the reading compares at all, reads

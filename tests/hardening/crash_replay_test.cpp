@@ -51,7 +51,7 @@ std::string checkUnwrap(const std::string& text) {
 std::string replay(const fs::path& path) {
     const std::string name = path.filename().string();
     if (name.starts_with("dispatch-")) return cleanOutcomeProblem(importOne(path));
-    const std::string bytes = slurp(path);
+    const std::string bytes = readFileBytes(path);
     if (name.starts_with("json-")) return checkJson(bytes);
     if (name.starts_with("readable-")) return checkReadable(bytes);
     if (name.starts_with("unwrap-")) return checkUnwrap(bytes);

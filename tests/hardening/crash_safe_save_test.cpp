@@ -60,7 +60,7 @@ bool isTemporaryOf(const std::string& name, const std::string& target) {
 }
 
 TEST(CrashSafeSaving, AKilledSaveLeavesTheOldBytesOrTheWholeExport) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     // Some 40 MB of records, so that the write of the export takes a while.
     const fs::path input = folder / "sessions.json";
     {
@@ -75,7 +75,7 @@ TEST(CrashSafeSaving, AKilledSaveLeavesTheOldBytesOrTheWholeExport) {
     const Clock::time_point started = Clock::now();
     ASSERT_EQ(runConvert({"--output", "reference.txt", input.string()}, folder.path()), 0);
     const auto fullRun = Clock::now() - started;
-    const std::string whole = slurp(folder / "reference.txt");
+    const std::string whole = readFileBytes(folder / "reference.txt");
     ASSERT_GT(whole.size(), 30 * kMiB);
     const std::string old = "the previous export\n";
 
@@ -96,7 +96,7 @@ TEST(CrashSafeSaving, AKilledSaveLeavesTheOldBytesOrTheWholeExport) {
         ::kill(pid, SIGKILL);
         waitFor(pid);
 
-        const std::string now = slurp(folder / "out.txt");
+        const std::string now = readFileBytes(folder / "out.txt");
         if (now == old) ++keptOld;
         else if (now == whole) ++wroteNew;
         else ADD_FAILURE() << "kill " << k << ": the target holds " << now.size() << " bytes of neither";
@@ -120,7 +120,7 @@ TEST(CrashSafeSaving, AKilledSaveLeavesTheOldBytesOrTheWholeExport) {
 }
 
 TEST(CrashSafeSaving, TargetsThatCannotBeWrittenExitThreeAndKeepTheOldFile) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     const fs::path input = folder.write("in.json", R"([{"name":"A"}])");
     const std::string old = "old bytes";
     folder.write("old.txt", old);
@@ -132,14 +132,14 @@ TEST(CrashSafeSaving, TargetsThatCannotBeWrittenExitThreeAndKeepTheOldFile) {
     const std::set<std::string> before = namesIn(folder.path());
     for (const char* target : targets) {
         EXPECT_EQ(runConvert({"--output", target, input.string()}, folder.path()), 3) << target;
-        EXPECT_EQ(slurp(folder / "old.txt"), old) << target;
+        EXPECT_EQ(readFileBytes(folder / "old.txt"), old) << target;
         EXPECT_EQ(namesIn(folder.path()), before) << target;
         EXPECT_TRUE(fs::is_empty(folder / "sub")) << target;
     }
 }
 
 TEST(NoSideEffects, NothingButTheNamedOutputIsWrittenWhateverTheInput) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     // Names and contents that a careless program would hand to a shell or open.
     const std::vector<std::pair<std::string, std::string>> inputs = {
         {"$(touch pwned-name).json", R"j([{"name":"$(touch pwned-content)","windows":"`touch pwned-tick`"}])j"},
@@ -161,7 +161,7 @@ TEST(NoSideEffects, NothingButTheNamedOutputIsWrittenWhateverTheInput) {
         EXPECT_EQ(namesIn(folder.path()), expected) << style;
         EXPECT_FALSE(fs::exists("/tmp/pwned-absolute"));
         if (std::string_view(style) == "pellora") {
-            EXPECT_NE(slurp(folder / "out.txt").find("$(touch pwned-content)"), std::string::npos);
+            EXPECT_NE(readFileBytes(folder / "out.txt").find("$(touch pwned-content)"), std::string::npos);
         }
     }
 }

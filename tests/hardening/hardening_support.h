@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,58 +22,16 @@
 #include "export/export_style.h"
 #include "import/import_dispatcher.h"
 #include "platform/text_file.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace pellora::hardening {
 
 namespace fs = std::filesystem;
 
-// A private folder for one test, removed afterwards.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "pellora-hardening-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-
-    fs::path write(const std::string& name, std::string_view bytes) const {
-        const fs::path file = path_ / name;
-        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return file;
-    }
-
-private:
-    fs::path path_;
-};
-
-inline std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-// Streams `count` copies of `piece` into a file without holding them in memory.
-class FileBuilder {
-public:
-    explicit FileBuilder(const fs::path& path) : out_(path, std::ios::binary) {}
-    FileBuilder& add(std::string_view bytes, std::size_t count = 1) {
-        for (std::size_t i = 0; i < count; ++i) out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        return *this;
-    }
-
-private:
-    std::ofstream out_;
-};
+using testing::FileBuilder;
+using testing::readFileBytes;
+using testing::ScratchFolder;
 
 // What one import of one file came to, and the Pellora-style export of its records.
 struct Imported {

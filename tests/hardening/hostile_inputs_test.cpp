@@ -8,7 +8,9 @@
 
 #include "hardening_support.h"
 #include "import/property_list_importer.h"
-#include "property_list_builder.h"
+#include "support/property_list_builder.h"
+#include "support/session_fixtures.h"
+#include "support/stored_json.h"
 
 namespace pellora::hardening {
 namespace {
@@ -20,37 +22,9 @@ std::string repeat(std::string_view piece, std::size_t count) {
     return out;
 }
 
-std::string encodeBase64(std::string_view bytes) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    auto at = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
-    std::size_t i = 0;
-    for (; i + 3 <= bytes.size(); i += 3) {
-        const std::uint32_t group = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-        for (int shift = 18; shift >= 0; shift -= 6) out.push_back(kAlphabet[(group >> shift) & 63]);
-    }
-    if (const std::size_t rest = bytes.size() - i; rest > 0) {
-        const std::uint32_t group = at(i) << 16 | (rest == 2 ? at(i + 1) << 8 : 0);
-        out += kAlphabet[(group >> 18) & 63];
-        out += kAlphabet[(group >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(group >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-std::string dataUrl(std::string_view document) { return std::string(import::kDataUrlPrefix) + encodeBase64(document); }
-
-// Stored JSON text, as the extension keeps it in its property list.
-std::string stored(std::string_view json) {
-    std::string out = "\"";
-    for (char c : json) {
-        if (c == '"') out += '\\';
-        out += c;
-    }
-    return out + "\"";
-}
+namespace plist = testing::plist;
+using testing::dataUrlBackup;
+using testing::storedJson;
 
 std::string xmlPropertyList(std::string_view rootMembers, std::string_view doctype = "") {
     return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + std::string(doctype) +
@@ -58,7 +32,7 @@ std::string xmlPropertyList(std::string_view rootMembers, std::string_view docty
 }
 
 std::string xmlExtensionEntry(std::string_view sessionDataXml) {
-    return "<key>" + std::string(import::extensionBundleIdentifier()) + "-TEAM</key>\n<dict><key>sessionData</key>" +
+    return "<key>" + testing::extensionEntryKey() + "</key>\n<dict><key>sessionData</key>" +
            std::string(sessionDataXml) + "</dict>\n";
 }
 
@@ -98,7 +72,7 @@ struct HostileCase {
     const char* expected;   // the report begins with this
 };
 
-void expectEach(const TempFolder& folder, const std::vector<HostileCase>& cases, exporting::ExportStyle style = exporting::ExportStyle::Pellora) {
+void expectEach(const ScratchFolder& folder, const std::vector<HostileCase>& cases, exporting::ExportStyle style = exporting::ExportStyle::Pellora) {
     for (const HostileCase& c : cases) {
         const std::string report = expectClean(folder.write(c.name, c.bytes), style);
         EXPECT_TRUE(report.starts_with(c.expected)) << c.name << ": " << report;
@@ -108,7 +82,7 @@ void expectEach(const TempFolder& folder, const std::vector<HostileCase>& cases,
 constexpr std::size_t kDeep = 100'000;
 
 TEST(HostileInputs, NestingOneHundredThousandDeepFailsCleanlyInEveryLayer) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     const std::string arrays = repeat("[", kDeep) + repeat("]", kDeep);
     const std::string objects = repeat("{\"a\":", kDeep) + "1" + repeat("}", kDeep);
     const std::string escapedArrays = repeat("[", kDeep) + repeat("]", kDeep);  // no quotes to escape
@@ -121,13 +95,13 @@ TEST(HostileInputs, NestingOneHundredThousandDeepFailsCleanlyInEveryLayer) {
         {"document.json", "{\"sessions\":[{\"windows\":" + arrays + "}]}", "refused: "},
         // A native record is delivered as it is; the readable export keeps the text.
         {"native.json", "[{\"name\":\"deep\",\"windows\":\"" + escapedArrays + "\"}]", "imported 1"},
-        {"backup-document.txt", dataUrl(arrays), "refused: "},
+        {"backup-document.txt", dataUrlBackup(arrays), "refused: "},
         // "data" that is no JSON array of objects holds no sessions: imported, nothing added.
-        {"backup-data.txt", dataUrl("{\"Pelloraname\":1,\"data\":\"" + arrays + "\"}"), "imported 0"},
+        {"backup-data.txt", dataUrlBackup("{\"Pelloraname\":1,\"data\":\"" + arrays + "\"}"), "imported 0"},
         {"xml.plist", xmlPropertyList("<key>k</key>" + repeat("<array>", kDeep) + repeat("</array>", kDeep)),
          "refused: "},
         {"binary.plist", plist::binary(binaryChain), "refused: "},
-        {"stored.plist", xmlPropertyList(xmlExtensionEntry("<string>" + stored(arrays) + "</string>")),
+        {"stored.plist", xmlPropertyList(xmlExtensionEntry("<string>" + storedJson(arrays) + "</string>")),
          "refused: "},
     });
     for (exporting::ExportStyle style : {exporting::ExportStyle::ReadableJson, exporting::ExportStyle::Text})
@@ -143,7 +117,7 @@ struct HugeString {
 };
 
 TEST(HostileInputs, AStringOfTwoHundredMegabytesImportsWithMemoryLinearInItsSize) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     constexpr std::uint64_t kSize = 200 * kMiB;
     const HugeString cases[] = {
         {"native.json", "[{\"name\":\"", "\"}]"},
@@ -164,9 +138,9 @@ TEST(HostileInputs, AStringOfTwoHundredMegabytesImportsWithMemoryLinearInItsSize
 }
 
 TEST(HostileInputs, InvalidUtf8NeverReachesTheExport) {
-    const TempFolder folder;
-    const std::string key = std::string(import::extensionBundleIdentifier()) + "-TEAM";
-    const std::string goodIndex = stored(R"({"1":{"name":"A","windows":{"w":["https://a.org"]}}})");
+    const ScratchFolder folder;
+    const std::string key = testing::extensionEntryKey();
+    const std::string goodIndex = storedJson(R"({"1":{"name":"A","windows":{"w":["https://a.org"]}}})");
     // UTF-16 "A", then a lone high surrogate, as a binary property list string.
     const std::string loneSurrogate = std::string("\x00" "A" "\xD8\x00", 4);
     expectEach(folder, {
@@ -176,8 +150,8 @@ TEST(HostileInputs, InvalidUtf8NeverReachesTheExport) {
         // Escapes that name half a surrogate pair.
         {"escaped-native.json", R"([{"name":"\ud800"}])", ""},
         {"escaped-document.json", R"({"sessions":[{"name":"\udc00x","windows":[]}]})", ""},
-        {"backup-bytes.txt", dataUrl("{\"Pelloraname\":1,\"data\":\"\xFF\"}"), "refused: "},
-        {"backup-escape.txt", dataUrl(R"({"Pelloraname":1,"data":"[{\"name\":\"\\ud800\",\"windows\":{}}]"})"), ""},
+        {"backup-bytes.txt", dataUrlBackup("{\"Pelloraname\":1,\"data\":\"\xFF\"}"), "refused: "},
+        {"backup-escape.txt", dataUrlBackup(R"({"Pelloraname":1,"data":"[{\"name\":\"\\ud800\",\"windows\":{}}]"})"), ""},
         {"xml-key.plist", xmlPropertyList("<key>\xFF" + key + "</key><dict><key>sessionData</key><string>" +
                                           goodIndex + "</string></dict>"), "refused: "},
         {"xml-string.plist", xmlPropertyList(xmlExtensionEntry("<string>\"{\\\"1\\\":{\\\"name\\\":\\\"\xFE\\\","
@@ -200,8 +174,8 @@ TEST(HostileInputs, InvalidUtf8NeverReachesTheExport) {
 }
 
 TEST(HostileInputs, BinaryPropertyListsWithBrokenStructureAreRefused) {
-    const TempFolder folder;
-    const std::string key = std::string(import::extensionBundleIdentifier()) + "-TEAM";
+    const ScratchFolder folder;
+    const std::string key = testing::extensionEntryKey();
     std::vector<plist::Object> shared;  // each array holds the next one twice: 2^40 leaves
     for (std::size_t i = 0; i < 40; ++i) shared.push_back(plist::array({i + 1, i + 1}));
     shared.push_back(plist::ascii("x"));
@@ -249,11 +223,11 @@ TEST(HostileInputs, BinaryPropertyListsWithBrokenStructureAreRefused) {
 }
 
 TEST(HostileInputs, TruncatedBinaryPropertyListsAreRefusedAtEveryLength) {
-    const TempFolder folder;
-    const std::string key = std::string(import::extensionBundleIdentifier()) + "-TEAM";
+    const ScratchFolder folder;
+    const std::string key = testing::extensionEntryKey();
     const std::string whole = plist::binary(
         {plist::dict({{1, 2}}), plist::ascii(key), plist::dict({{3, 4}}), plist::ascii("sessionData"),
-         plist::ascii(stored(R"({"1":{"name":"A","windows":{"w":["https://a.org/1","https://a.org/2"]}}})"))});
+         plist::ascii(storedJson(R"({"1":{"name":"A","windows":{"w":["https://a.org/1","https://a.org/2"]}}})"))});
     ASSERT_EQ(expectClean(folder.write("whole.plist", whole)), "imported 1");
     // Each length in its own child would take long; one child walks them all.
     const fs::path path = folder / "cut.plist";
@@ -276,7 +250,7 @@ TEST(HostileInputs, TruncatedBinaryPropertyListsAreRefusedAtEveryLength) {
 }
 
 TEST(HostileInputs, XmlEntityDeclarationsNeitherExpandNorReadOtherFiles) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     const fs::path secret = folder.write("secret.txt", "TOP-SECRET-CONTENT");
     std::string laughs = "<!DOCTYPE plist [\n<!ENTITY l0 \"lol\">\n";
     for (int i = 1; i <= 12; ++i) {
@@ -287,7 +261,7 @@ TEST(HostileInputs, XmlEntityDeclarationsNeitherExpandNorReadOtherFiles) {
     laughs += "]>\n";
     const std::string external = "<!DOCTYPE plist [\n<!ENTITY secret SYSTEM \"file://" + secret.string() +
                                  "\">\n<!ENTITY % remote SYSTEM \"file://" + secret.string() + "\">\n%remote;\n]>\n";
-    const std::string index = stored(R"({"1":{"name":"&secret;","windows":{"w":["&secret;"]}}})");
+    const std::string index = storedJson(R"({"1":{"name":"&secret;","windows":{"w":["&secret;"]}}})");
     const HostileCase cases[] = {
         {"laughs.plist", xmlPropertyList(xmlExtensionEntry("<string>&l12;</string>"), laughs), ""},
         {"laughs-key.plist", xmlPropertyList("<key>&l12;</key><string>x</string>", laughs), ""},
@@ -310,7 +284,7 @@ TEST(HostileInputs, XmlEntityDeclarationsNeitherExpandNorReadOtherFiles) {
 }
 
 TEST(HostileInputs, FiftyMegabytesOfBase64DecodeWithMemoryLinearInTheirSize) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     constexpr std::size_t kBase64Size = 50 * kMiB;
     // One session whose windows hold long addresses, in a document of 3/4 of the size.
     std::string data = "[{\"name\":\"big\",\"windows\":{";
@@ -322,7 +296,7 @@ TEST(HostileInputs, FiftyMegabytesOfBase64DecodeWithMemoryLinearInTheirSize) {
     data += "}}]";
     std::string escaped;
     for (char c : data) escaped += c == '"' ? std::string("\\\"") : std::string(1, c);
-    const std::string backup = dataUrl("{\"Pelloraname\":\"P\",\"data\":\"" + escaped + "\"}");
+    const std::string backup = dataUrlBackup("{\"Pelloraname\":\"P\",\"data\":\"" + escaped + "\"}");
     ASSERT_GT(backup.size(), kBase64Size);
     const fs::path good = folder.write("backup.txt", backup);
     std::string broken = backup;
@@ -339,7 +313,7 @@ TEST(HostileInputs, FiftyMegabytesOfBase64DecodeWithMemoryLinearInTheirSize) {
 }
 
 TEST(HostileInputs, PathsThatAreNoRegularFileAreRefusedWithoutWaiting) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     fs::create_directory(folder / "folder.json");
     fs::create_directory(folder / "folder.plist");
     ASSERT_EQ(::mkfifo((folder / "fifo.json").c_str(), 0600), 0);
@@ -367,7 +341,7 @@ TEST(HostileInputs, PathsThatAreNoRegularFileAreRefusedWithoutWaiting) {
 }
 
 TEST(HostileInputs, EmptyFilesAreRefusedWithAReason) {
-    const TempFolder folder;
+    const ScratchFolder folder;
     expectEach(folder, {
         {"empty.json", "", "refused: "},
         {"empty.txt", "", "refused: "},

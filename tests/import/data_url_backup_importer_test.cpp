@@ -8,6 +8,7 @@
 #include "json_fixtures.h"
 #include "json_printing.h"
 #include "platform/json_writer.h"
+#include "support/session_fixtures.h"
 
 namespace pellora::import {
 namespace {
@@ -18,11 +19,9 @@ using testing::Collector;
 using testing::encodeBase64;
 using testing::nameOf;
 using testing::windowsOf;
+using pellora::testing::dataUrlBackup;
 
 constexpr std::string_view kPrefix = "data:image/png;base64,";
-
-// A backup file's text: the prefix and the base64 of the document.
-std::string backupOf(std::string_view document) { return std::string(kPrefix) + encodeBase64(document); }
 
 // A document whose "data" holds the given session list.
 std::string documentWith(std::string_view sessionList) {
@@ -60,7 +59,7 @@ TEST_P(DataUrlBackupRefusal, FailsWithAReasonKeepingEarlierSessions) {
     for (const SessionRecord& record : collector.sessions()) EXPECT_EQ(nameOf(record), "kept");
 }
 
-const std::string kValid = backupOf(documentWith("[]"));
+const std::string kValid = dataUrlBackup(documentWith("[]"));
 constexpr const char* kKept = R"({"name":"kept","windows":{}})";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -72,35 +71,35 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"SpaceInside", kValid.substr(0, 30) + " " + kValid.substr(30), 0, "not valid base64"},
         RefusalCase{"LineBreakInside", kValid.substr(0, 30) + "\n" + kValid.substr(30), 0, "not valid base64"},
         RefusalCase{"UrlSafeAlphabet", std::string(kPrefix) + "eyJh-_==", 0, "not valid base64"},
-        RefusalCase{"UnpaddedOneByteGroup", withoutPadding(backupOf(documentOfSize(1))), 0, "not valid base64"},
-        RefusalCase{"UnpaddedTwoByteGroup", withoutPadding(backupOf(documentOfSize(2))), 0, "not valid base64"},
+        RefusalCase{"UnpaddedOneByteGroup", withoutPadding(dataUrlBackup(documentOfSize(1))), 0, "not valid base64"},
+        RefusalCase{"UnpaddedTwoByteGroup", withoutPadding(dataUrlBackup(documentOfSize(2))), 0, "not valid base64"},
         RefusalCase{"PaddingInTheMiddle", std::string(kPrefix) + "e30=e30=", 0, "not valid base64"},
         // The ASCII layer.
-        RefusalCase{"NonAsciiByte", backupOf("{\"Pelloraname\":\"Caf\xC3\xA9\",\"data\":\"[]\"}"), 0,
+        RefusalCase{"NonAsciiByte", dataUrlBackup("{\"Pelloraname\":\"Caf\xC3\xA9\",\"data\":\"[]\"}"), 0,
                     "not ASCII"},
         // The document.
-        RefusalCase{"NotJson", backupOf("Pelloraname data"), 0, "not a JSON object"},
-        RefusalCase{"TopLevelArray", backupOf(R"([{"Pelloraname":1,"data":"[]"}])"), 0, "not a JSON object"},
-        RefusalCase{"EmptyDocument", backupOf(""), 0, "not a JSON object"},
-        RefusalCase{"NoMarker", backupOf(R"({"data":"[{\"name\":\"a\",\"windows\":{}}]"})"), 0,
+        RefusalCase{"NotJson", dataUrlBackup("Pelloraname data"), 0, "not a JSON object"},
+        RefusalCase{"TopLevelArray", dataUrlBackup(R"([{"Pelloraname":1,"data":"[]"}])"), 0, "not a JSON object"},
+        RefusalCase{"EmptyDocument", dataUrlBackup(""), 0, "not a JSON object"},
+        RefusalCase{"NoMarker", dataUrlBackup(R"({"data":"[{\"name\":\"a\",\"windows\":{}}]"})"), 0,
                     "no \"Pelloraname\""},
-        RefusalCase{"MarkerInOtherCase", backupOf(R"({"pelloraname":1,"data":"[]"})"), 0, "no \"Pelloraname\""},
-        RefusalCase{"NoData", backupOf(R"({"Pelloraname":1})"), 0, "no \"data\""},
-        RefusalCase{"DataArray", backupOf(R"({"Pelloraname":1,"data":[]})"), 0, "\"data\" is not text"},
-        RefusalCase{"DataNull", backupOf(R"({"Pelloraname":1,"data":null})"), 0, "\"data\" is not text"},
+        RefusalCase{"MarkerInOtherCase", dataUrlBackup(R"({"pelloraname":1,"data":"[]"})"), 0, "no \"Pelloraname\""},
+        RefusalCase{"NoData", dataUrlBackup(R"({"Pelloraname":1})"), 0, "no \"data\""},
+        RefusalCase{"DataArray", dataUrlBackup(R"({"Pelloraname":1,"data":[]})"), 0, "\"data\" is not text"},
+        RefusalCase{"DataNull", dataUrlBackup(R"({"Pelloraname":1,"data":null})"), 0, "\"data\" is not text"},
         // The sessions.
-        RefusalCase{"SecondSessionEmpty", backupOf(documentWith(std::string("[") + kKept + ",{}]")), 1,
+        RefusalCase{"SecondSessionEmpty", dataUrlBackup(documentWith(std::string("[") + kKept + ",{}]")), 1,
                     "session 2 has no \"name\""},
-        RefusalCase{"NameNumber", backupOf(documentWith(R"([{"name":1,"windows":{}}])")), 0,
+        RefusalCase{"NameNumber", dataUrlBackup(documentWith(R"([{"name":1,"windows":{}}])")), 0,
                     "session 1: \"name\" is not text"},
-        RefusalCase{"NameNull", backupOf(documentWith(R"([{"name":null,"windows":{}}])")), 0,
+        RefusalCase{"NameNull", dataUrlBackup(documentWith(R"([{"name":null,"windows":{}}])")), 0,
                     "\"name\" is not text"},
-        RefusalCase{"NoWindows", backupOf(documentWith(std::string("[") + kKept + R"(,{"name":"b"}])")), 1,
+        RefusalCase{"NoWindows", dataUrlBackup(documentWith(std::string("[") + kKept + R"(,{"name":"b"}])")), 1,
                     "session 2 (\"b\") has no \"windows\""},
-        RefusalCase{"WindowsArray", backupOf(documentWith(R"([{"name":"b","windows":[["https://a.org"]]}])")), 0,
+        RefusalCase{"WindowsArray", dataUrlBackup(documentWith(R"([{"name":"b","windows":[["https://a.org"]]}])")), 0,
                     "\"windows\" is not an object"},
         RefusalCase{"AddressNumber",
-                    backupOf(documentWith(std::string("[") + kKept + R"(,{"name":"b","windows":{"w":["a",2]}}])")),
+                    dataUrlBackup(documentWith(std::string("[") + kKept + R"(,{"name":"b","windows":{"w":["a",2]}}])")),
                     1, "address 2 of window \"w\" is not text"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.label; });
 
@@ -111,7 +110,7 @@ TEST(DataUrlBackupImporter, BuildsOneRecordPerSessionWithUrlListWindows) {
         R"({\"w1\":[\"https:\\\/\\\/a.org\\\/1\",\"https:\/\/b.org\",\"https://a.org/1\"],\"w2\":[]}},)"
         R"({\"name\":\"Work\",\"windows\":{}}]"})";
     Collector collector;
-    const Status status = importDataUrlBackup(backupOf(document), collector.sink);
+    const Status status = importDataUrlBackup(dataUrlBackup(document), collector.sink);
     ASSERT_TRUE(status) << status.reason();
     ASSERT_EQ(collector.sessions().size(), 2u);
 
@@ -133,7 +132,7 @@ TEST(DataUrlBackupImporter, PaddedFinalGroupsDecode) {
     // The same documents as the unpadded refusals, with their padding, import.
     for (const std::size_t remainder : {0u, 1u, 2u}) {
         Collector collector;
-        const Status status = importDataUrlBackup(backupOf(documentOfSize(remainder)), collector.sink);
+        const Status status = importDataUrlBackup(dataUrlBackup(documentOfSize(remainder)), collector.sink);
         EXPECT_TRUE(status) << remainder << ": " << status.reason();
     }
 }
@@ -141,7 +140,7 @@ TEST(DataUrlBackupImporter, PaddedFinalGroupsDecode) {
 TEST(DataUrlBackupImporter, DataWithoutASessionListImportsNothing) {
     for (const char* data : {"[]", "not JSON", "{\"name\":\"a\",\"windows\":{}}", "[1]", "[{\"name\":\"a\"},[]]", ""}) {
         Collector collector;
-        EXPECT_TRUE(importDataUrlBackup(backupOf(documentWith(data)), collector.sink)) << data;
+        EXPECT_TRUE(importDataUrlBackup(dataUrlBackup(documentWith(data)), collector.sink)) << data;
         EXPECT_TRUE(collector.sessions().empty()) << data;
     }
 }
@@ -155,7 +154,7 @@ TEST(DataUrlBackupImporter, TextWithoutThePrefixIsTakenWhole) {
 TEST(DataUrlBackupImporter, TheTextStyleGetsLinesInsteadOfRecords) {
     Collector collector(2);
     ASSERT_TRUE(importDataUrlBackup(
-        backupOf(documentWith(R"([{"name":"a","windows":{"w":["https://a.org/"]}}])")), collector.sink));
+        dataUrlBackup(documentWith(R"([{"name":"a","windows":{"w":["https://a.org/"]}}])")), collector.sink));
     EXPECT_TRUE(collector.sessions().empty());
     EXPECT_EQ(collector.collections.sessionsURLS,
               (std::vector<std::string>{"+++++++ Session +++++++", "===== Window =====", "https://a.org/", "\n",
@@ -166,14 +165,14 @@ TEST(DataUrlBackupImporter, HostileSizesAndNestingFailCleanlyOrImport) {
     // Deep nesting inside "data": the session list cannot be read, so nothing is added.
     {
         Collector collector;
-        EXPECT_TRUE(importDataUrlBackup(backupOf(documentWith(std::string(200000, '['))), collector.sink));
+        EXPECT_TRUE(importDataUrlBackup(dataUrlBackup(documentWith(std::string(200000, '['))), collector.sink));
         EXPECT_TRUE(collector.sessions().empty());
     }
     // Deep nesting of the document itself.
     {
         Collector collector;
         EXPECT_FALSE(importDataUrlBackup(
-            backupOf(R"({"Pelloraname":1,"x":)" + std::string(200000, '[') + std::string(200000, ']') + "}"),
+            dataUrlBackup(R"({"Pelloraname":1,"x":)" + std::string(200000, '[') + std::string(200000, ']') + "}"),
             collector.sink));
     }
     // Base64 of a large document (4 MiB of other members) decodes and imports.
@@ -181,7 +180,7 @@ TEST(DataUrlBackupImporter, HostileSizesAndNestingFailCleanlyOrImport) {
         const std::string document = R"({"Pelloraname":1,"pad":")" + std::string(4 << 20, 'x') +
                                      R"(","data":"[{\"name\":\"a\",\"windows\":{}}]"})";
         Collector collector;
-        const Status status = importDataUrlBackup(backupOf(document), collector.sink);
+        const Status status = importDataUrlBackup(dataUrlBackup(document), collector.sink);
         ASSERT_TRUE(status) << status.reason();
         EXPECT_EQ(collector.sessions().size(), 1u);
     }
@@ -191,7 +190,7 @@ TEST(DataUrlBackupImporter, HostileSizesAndNestingFailCleanlyOrImport) {
         for (int i = 0; i < 10000; ++i) list += (i ? ",\"https://a.org/" : "\"https://a.org/") + std::to_string(i) + "\"";
         list += "]}}]";
         Collector collector;
-        const Status status = importDataUrlBackup(backupOf(documentWith(list)), collector.sink);
+        const Status status = importDataUrlBackup(dataUrlBackup(documentWith(list)), collector.sink);
         ASSERT_TRUE(status) << status.reason();
         ASSERT_EQ(collector.sessions().size(), 1u);
         const auto addresses = addressesOf(collector.sessions()[0]);

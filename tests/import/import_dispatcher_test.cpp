@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "json_printing.h"
-#include "scratch_folder.h"
+#include "support/scratch_folder.h"
 #include "platform/json_reader.h"
 
 namespace pellora::import {

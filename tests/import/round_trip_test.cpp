@@ -16,6 +16,7 @@
 #include "json_fixtures.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"
+#include "support/session_fixtures.h"
 
 namespace pellora::import {
 namespace {
@@ -23,14 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::addressesOf;
 using testing::Collector;
-using testing::encodeBase64;
 using testing::nameOf;
-using testing::PlistFormat;
-using testing::plistBytes;
-using testing::plistDict;
-using testing::plistText;
 using testing::ScratchFolder;
-using testing::storedJson;
 
 using Addresses = std::vector<std::vector<std::string>>;
 
@@ -40,34 +35,21 @@ constexpr const char* kUrlListSessions =
     R"({"name":"Empty","windows":{}}])";
 const Addresses kWork = {{"https://a.org/x?q=\"1\"", "https://b.org/caf\xC3\xA9"}, {}};
 
-struct Shape {
-    const char* label;
-    std::string fileName;
-    std::string bytes;
-};
+using Shape = pellora::testing::SessionFile;
 
+// Hand-written native records and sessions document with what the fixtures do not make
+// (a kept "notes", an unknown member, null and given titles), then every fixture shape.
 std::vector<Shape> shapes() {
     std::vector<Shape> out;
-    out.push_back({"Native", "native.json",
+    out.push_back({"HandWrittenNative", "native.json",
                    R"([{"name":"Work \"A\" \\ 1/2","notes":"kept","windows":"[{\"title\":\"2 tabs\",\"uuid\":\"U\",)"
                    R"(\"tabs\":[{\"title\":\"\",\"url\":\"https:\/\/a.org\/x?q=\\\"1\\\"\"},)"
                    R"({\"title\":null,\"url\":\"https:\/\/b.org\/caf\u00e9\"}]},{\"title\":\"0 tabs\",\"uuid\":\"V\",\"tabs\":[]}]",)"
                    R"("extra":[1e400,{"z":null}]},{"name":"Empty","windows":"[]"}])"});
-    out.push_back({"SessionsDocument", "document.json",
+    out.push_back({"HandWrittenSessionsDocument", "document.json",
                    R"({"sessions":[{"name":"Work \"A\" \\ 1/2","windows":[{"tabs":[{"url":"https://a.org/x?q=\"1\""},)"
                    R"({"title":"t","url":"https://b.org/caf\u00e9"}]},{"tabs":[]}]},{"name":"Empty","windows":[]}]})"});
-    out.push_back({"DataUrlBackup", "backup.txt",
-                   "data:image/png;base64," +
-                       encodeBase64(json::writeCompact(json::makeObject({{"Pelloraname", "x"}, {"data", kUrlListSessions}})))});
-    // The index as the extension keeps it: sessions keyed by id.
-    const std::string index = R"({"1":)" + std::string(json::writeCompact(json::parse(kUrlListSessions).value().asArray()->at(0))) +
-                              R"(,"2":{"name":"Empty","windows":{}}})";
-    for (const PlistFormat format : {PlistFormat::Xml, PlistFormat::Binary}) {
-        const auto root = plistDict({{std::string(extensionBundleIdentifier()) + "-TEAM",
-                                      plistDict({{"sessionData", plistText(storedJson(index))}})}});
-        out.push_back({format == PlistFormat::Xml ? "XmlPropertyList" : "BinaryPropertyList", "data.plist",
-                       plistBytes(root, format)});
-    }
+    for (Shape& shape : pellora::testing::sessionFilesOf(kUrlListSessions)) out.push_back(std::move(shape));
     return out;
 }
 
@@ -94,7 +76,20 @@ TEST(RoundTrip, EveryShapeComesBackFromItsPelloraExport) {
     }
 }
 
-// ---- pellora-convert over the samples ------------------------------------------------
+// ---- pellora-convert over sample files of every shape ---------------------------------
+
+// Saved sessions as they usually are: every session has windows, every window addresses.
+constexpr const char* kSampleSessions =
+    R"([{"name":"Reading","windows":{"w1":["https://a.org/1","https://b.org/caf\u00e9?x=1&y=2"],)"
+    R"("w2":["https://c.org/"]}},{"name":"Errands \"today\"","windows":{"w":["https://d.org/list"]}}])";
+
+// One sample file of each shape, written to `folder`.
+std::vector<fs::path> writeSamples(const ScratchFolder& folder) {
+    std::vector<fs::path> samples;
+    for (const pellora::testing::SessionFile& file : pellora::testing::sessionFilesOf(kSampleSessions))
+        samples.push_back(folder.write(file.fileName, file.bytes));
+    return samples;
+}
 
 struct Conversion {
     int status = -1;
@@ -112,23 +107,20 @@ Conversion convert(const std::string& style, const fs::path& input, const fs::pa
     while (std::fgets(buffer, sizeof buffer, pipe)) messages += buffer;
     const int raw = ::pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.output = testing::readWhole(output);
+    run.output = testing::readFileBytes(output);
     if (run.status != 0) ADD_FAILURE() << command << ": " << messages;
     return run;
 }
 
 TEST(PelloraConvert, ConvertsEverySampleToEveryStyle) {
-    const fs::path samples = PELLORA_SAMPLES_DIR;
-    if (!fs::is_directory(samples)) GTEST_SKIP() << "no samples at " << samples;
+    ScratchFolder samples("samples");
     ScratchFolder folder("convert");
     int converted = 0;
-    for (const fs::directory_entry& sample : fs::directory_iterator(samples)) {
-        const std::string name = sample.path().filename().string();
-        if (name == "README.md" || !sample.is_regular_file()) continue;
-        SCOPED_TRACE(name);
+    for (const fs::path& sample : writeSamples(samples)) {
+        SCOPED_TRACE(sample.filename().string());
         ++converted;
 
-        const Conversion pellora = convert("pellora", sample.path(), folder.path() / "out-pellora.txt");
+        const Conversion pellora = convert("pellora", sample, folder.path() / "out-pellora.txt");
         ASSERT_EQ(pellora.status, 0);
         Result<json::Value> records = json::parse(pellora.output);
         ASSERT_TRUE(records) << records.reason();
@@ -139,7 +131,7 @@ TEST(PelloraConvert, ConvertsEverySampleToEveryStyle) {
             EXPECT_FALSE(addressesOf(record).empty());
         }
 
-        const Conversion readable = convert("json", sample.path(), folder.path() / "out-json.txt");
+        const Conversion readable = convert("json", sample, folder.path() / "out-json.txt");
         ASSERT_EQ(readable.status, 0);
         Result<json::Value> pretty = json::parse(readable.output);
         ASSERT_TRUE(pretty) << pretty.reason();
@@ -147,7 +139,7 @@ TEST(PelloraConvert, ConvertsEverySampleToEveryStyle) {
         EXPECT_EQ(pretty.value().asArray()->size(), records.value().asArray()->size());
         EXPECT_EQ(readable.output.find("\\/"), std::string::npos);
 
-        const Conversion text = convert("text", sample.path(), folder.path() / "out-text.txt");
+        const Conversion text = convert("text", sample, folder.path() / "out-text.txt");
         ASSERT_EQ(text.status, 0);
         EXPECT_TRUE(text.output.starts_with("+++++++ Session +++++++\n"));
         EXPECT_NE(text.output.find("===== Window =====\n"), std::string::npos);
@@ -157,19 +149,16 @@ TEST(PelloraConvert, ConvertsEverySampleToEveryStyle) {
 }
 
 TEST(PelloraConvert, TheSamplesMakeOneDrop) {
-    const fs::path samples = PELLORA_SAMPLES_DIR;
-    if (!fs::is_directory(samples)) GTEST_SKIP() << "no samples at " << samples;
+    ScratchFolder folder("drop");
     Collector drop;
     std::size_t files = 0;
-    for (const fs::directory_entry& sample : fs::directory_iterator(samples)) {
-        if (sample.path().filename() == "README.md") continue;
+    for (const fs::path& sample : writeSamples(folder)) {
         ++files;
-        const ImportResult result = importFile(sample.path(), drop.sink);
-        EXPECT_TRUE(result.imported()) << sample.path() << ": " << result.reason;
+        const ImportResult result = importFile(sample, drop.sink);
+        EXPECT_TRUE(result.imported()) << sample << ": " << result.reason;
     }
     EXPECT_GE(drop.sessions().size(), files);
     Collector again;
-    ScratchFolder folder("drop");
     ASSERT_TRUE(importFile(folder.write("all.json", exporting::renderPelloraStyle(drop.sessions())), again.sink)
                     .imported());
     EXPECT_EQ(again.sessions(), drop.sessions());

@@ -19,7 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/atomic_write_detail.h"
-#include "scratch_folder.h"
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
 
 namespace pellora {
 namespace {
@@ -110,12 +111,12 @@ TEST_P(AtomicWriteTest, WritesNewFileAndReplacesOldOneKeepingItsMode) {
     const Status first = writeFileAtomically(target, "first");
     ::umask(umask);
     ASSERT_TRUE(first.ok()) << first.reason();
-    EXPECT_EQ(testing::readWhole(target), "first");
+    EXPECT_EQ(testing::readFileBytes(target), "first");
     EXPECT_EQ(modeOf(target), 0640u) << "0666 less the umask";
 
     ::chmod(target.c_str(), 0604);
     ASSERT_TRUE(writeFileAtomically(target, std::string("sec\0nd", 6)).ok());
-    EXPECT_EQ(testing::readWhole(target), std::string("sec\0nd", 6));
+    EXPECT_EQ(testing::readFileBytes(target), std::string("sec\0nd", 6));
     EXPECT_EQ(modeOf(target), 0604u) << "a replaced file keeps its mode";
     ASSERT_TRUE(writeFileAtomically(target, "").ok());
     EXPECT_EQ(fs::file_size(target), 0u);
@@ -138,7 +139,7 @@ TEST_P(AtomicWriteTest, FailsWithTheSystemsReasonAndLeavesNothingBehind) {
         ASSERT_FALSE(written.ok()) << c.target;
         EXPECT_EQ(written.reason(), c.reason) << c.target;
     }
-    EXPECT_EQ(testing::readWhole(folder_ / "keep.txt"), "old");
+    EXPECT_EQ(testing::readFileBytes(folder_ / "keep.txt"), "old");
     EXPECT_EQ(names(), (std::set<std::string>{"a-folder", "keep.txt"}));
 }
 
@@ -155,7 +156,7 @@ TEST_P(AtomicWriteTest, AFolderThatCannotBeWrittenGivesTheReasonAndKeepsTheOldFi
     }, true);
     ::chmod(folder_.c_str(), 0755);
     EXPECT_EQ(said, "Permission denied;Permission denied;");
-    EXPECT_EQ(testing::readWhole(folder_ / "keep.txt"), "old");
+    EXPECT_EQ(testing::readFileBytes(folder_ / "keep.txt"), "old");
     EXPECT_EQ(names(), std::set<std::string>{"keep.txt"});
 }
 
@@ -175,7 +176,7 @@ TEST_P(AtomicWriteTest, CommitsInAnotherProcessWithoutPrivileges) {
         }, false);
     }, true);
     EXPECT_EQ(said, "ok");
-    EXPECT_EQ(testing::readWhole(target), "made by nobody");
+    EXPECT_EQ(testing::readFileBytes(target), "made by nobody");
     EXPECT_EQ(names(), std::set<std::string>{"export.txt"});
 }
 
@@ -188,7 +189,7 @@ TEST_P(AtomicWriteTest, PiecesAppearOnlyOnCommitAndAnAbandonedWriterLeavesNoTrac
         ASSERT_TRUE(file.ok());
         ASSERT_TRUE(file.value().write("new ").ok());
         ASSERT_TRUE(file.value().write("bytes").ok());
-        EXPECT_EQ(testing::readWhole(target), "old");
+        EXPECT_EQ(testing::readFileBytes(target), "old");
         const std::set<std::string> whileWriting = names();
         if (named()) {
             ASSERT_EQ(whileWriting.size(), 2u) << "the temporary file sits beside the target";
@@ -222,7 +223,7 @@ TEST_P(AtomicWriteTest, PiecesAppearOnlyOnCommitAndAnAbandonedWriterLeavesNoTrac
         }
         EXPECT_FALSE(file.value().write("more").ok()) << "a committed writer takes nothing more";
     }
-    EXPECT_EQ(testing::readWhole(target), "new bytes");
+    EXPECT_EQ(testing::readFileBytes(target), "new bytes");
     EXPECT_EQ(modeOf(target), 0640u);
     {
         Result<AtomicFileWriter> file = AtomicFileWriter::create(target);
@@ -233,7 +234,7 @@ TEST_P(AtomicWriteTest, PiecesAppearOnlyOnCommitAndAnAbandonedWriterLeavesNoTrac
         AtomicFileWriter moved(std::move(second).value());
         ASSERT_TRUE(moved.write("moved, then dropped").ok());
     }
-    EXPECT_EQ(testing::readWhole(target), "new bytes");
+    EXPECT_EQ(testing::readFileBytes(target), "new bytes");
     EXPECT_EQ(names(), std::set<std::string>{"export.txt"});
 }
 
@@ -252,7 +253,7 @@ TEST_P(AtomicWriteTest, SignalsTheProgramIgnoresOrHandlesAreLeftToIt) {
             ::raise(SIGHUP);
             ::raise(SIGTERM);
             const Status committed = file.value().commit();
-            steps += committed.ok() ? testing::readWhole(target) : committed.reason();
+            steps += committed.ok() ? testing::readFileBytes(target) : committed.reason();
             steps += handled ? " handled;" : " not handled;";
         }
         return steps;
@@ -398,7 +399,7 @@ TEST_P(AtomicWriteTest, KilledWritesLeaveTheOldTargetOrTheWholeNewOneAndNothingE
 
             // Afterwards: the target alone, with its old bytes or the whole new export.
             const bool exists = fs::exists(target);
-            const std::string now = exists ? testing::readWhole(target) : "";
+            const std::string now = exists ? testing::readFileBytes(target) : "";
             const bool oldKept = hadTarget ? now == old : !exists;
             const bool newWritten = exists && now == whole;
             if (point.target == Expect::Old) {
