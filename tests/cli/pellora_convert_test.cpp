@@ -11,7 +11,7 @@
 #include "import/import_test_support.h"
 #include "import/property_list_importer.h"
 #include "import/session_normaliser.h"
-#include "json_fixtures.h"
+#include "support/json_fixtures.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 #include "support/session_fixtures.h"

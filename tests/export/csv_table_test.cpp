@@ -7,7 +7,7 @@
 
 #include "export/export_renderer.h"
 #include "export_test_support.h"
-#include "json_fixtures.h"
+#include "support/json_fixtures.h"
 #include "json_printing.h"
 
 namespace pellora::exporting {

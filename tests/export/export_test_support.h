@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "import/session_normaliser.h"
-#include "json_fixtures.h"
+#include "support/json_fixtures.h"
 #include "platform/json_value.h"
 #include "platform/json_writer.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "export_test_support.h"
-#include "json_fixtures.h"
+#include "support/json_fixtures.h"
 #include "json_printing.h"
 
 namespace pellora::exporting {

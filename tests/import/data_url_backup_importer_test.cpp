@@ -5,7 +5,7 @@
 
 #include "import/session_normaliser.h"
 #include "import_test_support.h"
-#include "json_fixtures.h"
+#include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "platform/json_writer.h"
 #include "support/session_fixtures.h"

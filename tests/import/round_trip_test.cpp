@@ -13,7 +13,7 @@
 #include "import/import_dispatcher.h"
 #include "import/property_list_importer.h"
 #include "import_test_support.h"
-#include "json_fixtures.h"
+#include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"
 #include "support/session_fixtures.h"

@@ -8,7 +8,7 @@
 
 #include "import/session_normaliser.h"
 #include "import_test_support.h"
-#include "json_fixtures.h"
+#include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "platform/local_time.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "json_fixtures.h"
+#include "support/json_fixtures.h"
 #include "json_printing.h"
 
 #include "platform/json_reader.h"

@@ -7,7 +7,7 @@
 
 #include "export/record_windows.h"
 #include "import/session_normaliser.h"
-#include "json_fixtures.h"
+#include "support/json_fixtures.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 

@@ -13,6 +13,7 @@
 #include "platform/json_value.h"
 #include "platform/json_writer.h"
 #include "support/base64_encoding.h"
+#include "support/json_fixtures.h"
 #include "support/property_list_builder.h"
 #include "support/stored_json.h"
 
