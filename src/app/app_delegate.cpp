@@ -8,19 +8,19 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLabel>
+#include <QLocale>
 #include <QSettings>
 
 #include <filesystem>
 #include <iostream>
 
 #include "app/alerts.h"
+#include "app/remembered_folders.h"
 #include "app/save_panel.h"
 #include "export/export_renderer.h"
-#include "export/export_style.h"
-#include "import/import_dispatcher.h"
 #include "platform/atomic_write.h"
 #include "ui/gradient_view.h"
+#include "ui/status_area.h"
 
 namespace pellora::app {
 namespace {
@@ -37,17 +37,36 @@ std::string oneLine(QString text) {
     return text.toStdString();
 }
 
+QString fromTable(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString dataSize(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
+
 }  // namespace
+
+// The drop being imported.
+struct AppDelegate::Drop {
+    DropImport* import = nullptr;  // a child of the controller
+    qsizetype filesDone = 0;
+    qint64 bytesDone = 0;
+    bool anyImported = false;
+    bool progressShown = false;
+    ExportSummary records;  // what the records collected as records hold
+    ExportSummary lines;    // what the text style's lines hold
+};
 
 const QStringList AppDelegate::kAcceptedFileExtensions{QStringLiteral("txt"), QStringLiteral("json"),
                                                        QStringLiteral("plist")};
 
 AppDelegate::AppDelegate(Alerts& alerts, SavePanel& savePanel, QObject* parent)
-    : QObject(parent), alerts_(alerts), savePanel_(savePanel), report_(&std::cout) {}
+    : QObject(parent), alerts_(alerts), savePanel_(savePanel), report_(&std::cout) {
+    progressTimer_.setSingleShot(true);
+    connect(&progressTimer_, &QTimer::timeout, this, &AppDelegate::showProgress);
+}
 
 AppDelegate::~AppDelegate() {
     if (dragView_ && dragView_->delegate() == this) dragView_->setDelegate(nullptr);
     if (window_) window_->removeEventFilter(this);
+    // The drops' imports are children: each waits for its thread as it goes.
 }
 
 void applyButtonTitleColour(QAbstractButton* button) {
@@ -58,6 +77,17 @@ void applyButtonTitleColour(QAbstractButton* button) {
         palette.setColor(group, QPalette::ButtonText, Qt::white);
     }
     button->setPalette(palette);
+}
+
+void AppDelegate::setExportStyleButtons(const QList<QAbstractButton*>& buttons) {
+    exportStyleButtons_.clear();
+    for (QAbstractButton* button : buttons) exportStyleButtons_.append(button);
+}
+
+void AppDelegate::setStatusArea(ui::StatusArea* status) {
+    if (status_) disconnect(status_, nullptr, this, nullptr);
+    status_ = status;
+    if (status_) connect(status_, &ui::StatusArea::cancelRequested, this, &AppDelegate::cancelImport);
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
@@ -71,9 +101,7 @@ void AppDelegate::applicationDidFinishLaunching() {
         window_->installEventFilter(this);
         window_->setProperty(ui::GradientView::kMovableByBackgroundProperty, true);
     }
-    applyButtonTitleColour(pelloraExportBut_);
-    applyButtonTitleColour(jsonExportBut_);
-    applyButtonTitleColour(txtExportBut_);
+    for (QAbstractButton* button : exportStyleButtons_) applyButtonTitleColour(button);
     restoreExportStyle();
 }
 
@@ -83,58 +111,180 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void AppDelegate::didDropFile(ui::ADragDropView*, const QString& path) {
-    if (importFile(path)) exportSessions();
-    collections_.clear();
-}
+void AppDelegate::didDropFile(ui::ADragDropView*, const QString& path) { didDropFiles(nullptr, {path}); }
 
 void AppDelegate::didDropFiles(ui::ADragDropView*, const QStringList& paths) {
-    bool anyImported = false;
-    for (const QString& path : paths) {
-        if (importFile(path)) anyImported = true;
-    }
-    if (anyImported) exportSessions();
-    collections_.clear();
+    if (paths.isEmpty()) return;
+    if (drop_ || !waitingDrops_.isEmpty())
+        waitingDrops_.append(paths);
+    else
+        startDrop(paths);
 }
 
-bool AppDelegate::importFile(const QString& path) {
-    const import::ImportResult result = import::importFile(toFileSystemPath(path), sink_);
-    switch (result.outcome) {
-    case import::ImportResult::Outcome::Imported:
-        return true;
-    case import::ImportResult::Outcome::Unreadable:
-        reportLine(path, result.reason);
-        break;
-    case import::ImportResult::Outcome::Refused:
-        break;
+void AppDelegate::openFiles(const QStringList& paths) {
+    QStringList absolute;
+    QStringList refused;
+    for (const QString& path : paths) {
+        absolute.append(QFileInfo(path).absoluteFilePath());
+        if (!ui::ADragDropView::extensionAccepted(path, kAcceptedFileExtensions)) refused.append(absolute.back());
     }
-    alerts_.showImportFailedAlert(path, QString::fromStdString(result.reason));
-    return false;
+    for (const QString& path : refused)
+        reportLine(path, tr("only .txt, .json and .plist files can be imported").toStdString());
+    if (refused.isEmpty()) didDropFiles(dragView_, absolute);
+}
+
+void AppDelegate::startDrop(const QStringList& paths) {
+    collections_.clear();
+    setStatus(QString());
+    drop_ = std::make_unique<Drop>();
+    auto* import = new DropImport(paths, this);
+    drop_->import = import;
+    // Whatever a drop that has ended still hands over is ignored.
+    connect(import, &DropImport::recordsRead, this, [this, import](const RecordBatchHandle& batch) {
+        if (drop_ && drop_->import == import) deliverRecords(batch);
+    });
+    connect(import, &DropImport::fileImported, this, [this, import](qsizetype index, const import::ImportResult& result) {
+        if (drop_ && drop_->import == import) fileImported(index, result);
+    });
+    connect(import, &DropImport::finished, import, &QObject::deleteLater);
+    progressTimer_.start(progressDelay_);
+    readFirstFileWhenAlone(import);
+}
+
+void AppDelegate::readFirstFileWhenAlone(DropImport* import) {
+    // The core is not made for two threads at once: a cancelled drop's thread, still
+    // reading its file, ends before this drop's first file is read.
+    for (DropImport* other : findChildren<DropImport*>(Qt::FindDirectChildrenOnly)) {
+        if (other != import && other->running()) {
+            connect(other, &DropImport::finished, import, [this, import] { readFirstFileWhenAlone(import); },
+                    Qt::SingleShotConnection);
+            return;
+        }
+    }
+    if (drop_ && drop_->import == import) import->readFile(0);
+}
+
+void AppDelegate::deliverRecords(const RecordBatchHandle& batch) {
+    // The style is read once for the batch: the batch is delivered in one go, so nothing
+    // can change the stored style between two of its records.
+    const int style = preference_.exportStyle();
+    const import::FixedExportStyle inForce(style);
+    import::SessionSink sink(collections_, inForce);
+    const std::size_t linesBefore = collections_.sessionsURLS.size();
+    for (import::SessionRecord& record : batch->records) sink.addSessionRecord(std::move(record));
+    batch->records.clear();
+    if (style == exporting::storedValue(exporting::ExportStyle::Text))
+        drop_->lines += summarizeTextLines(std::span(collections_.sessionsURLS).subspan(linesBefore));
+    else
+        drop_->records += batch->summary;
+}
+
+void AppDelegate::fileImported(qsizetype index, const import::ImportResult& result) {
+    DropImport* import = drop_->import;
+    const QString path = import->paths().at(index);
+    drop_->filesDone = index + 1;
+    drop_->bytesDone += import->sizes().at(static_cast<std::size_t>(index));
+    if (drop_->progressShown) showProgress();
+
+    if (result.imported()) {
+        drop_->anyImported = true;
+    } else {
+        if (result.outcome == import::ImportResult::Outcome::Unreadable) reportLine(path, result.reason);
+        // Modal: the next file is read only once the user has dismissed it.
+        alerts_.showImportFailedAlert(path, QString::fromStdString(result.reason));
+        if (!drop_ || drop_->import != import) return;  // ended while the alert was open
+    }
+    if (index + 1 < import->paths().size())
+        import->readFile(index + 1);
+    else
+        endDrop();
+}
+
+void AppDelegate::endDrop() {
+    progressTimer_.stop();
+    drop_->import->cancel();  // its thread ends; the import deletes itself then
+    if (drop_->anyImported)
+        exportSessions();
+    else
+        setStatus(QString());
+    collections_.clear();
+    drop_.reset();
+    emit dropFinished();
+    startNextDrop();
+}
+
+void AppDelegate::cancelImport() {
+    if (!drop_) return;
+    progressTimer_.stop();
+    drop_->import->cancel();
+    collections_.clear();
+    drop_.reset();
+    setStatus(tr("Import cancelled"));
+    emit dropFinished();
+    startNextDrop();
+}
+
+void AppDelegate::startNextDrop() {
+    if (!drop_ && !waitingDrops_.isEmpty()) startDrop(waitingDrops_.takeFirst());
+}
+
+void AppDelegate::showProgress() {
+    if (!drop_ || !status_) return;
+    drop_->progressShown = true;
+    const DropImport& import = *drop_->import;
+    status_->showProgress(tr("Importing: %1 of %2 files, %3 of %4")
+                              .arg(QString::number(drop_->filesDone), QString::number(import.paths().size()),
+                                   dataSize(drop_->bytesDone), dataSize(import.totalBytes())),
+                          drop_->bytesDone, import.totalBytes());
 }
 
 void AppDelegate::exportSessions() {
-    const int style = preference_.exportStyle();
-    std::string text = exporting::renderExportText(exporting::exportStyleFromStored(style), collections_.sessions,
-                                                   collections_.sessionsURLS);
-    saveExportText(std::move(text), summarizeExport(style, collections_));
-}
+    const std::optional<exporting::ExportStyle> style = exporting::exportStyleFromStored(preference_.exportStyle());
+    const ExportSummary summary = !style                                  ? ExportSummary{}
+                                  : *style == exporting::ExportStyle::Text ? drop_->lines
+                                                                          : drop_->records;
+    // The save takes the records themselves: the export is rendered straight into the
+    // chosen file, never held whole beside them.
+    auto records = std::make_shared<import::DropCollections>(std::move(collections_));
+    collections_.clear();
+    const QString suffix = fromTable(exporting::exportStyleInfo(style.value_or(exporting::kDefaultExportStyle)).suffix);
+    const QString imported = importedStatusText(summary);
+    setStatus(imported);
 
-void AppDelegate::saveExportText(std::string text, const ExportSummary& summary) {
-    const SaveRequest request{defaultExportName(), exportStartFolder()};
+    const SaveRequest request{defaultExportName() + suffix, rememberedFolder(kLastSaveFolderKey), suffix};
     QPointer<AppDelegate> self(this);
-    savePanel_.beginSave(request, [self, text = std::move(text), summary](std::optional<QString> chosen) {
-        if (self && chosen) self->finishSave(withTxtExtension(*chosen), text, summary);
+    savePanel_.beginSave(request, [self, style, records, summary, suffix, imported](std::optional<QString> chosen) {
+        if (self && chosen) {
+            self->finishSave(withSuffix(*chosen, suffix), style, *records, summary);
+        } else if (self && self->status_ && self->status_->text() == imported) {
+            self->setStatus(QString());  // nothing saved: the line no longer says anything true
+        }
+        *records = {};
     });
 }
 
-void AppDelegate::finishSave(const QString& path, const std::string& text, const ExportSummary& summary) {
-    const Status written = writeFileAtomically(toFileSystemPath(path), text);
+void AppDelegate::finishSave(const QString& path, std::optional<exporting::ExportStyle> style,
+                             const import::DropCollections& records, const ExportSummary& summary) {
+    Result<AtomicFileWriter> file = AtomicFileWriter::create(toFileSystemPath(path));
+    Status written = file ? Status() : Status(Error{file.reason()});
+    if (written) {
+        exporting::ExportWriter writer(style, [&file](std::string_view piece) { return file.value().write(piece); });
+        writer.append(records.sessions, records.sessionsURLS);
+        written = writer.finish();
+        if (written) written = file.value().commit();
+    }
     if (!written) {
+        if (!(drop_ && drop_->progressShown)) setStatus(QString());
         reportLine(path, written.reason());
         alerts_.showSaveFailedAlert(path, QString::fromStdString(written.reason()));
         return;
     }
-    setStatus(savedStatusText(summary, QFileInfo(path).fileName()));
+    rememberFolderOf(kLastSaveFolderKey, path);
+    // A drop that shows its progress keeps the line.
+    if (status_ && !(drop_ && drop_->progressShown)) {
+        status_->showMessage(savedStatusText(summary), QFileInfo(path).fileName());
+        status_->offerFolder(QFileInfo(path).absolutePath());
+    }
 }
 
 void AppDelegate::reportLine(const QString& path, const std::string& reason) {
@@ -143,7 +293,7 @@ void AppDelegate::reportLine(const QString& path, const std::string& reason) {
 }
 
 void AppDelegate::setStatus(const QString& text) {
-    if (statusLabel_) statusLabel_->setText(text);
+    if (status_) status_->showMessage(text);
 }
 
 void AppDelegate::setExportStyle(QObject* sender) {
@@ -159,39 +309,33 @@ void AppDelegate::restoreExportStyle() {
     if (!settings.contains(kExportStyleKey)) {
         settings.setValue(kExportStyleKey, exporting::storedValue(exporting::kDefaultExportStyle));
         settings.sync();
-        if (pelloraExportBut_) pelloraExportBut_->setChecked(true);
-        return;
     }
-    QAbstractButton* button = nullptr;
-    switch (exporting::exportStyleFromStored(settings.value(kExportStyleKey).toInt()).value_or(exporting::ExportStyle{-1})) {
-    case exporting::ExportStyle::Pellora: button = pelloraExportBut_; break;
-    case exporting::ExportStyle::ReadableJson: button = jsonExportBut_; break;
-    case exporting::ExportStyle::Text: button = txtExportBut_; break;
-    default: break;
+    const std::optional<exporting::ExportStyle> style =
+        exporting::exportStyleFromStored(settings.value(kExportStyleKey).toInt());
+    if (!style) return;  // a value no style has: no button on, the value kept
+    const QString name = fromTable(exporting::exportStyleInfo(*style).name);
+    for (QAbstractButton* button : exportStyleButtons_) {
+        if (button && button->objectName() == name) button->setChecked(true);
     }
-    if (button) button->setChecked(true);
 }
 
 void AppDelegate::chooseFilesToImport() {
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        window_, tr("Import Sessions"), exportStartFolder(),
-        tr("Pellora sessions (*.txt *.json *.plist)"));
+    const QStringList paths = QFileDialog::getOpenFileNames(window_, tr("Import Sessions"),
+                                                            rememberedFolder(kLastImportFolderKey),
+                                                            tr("Pellora sessions (*.txt *.json *.plist)"));
+    if (!paths.isEmpty()) rememberFolderOf(kLastImportFolderKey, paths.front());
     importChosenFiles(paths);
 }
 
 void AppDelegate::importChosenFiles(const QStringList& paths) {
     QStringList accepted;
     for (const QString& path : paths) {
-        const QString extension = ui::ADragDropView::pathExtension(path).toLower();
-        if (kAcceptedFileExtensions.contains(extension))
+        if (ui::ADragDropView::extensionAccepted(path, kAcceptedFileExtensions))
             accepted.append(path);
         else
             alerts_.showImportFailedAlert(path, tr("only .txt, .json and .plist files can be imported"));
     }
-    if (accepted.size() == 1)
-        didDropFile(dragView_, accepted.front());
-    else if (!accepted.isEmpty())
-        didDropFiles(dragView_, accepted);
+    didDropFiles(dragView_, accepted);
 }
 
 }  // namespace pellora::app

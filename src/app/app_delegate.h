@@ -1,24 +1,34 @@
 // SPDX-License-Identifier: MIT
 // The application's controller. It wires the window at launch, receives dropped files
-// from the drop view, imports every file of a drop, starts one export when at least one
-// file was imported, and then forgets everything collected. It also keeps the stored
-// export style in step with the three style buttons.
+// from the drop view, has every file of a drop imported off the GUI thread (in order,
+// each failed file's alert shown before the next is read), offers one export when at
+// least one file was imported, and keeps the stored export style in step with the style
+// buttons. The export is rendered into the chosen file only once the user has chosen it.
 #pragma once
 
 #include <QAbstractButton>
-#include <QLabel>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
+#include <chrono>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "app/drop_import.h"
 #include "app/export_style_setting.h"
 #include "app/export_summary.h"
+#include "export/export_style.h"
 #include "import/session_sink.h"
 #include "ui/drop_view.h"
 
+namespace pellora::ui {
+class StatusArea;
+}
 
 namespace pellora::app {
 
@@ -31,36 +41,42 @@ class AppDelegate final : public QObject, public ui::ADragDropViewDelegate {
 public:
     // The accepted extensions of dropped files, lower case, without the dot.
     static const QStringList kAcceptedFileExtensions;
+    // How long a drop runs before its progress is shown.
+    static constexpr std::chrono::milliseconds kProgressDelay{500};
 
     AppDelegate(Alerts& alerts, SavePanel& savePanel, QObject* parent = nullptr);
+    // Waits for files still being read (a cancelled drop's) before it goes.
     ~AppDelegate() override;
 
     // Outlets; the window owns what they point at.
     void setWindow(QWidget* window) { window_ = window; }
     void setDragView(ui::ADragDropView* view) { dragView_ = view; }
-    void setPelloraExportBut(QAbstractButton* button) { pelloraExportBut_ = button; }
-    void setJsonExportBut(QAbstractButton* button) { jsonExportBut_ = button; }
-    void setTxtExportBut(QAbstractButton* button) { txtExportBut_ = button; }
-    void setStatusLabel(QLabel* label) { statusLabel_ = label; }
+    // The style buttons, each named by its style's name in the table of styles.
+    void setExportStyleButtons(const QList<QAbstractButton*>& buttons);
+    void setStatusArea(ui::StatusArea* status);
     // Where unreadable files and failed writes are reported, one line each (standard
     // output unless set).
     void setReportStream(std::ostream& stream) { report_ = &stream; }
+    void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
     // The launch wiring: the drop view's delegate and extensions, the window's close,
     // the window movable by its background, white button titles, the stored style.
     void applicationDidFinishLaunching();
 
+    // A drop begins at once, or after the drop being imported when there is one.
     void didDropFile(ui::ADragDropView* sender, const QString& path) override;
     void didDropFiles(ui::ADragDropView* sender, const QStringList& paths) override;
 
-    // Imports one file into the collections of the current drop. A file that fails is
-    // reported with the import-failed alert (and, when it could not be read, a line on
-    // standard output).
-    bool importFile(const QString& path);
-    // Renders what the drop collected in the stored style and offers it for saving.
-    void exportSessions();
-    // Begins a save dialog for this text; the text is written when the user confirms.
-    void saveExportText(std::string text, const ExportSummary& summary);
+    // Files handed over at launch (pellora FILE...): one drop, under a drop's rules. As a
+    // drag with a file of another extension is refused, so is this: nothing is imported,
+    // and the refused files are reported.
+    void openFiles(const QStringList& paths);
+
+    // True from a drop's start until its save dialog is open (or it ended without one),
+    // including drops waiting their turn.
+    bool importing() const { return drop_ != nullptr || !waitingDrops_.isEmpty(); }
+    // Ends the drop being imported without a save dialog (the Cancel button).
+    void cancelImport();
 
     // The style buttons' action: stores the style named by the sender's object name.
     void setExportStyle(QObject* sender);
@@ -74,13 +90,28 @@ public:
     // alert and the others are still imported.
     void importChosenFiles(const QStringList& paths);
 
+    // What the drop being imported has collected so far.
     const import::DropCollections& collections() const { return collections_; }
+
+signals:
+    // A drop has ended: its save dialog is open, or it imported nothing or was cancelled.
+    void dropFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void finishSave(const QString& path, const std::string& text, const ExportSummary& summary);
+    struct Drop;
+    void startDrop(const QStringList& paths);
+    void readFirstFileWhenAlone(DropImport* import);
+    void deliverRecords(const RecordBatchHandle& batch);
+    void fileImported(qsizetype index, const import::ImportResult& result);
+    void endDrop();
+    void startNextDrop();
+    void showProgress();
+    void exportSessions();
+    void finishSave(const QString& path, std::optional<exporting::ExportStyle> style,
+                    const import::DropCollections& records, const ExportSummary& summary);
     void setStatus(const QString& text);
     void reportLine(const QString& path, const std::string& reason);
 
@@ -88,14 +119,15 @@ private:
     SavePanel& savePanel_;
     StoredExportStyle preference_;
     import::DropCollections collections_;
-    import::SessionSink sink_{collections_, preference_};
+    std::unique_ptr<Drop> drop_;
+    QList<QStringList> waitingDrops_;
+    QTimer progressTimer_;
+    std::chrono::milliseconds progressDelay_ = kProgressDelay;
 
     QPointer<QWidget> window_;
     QPointer<ui::ADragDropView> dragView_;
-    QPointer<QAbstractButton> pelloraExportBut_;
-    QPointer<QAbstractButton> jsonExportBut_;
-    QPointer<QAbstractButton> txtExportBut_;
-    QPointer<QLabel> statusLabel_;
+    QList<QPointer<QAbstractButton>> exportStyleButtons_;
+    QPointer<ui::StatusArea> status_;
     std::ostream* report_;
 };
 

@@ -3,41 +3,41 @@
 
 #include <QCoreApplication>
 
-#include "export/export_style.h"
-#include "export/text_lines.h"
 #include "export/record_windows.h"
+#include "export/text_lines.h"
 
 namespace pellora::app {
 namespace {
-
-void countWindows(const json::Value& record, ExportSummary& summary) {
-    const std::optional<json::Value> windows = exporting::readWindows(record);
-    if (!windows) return;
-    for (const json::Value& window : *windows->asArray()) {
-        if (!window.isObject()) continue;
-        ++summary.windows;
-        const json::Value* tabs = window.find("tabs");
-        if (tabs && tabs->isArray()) summary.tabs += static_cast<qsizetype>(tabs->asArray()->size());
-    }
-}
 
 QString counted(qsizetype n, const char* one, const char* many) {
     return n == 1 ? QCoreApplication::translate("ExportSummary", one)
                   : QCoreApplication::translate("ExportSummary", many).arg(n);
 }
 
+QString sessionsWindowsTabs(const ExportSummary& summary) {
+    return QCoreApplication::translate("ExportSummary", "%1, %2, %3")
+        .arg(counted(summary.sessions, "1 session", "%1 sessions"),
+             counted(summary.windows, "1 window", "%1 windows"), counted(summary.tabs, "1 tab", "%1 tabs"));
+}
+
 }  // namespace
 
-ExportSummary summarizeExport(int style, const import::DropCollections& collections) {
-    ExportSummary summary;
-    const std::optional<exporting::ExportStyle> known = exporting::exportStyleFromStored(style);
-    if (!known) return summary;
-    if (*known != exporting::ExportStyle::Text) {
-        summary.sessions = static_cast<qsizetype>(collections.sessions.size());
-        for (const json::Value& record : collections.sessions) countWindows(record, summary);
-        return summary;
+ExportSummary summarizeRecord(const json::Value& record) {
+    ExportSummary summary{1, 0, 0};
+    const std::optional<json::Value> windows = exporting::readWindows(record);
+    if (!windows) return summary;
+    for (const json::Value& window : *windows->asArray()) {
+        if (!window.isObject()) continue;
+        ++summary.windows;
+        const json::Value* tabs = window.find("tabs");
+        if (tabs && tabs->isArray()) summary.tabs += static_cast<qsizetype>(tabs->asArray()->size());
     }
-    for (const std::string& line : collections.sessionsURLS) {
+    return summary;
+}
+
+ExportSummary summarizeTextLines(std::span<const std::string> lines) {
+    ExportSummary summary;
+    for (const std::string& line : lines) {
         if (line == exporting::kSessionHeader)
             ++summary.sessions;
         else if (line == exporting::kWindowHeader)
@@ -48,11 +48,12 @@ ExportSummary summarizeExport(int style, const import::DropCollections& collecti
     return summary;
 }
 
-QString savedStatusText(const ExportSummary& summary, const QString& fileName) {
-    return QCoreApplication::translate("ExportSummary", "Saved %1, %2, %3 to %4")
-        .arg(counted(summary.sessions, "1 session", "%1 sessions"),
-             counted(summary.windows, "1 window", "%1 windows"),
-             counted(summary.tabs, "1 tab", "%1 tabs"), fileName);
+QString importedStatusText(const ExportSummary& summary) {
+    return QCoreApplication::translate("ExportSummary", "Imported %1").arg(sessionsWindowsTabs(summary));
+}
+
+QString savedStatusText(const ExportSummary& summary) {
+    return QCoreApplication::translate("ExportSummary", "Saved %1 to").arg(sessionsWindowsTabs(summary));
 }
 
 }  // namespace pellora::app

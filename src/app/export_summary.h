@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// How much an export holds, for the status line after a save.
+// How much an export holds, for the status line: counted as the records arrive (a drop's
+// records on the thread that imports them, its text lines where they are made).
 #pragma once
 
 #include <QString>
 
-#include "import/session_sink.h"
+#include <span>
+#include <string>
+
+#include "platform/json_value.h"
 
 namespace pellora::app {
 
@@ -12,14 +16,25 @@ struct ExportSummary {
     qsizetype sessions = 0;
     qsizetype windows = 0;
     qsizetype tabs = 0;
+
+    ExportSummary& operator+=(const ExportSummary& more) {
+        sessions += more.sessions;
+        windows += more.windows;
+        tabs += more.tabs;
+        return *this;
+    }
+    friend bool operator==(const ExportSummary&, const ExportSummary&) = default;
 };
 
-// Counts what the export in the given style holds: the records for the JSON styles
-// (their "windows" texts parsed), the collected lines for the text style, nothing for
-// any other style.
-ExportSummary summarizeExport(int style, const import::DropCollections& collections);
+// One session and the windows and tabs of its "windows" text (the window objects, and the
+// elements of each one's "tabs" array).
+ExportSummary summarizeRecord(const json::Value& record);
+// What the text style's lines hold: their session and window headers and their addresses.
+ExportSummary summarizeTextLines(std::span<const std::string> lines);
 
-// "Saved 3 sessions, 12 windows, 140 tabs to NAME".
-QString savedStatusText(const ExportSummary& summary, const QString& fileName);
+// "Imported 3 sessions, 12 windows, 140 tabs".
+QString importedStatusText(const ExportSummary& summary);
+// "Saved 3 sessions, 12 windows, 140 tabs to": the file name follows on a line of its own.
+QString savedStatusText(const ExportSummary& summary);
 
 }  // namespace pellora::app

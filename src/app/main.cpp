@@ -1,37 +1,44 @@
 // SPDX-License-Identifier: MIT
-// pellora: the desktop converter. One window: drop session files on it, choose where
-// the export goes. Closing the window quits.
+// pellora: the desktop converter. One window: drop session files on it (or name them on
+// the command line), choose where the export goes. Closing the window quits.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QTimer>
 
 #include <cstdio>
 
 #include "app/alerts.h"
-#include "app/app_icon.h"
 #include "app/app_delegate.h"
+#include "app/app_icon.h"
+#include "app/launch_options.h"
 #include "app/main_window.h"
+#include "app/qt_translations.h"
 #include "app/save_panel.h"
 
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Pellora"));
-    QApplication::setApplicationName(QStringLiteral("Pellora"));
-    QApplication::setApplicationVersion(QStringLiteral(PELLORA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral(PELLORA_APP_ID));
-    QApplication::setWindowIcon(pellora::app::applicationIcon());
+namespace {
 
-    // For checking the window's look without a desktop: --screenshot PATH renders the
-    // window into a PNG file and quits.
-    QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Converts saved Pellora browsing sessions."));
-    options.addHelpOption();
-    options.addVersionOption();
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Save a picture of the window to PATH and quit."),
-                                        QStringLiteral("PATH"));
-    options.addOption(screenshot);
-    options.process(application);
+void nameApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Pellora"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pellora"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PELLORA_VERSION));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // --help and --version are answered before the window system is touched: they need no
+    // display.
+    {
+        QCoreApplication asking(argc, argv);
+        nameApplication();
+        pellora::app::answerHelpAndVersion(QCoreApplication::arguments());
+    }
+
+    QApplication application(argc, argv);
+    nameApplication();
+    const pellora::app::LaunchOptions options = pellora::app::readLaunchOptions(QCoreApplication::arguments());
+    QGuiApplication::setDesktopFileName(QStringLiteral(PELLORA_APP_ID));
+    QApplication::setWindowIcon(pellora::app::applicationIcon());
+    pellora::app::installQtTranslations(application, QLocale::system());
 
     pellora::app::MainWindow window;
     pellora::app::MessageBoxAlerts alerts(&window);
@@ -41,8 +48,13 @@ int main(int argc, char** argv) {
     controller.applicationDidFinishLaunching();
     window.show();
 
-    if (options.isSet(screenshot)) {
-        const QString path = options.value(screenshot);
+    if (!options.files.isEmpty()) {
+        QTimer::singleShot(0, &controller, [&controller, files = options.files] { controller.openFiles(files); });
+    }
+    // For checking the window's look without a desktop: --screenshot PATH renders the
+    // window into a PNG file and quits.
+    if (!options.screenshot.isEmpty()) {
+        const QString path = options.screenshot;
         QTimer::singleShot(0, &window, [&window, path] {
             const bool saved = window.grab().save(path, "PNG");
             if (!saved) std::fprintf(stderr, "pellora: could not save %s\n", qPrintable(path));

@@ -1,32 +1,115 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_window.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QRadioButton>
 #include <QShortcut>
 
+#include <span>
+
 #include "app/app_delegate.h"
+#include "export/export_style.h"
 #include "ui_main_window.h"
 
 namespace pellora::app {
+namespace {
 
-MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()) {
+// The first row holds the styles the window has always offered, so that they stay where
+// users know them; the styles added since share the second row.
+constexpr std::size_t kFirstRowStyles = 3;
+
+QString fromTable(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString translatedFromTable(std::string_view text) {
+    return QCoreApplication::translate("ExportStyle", QByteArray(text.data(), static_cast<qsizetype>(text.size())).constData());
+}
+
+// The desktop's keys for `key`, with `usual` among them: a desktop whose key scheme has
+// none for it (some have no Quit) still gets the keys users expect on Linux.
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, const QKeySequence& usual) {
+    QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+    if (!keys.contains(usual)) keys.append(usual);
+    return keys;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), exportStyleGroup_(new QButtonGroup(this)) {
     ui_->setupUi(this);
+    exportStyleGroup_->setObjectName(QStringLiteral("exportStyleGroup"));
+    addExportStyleButtons();
+    updateTitleFont();
+    ui_->dragView->takeDropsOn(this);
+
+    // Closing the window (Ctrl+W) ends the app as quitting (Ctrl+Q) does: there is one window.
+    auto* close = new QShortcut(this);
+    close->setKeys(standardKeys(QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_W)));
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+    auto* quit = new QShortcut(this);
+    quit->setKeys(standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    connect(quit, &QShortcut::activated, qApp, &QCoreApplication::quit);
 }
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::addExportStyleButtons() {
+    const std::span<const exporting::ExportStyleInfo> styles(exporting::kExportStyles);
+    for (std::span<const exporting::ExportStyleInfo> group : {styles.first(kFirstRowStyles), styles.subspan(kFirstRowStyles)}) {
+        // Stretches on both sides centre the row; between the buttons, the row's spacing.
+        auto* row = new QHBoxLayout;
+        row->setSpacing(18);
+        row->addStretch(1);
+        for (const exporting::ExportStyleInfo& info : group) {
+            auto* button = new QRadioButton(translatedFromTable(info.label), ui_->content);
+            button->setObjectName(fromTable(info.name));
+            button->setToolTip(translatedFromTable(info.summary));
+            exportStyleGroup_->addButton(button, exporting::storedValue(info.style));
+            row->addWidget(button);
+        }
+        row->addStretch(1);
+        ui_->exportStyleRows->addLayout(row);
+    }
+}
+
+QList<QAbstractButton*> MainWindow::exportStyleButtons() const {
+    QList<QAbstractButton*> buttons;
+    for (const exporting::ExportStyleInfo& info : exporting::kExportStyles)
+        buttons.append(exportStyleGroup_->button(exporting::storedValue(info.style)));
+    return buttons;
+}
+
+void MainWindow::updateTitleFont() {
+    QFont title = font();
+    if (title.pointSizeF() > 0)
+        title.setPointSizeF(title.pointSizeF() * kTitleScale);
+    else
+        title.setPixelSize(qRound(title.pixelSize() * kTitleScale));
+    title.setBold(true);
+    ui_->titleLabel->setFont(title);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) updateTitleFont();
+    QWidget::changeEvent(event);
+}
+
 ui::ADragDropView* MainWindow::dragView() const { return ui_->dragView; }
+ui::GradientView* MainWindow::gradientView() const { return ui_->gradientView; }
 ui::PatternView* MainWindow::patternView() const { return ui_->patternView; }
-QButtonGroup* MainWindow::exportStyleGroup() const { return ui_->exportStyleGroup; }
+ui::StatusArea* MainWindow::statusArea() const { return ui_->statusArea; }
+QLabel* MainWindow::titleLabel() const { return ui_->titleLabel; }
 
 void MainWindow::connectController(AppDelegate& controller) {
     controller.setWindow(this);
     controller.setDragView(ui_->dragView);
-    controller.setPelloraExportBut(ui_->pellora);
-    controller.setJsonExportBut(ui_->json);
-    controller.setTxtExportBut(ui_->text);
-    controller.setStatusLabel(ui_->statusLabel);
-    connect(ui_->exportStyleGroup, &QButtonGroup::buttonClicked, &controller,
+    controller.setExportStyleButtons(exportStyleButtons());
+    controller.setStatusArea(ui_->statusArea);
+    connect(exportStyleGroup_, &QButtonGroup::buttonClicked, &controller,
             [&controller](QAbstractButton* button) { controller.setExportStyle(button); });
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, &controller, &AppDelegate::chooseFilesToImport);

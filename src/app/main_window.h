@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The single window, as main_window.ui describes it: the gradient and the pattern as
-// the backdrop, the drop zone, the three export-style buttons and a status line.
+// The single window, as main_window.ui lays it out: the gradient and the pattern as the
+// backdrop filling the window at any size, the drop zone, a button for each export style
+// (made from the table of styles, in two centred rows) and the status area. A drag of
+// files is taken anywhere on the window, as if over the drop zone.
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 #include <memory>
 
+class QAbstractButton;
 class QButtonGroup;
+class QLabel;
 
 namespace Ui {
 class MainWindow;
@@ -15,7 +20,9 @@ class MainWindow;
 
 namespace pellora::ui {
 class ADragDropView;
+class GradientView;
 class PatternView;
+class StatusArea;
 }  // namespace pellora::ui
 
 namespace pellora::app {
@@ -26,6 +33,9 @@ class MainWindow final : public QWidget {
     Q_OBJECT
 
 public:
+    // The title's size against the window's font.
+    static constexpr double kTitleScale = 1.6;
+
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -33,11 +43,23 @@ public:
     void connectController(AppDelegate& controller);
 
     ui::ADragDropView* dragView() const;
+    ui::GradientView* gradientView() const;
     ui::PatternView* patternView() const;
-    QButtonGroup* exportStyleGroup() const;
+    ui::StatusArea* statusArea() const;
+    QLabel* titleLabel() const;
+    QButtonGroup* exportStyleGroup() const { return exportStyleGroup_; }
+    // In the order of the table of styles.
+    QList<QAbstractButton*> exportStyleButtons() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
+    void addExportStyleButtons();
+    void updateTitleFont();
+
     std::unique_ptr<Ui::MainWindow> ui_;
+    QButtonGroup* exportStyleGroup_;
 };
 
 }  // namespace pellora::app

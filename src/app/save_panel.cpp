@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/save_panel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -10,25 +11,27 @@
 namespace pellora::app {
 namespace {
 
-const QString kTxtSuffix = QStringLiteral(".txt");
-
-// Makes sure that what the user accepts ends in ".txt" before the dialog checks for an
-// existing file: the dialog adds its default suffix only to names without any, and a
-// dated name such as "... 14.03.22" looks as if it had one.
-class TxtSaveDialog final : public QFileDialog {
+// Makes sure that what the user accepts ends in the suffix before the dialog checks for
+// an existing file: the dialog adds its default suffix only to names without any, and a
+// dated name such as "... 14.03.22" looks as if it had one. (A desktop's own dialog asks
+// its own questions; the suffix is enforced again once it has closed.)
+class SuffixSaveDialog final : public QFileDialog {
 public:
-    using QFileDialog::QFileDialog;
+    SuffixSaveDialog(QWidget* parent, QString suffix) : QFileDialog(parent), suffix_(std::move(suffix)) {}
 
 protected:
     void accept() override {
         const QStringList files = selectedFiles();
         if (files.size() == 1) {
             const QString& chosen = files.front();
-            if (!QFileInfo(chosen).isDir() && !chosen.endsWith(kTxtSuffix, Qt::CaseInsensitive))
-                selectFile(withTxtExtension(chosen));
+            if (!QFileInfo(chosen).isDir() && !chosen.endsWith(suffix_, Qt::CaseInsensitive))
+                selectFile(withSuffix(chosen, suffix_));
         }
         QFileDialog::accept();
     }
+
+private:
+    QString suffix_;
 };
 
 }  // namespace
@@ -47,8 +50,18 @@ QString exportStartFolder() {
     return QDir::homePath();
 }
 
-QString withTxtExtension(const QString& path) {
-    return path.endsWith(kTxtSuffix, Qt::CaseInsensitive) ? path : path + kTxtSuffix;
+QString withSuffix(const QString& path, const QString& suffix) {
+    return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
+}
+
+QString fileTypeFilter(const QString& suffix) {
+    const QString lower = suffix.toLower();
+    const char* kind = lower == QLatin1String(".txt")    ? QT_TRANSLATE_NOOP("SaveDialog", "Text")
+                       : lower == QLatin1String(".html") ? QT_TRANSLATE_NOOP("SaveDialog", "HTML")
+                       : lower == QLatin1String(".md")   ? QT_TRANSLATE_NOOP("SaveDialog", "Markdown")
+                       : lower == QLatin1String(".csv")  ? QT_TRANSLATE_NOOP("SaveDialog", "CSV")
+                                                         : QT_TRANSLATE_NOOP("SaveDialog", "Export");
+    return QStringLiteral("%1 (*%2)").arg(QCoreApplication::translate("SaveDialog", kind), suffix);
 }
 
 void FileDialogSavePanel::beginSave(const SaveRequest& request, SaveCompletion completion) {
@@ -56,23 +69,24 @@ void FileDialogSavePanel::beginSave(const SaveRequest& request, SaveCompletion c
 }
 
 QFileDialog* FileDialogSavePanel::open(const SaveRequest& request, SaveCompletion completion) {
-    auto* dialog = new TxtSaveDialog(parent_);
+    auto* dialog = new SuffixSaveDialog(parent_, request.suffix);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::NonModal);
-    dialog->setWindowTitle(QFileDialog::tr("Save Export"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowTitle(QCoreApplication::translate("SaveDialog", "Save Export"));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilter(QFileDialog::tr("Text (*.txt)"));
-    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    dialog->setNameFilter(fileTypeFilter(request.suffix));
+    dialog->setDefaultSuffix(request.suffix.mid(1));
     dialog->setDirectory(request.startFolder);
     dialog->selectFile(request.defaultName);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, completion = std::move(completion)](int result) {
-        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-            completion(withTxtExtension(dialog->selectedFiles().front()));
-        else
-            completion(std::nullopt);
-    });
+    const QString suffix = request.suffix;
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, suffix, completion = std::move(completion)](int result) {
+                         if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+                             completion(withSuffix(dialog->selectedFiles().front(), suffix));
+                         else
+                             completion(std::nullopt);
+                     });
     dialog->show();
     return dialog;
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The save dialog for an export: not modal, so that further drops can arrive while it
-// is open; each export gets a dialog of its own.
+// is open; each export gets a dialog of its own. What is saved always ends in the export
+// style's suffix.
 #pragma once
 
-#include <QDateTime>
 #include <QFileDialog>
 #include <QString>
 
@@ -13,11 +13,14 @@
 namespace pellora::app {
 
 struct SaveRequest {
-    QString defaultName;   // without extension
+    QString defaultName;  // with the suffix
     QString startFolder;
+    QString suffix = QStringLiteral(".txt");  // what the saved name ends in, the dot included
 };
 
-// The path that the user chose, or nothing when the dialog was cancelled.
+// The path that the user chose, or nothing when the dialog was cancelled. The path may
+// lack the suffix (a desktop's own dialog decides what it hands back): the receiver
+// passes it through withSuffix.
 using SaveCompletion = std::function<void(std::optional<QString> chosenPath)>;
 
 class SavePanel {
@@ -33,10 +36,12 @@ QString defaultExportName(const QString& localDateTime);
 QString defaultExportName();
 // The Desktop folder, or the home folder where there is none.
 QString exportStartFolder();
-// The path with ".txt" appended unless it already ends so (in any letter case).
-QString withTxtExtension(const QString& path);
+// The path with `suffix` appended unless it already ends so (in any letter case).
+QString withSuffix(const QString& path, const QString& suffix);
+// The file dialog's filter for a suffix: "Text (*.txt)", "CSV (*.csv)", ...
+QString fileTypeFilter(const QString& suffix);
 
-// Qt's own file dialog, so that the same rules hold on every desktop.
+// Qt's file dialog, which is the desktop's own where the platform offers one.
 class FileDialogSavePanel final : public SavePanel {
 public:
     explicit FileDialogSavePanel(QWidget* parent = nullptr) : parent_(parent) {}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "import/import_dispatcher.h"
+#include "import/not_json_reason.h"
 #include "import/session_normaliser.h"
 #include "platform/base64.h"
 #include "platform/json_array_stream.h"
@@ -69,7 +70,7 @@ Status importDataUrlBackup(TextBuffer file, SessionSink& sink) {
 
     for (std::size_t s = 0; s < sessions.value().size(); ++s) {
         Result<json::Value> read = sessions.value().next();
-        if (!read) return Error{"the backup's \"data\" is not JSON (" + read.reason() + ")"};
+        if (!read) return Error{notJsonReason("the backup's \"data\"", read.reason())};
         Result<SessionRecord> record = sessionRecord(std::move(read).value(), "session " + std::to_string(s + 1));
         if (!record) return record.error();
         sink.addSessionRecord(std::move(record).value());

@@ -2,6 +2,7 @@
 #include "import/import_dispatcher.h"
 
 #include "import/data_url_backup_importer.h"
+#include "import/not_json_reason.h"
 #include "import/property_list_importer.h"
 #include "import/sessions_document_importer.h"
 #include "platform/json_array_stream.h"
@@ -86,13 +87,13 @@ ImportResult importFile(const std::filesystem::path& path, FileKind kind, Sessio
         return fromStatus(importSessionsDocument(std::move(file).value(), sink));
 
     Result<json::ArrayStream> records = json::ArrayStream::open(std::move(file).value());
-    if (!records) return refused("the file is not JSON (" + records.reason() + ")");
+    if (!records) return refused(notJsonReason("the file", records.reason()));
     if (records.value().size() == 0 || !records.value().allObjects())
         return fromStatus(refuseArrayDocument(records.value().size(), records.value().allObjects()));
 
     for (std::size_t i = 0; i < records.value().size(); ++i) {
         Result<json::Value> record = records.value().next();
-        if (!record) return refused("the file is not JSON (" + record.reason() + ")");
+        if (!record) return refused(notJsonReason("the file", record.reason()));
         if (record.value().asObject()->empty()) return refused("record " + std::to_string(i + 1) + " is an empty object");
         if (!record.value().find("name")) return refused("record " + std::to_string(i + 1) + " has no \"name\"");
         sink.addSessionRecord(std::move(record).value(), RecordOrigin::Native);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "import/not_json_reason.h"
 #include "import/session_normaliser.h"
 #include "platform/json_array_stream.h"
 #include "platform/json_object_stream.h"
@@ -83,17 +84,17 @@ Status importSessionsDocument(std::string_view text, SessionSink& sink) {
 Status importSessionsDocument(TextBuffer text, SessionSink& sink) {
     if (json::startsWithArray(text.text())) {
         Result<json::ArrayStream> array = json::ArrayStream::open(std::move(text));
-        if (!array) return Error{"the file is not JSON (" + array.reason() + ")"};
+        if (!array) return Error{notJsonReason("the file", array.reason())};
         return refuseArrayDocument(array.value().size(), array.value().allObjects());
     }
     if (!json::startsWithObject(text.text())) {
         // Neither an array nor an object: parse() says why it is no JSON document.
         const Result<json::Value> parsed = json::parse(std::move(text));
-        return Error{"the file is not JSON (" + (parsed ? std::string("no array or object") : parsed.reason()) + ")"};
+        return Error{notJsonReason("the file", parsed ? std::string("no array or object") : parsed.reason())};
     }
 
     Result<json::ObjectStream> opened = json::ObjectStream::open(std::move(text));
-    if (!opened) return Error{"the file is not JSON (" + opened.reason() + ")"};
+    if (!opened) return Error{notJsonReason("the file", opened.reason())};
     json::ObjectStream& document = opened.value();
     if (document.size() == 0) return Error{"the JSON object is empty"};
     const std::optional<std::size_t> sessions = document.find("sessions");
@@ -103,7 +104,7 @@ Status importSessionsDocument(TextBuffer text, SessionSink& sink) {
 
     for (std::size_t s = 0; s < *count; ++s) {
         Result<json::Value> read = document.nextElement(*sessions);
-        if (!read) return Error{"the file is not JSON (" + read.reason() + ")"};
+        if (!read) return Error{notJsonReason("the file", read.reason())};
         Result<SessionRecord> record = sessionRecord(std::move(read).value(), sessionLabel(s));
         if (!record) return record.error();
         sink.addSessionRecord(std::move(record).value());

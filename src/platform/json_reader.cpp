@@ -2,6 +2,7 @@
 #include "platform/json_reader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -44,6 +45,29 @@ char firstSignificantCharacter(std::string_view text) {
     return start == std::string_view::npos ? '\0' : text[start];
 }
 
+// Why a text is not JSON, in words a user reads: the common mistakes by name, the rest in
+// the parser's own words.
+std::string plainly(simdjson::error_code code) {
+    switch (code) {
+        case simdjson::TAPE_ERROR: return "a comma, colon, bracket or brace is missing or out of place";
+        case simdjson::STRING_ERROR: return "a quoted text is not written correctly";
+        case simdjson::UNCLOSED_STRING: return "a quoted text is never closed";
+        case simdjson::UNESCAPED_CHARS: return "a quoted text holds a line break or another control character";
+        case simdjson::T_ATOM_ERROR:
+        case simdjson::F_ATOM_ERROR:
+        case simdjson::N_ATOM_ERROR: return "a word other than true, false or null";
+        case simdjson::NUMBER_ERROR: return "a number is not written correctly";
+        case simdjson::NUMBER_OUT_OF_RANGE: return "a number is too large";
+        case simdjson::INCOMPLETE_ARRAY_OR_OBJECT: return "the brackets and braces do not pair up";
+        case simdjson::TRAILING_CONTENT: return "there is text after the end of the document";
+        default: break;
+    }
+    std::string words = simdjson::error_message(code);
+    if (!words.empty()) words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+    while (!words.empty() && (words.back() == '.' || words.back() == ' ')) words.pop_back();
+    return words;
+}
+
 Error parseError(simdjson::error_code code) {
     switch (code) {
         case simdjson::UTF8_ERROR: return Error{"not valid UTF-8"};
@@ -51,7 +75,7 @@ Error parseError(simdjson::error_code code) {
         case simdjson::EMPTY: return Error{"not JSON: the text is empty"};
         case simdjson::CAPACITY: return Error{"JSON document too large"};
         case simdjson::MEMALLOC: return Error{"out of memory reading JSON"};
-        default: return Error{std::string("not valid JSON (") + simdjson::error_message(code) + ")"};
+        default: return Error{"not valid JSON: " + plainly(code)};
     }
 }
 
@@ -313,7 +337,7 @@ Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view
 
 Status checkNothingFollows(simdjson::ondemand::document& document) {
     if (document.current_location().error() != simdjson::OUT_OF_BOUNDS)
-        return Error{"not valid JSON (text after the end of the document)"};
+        return Error{"not valid JSON: " + plainly(simdjson::TRAILING_CONTENT)};
     return {};
 }
 

@@ -33,6 +33,7 @@ constexpr std::array<ArrowPlacement, 4> kArrows{{
 }};
 
 constexpr double kHighlightedAlpha = 0.5;
+constexpr double kHoveredAlpha = 0.35;
 constexpr double kIdleAlpha = 0.2;
 
 }  // namespace
@@ -60,18 +61,18 @@ QString ADragDropView::pathExtension(const QString& path) {
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
+bool ADragDropView::extensionAccepted(const QString& path, const QStringList& accepted) {
+    // Canonically equivalent texts are equal: compare both in one normal form.
+    const QString extension = pathExtension(path).toLower().normalized(QString::NormalizationForm_C);
+    return std::any_of(accepted.cbegin(), accepted.cend(), [&](const QString& one) {
+        return one.normalized(QString::NormalizationForm_C) == extension;
+    });
+}
+
 bool ADragDropView::extensionsAccepted(const QStringList& paths) const {
     if (paths.isEmpty()) return false;
-    for (const QString& path : paths) {
-        // Canonically equivalent texts are equal: compare both in one normal form.
-        const QString extension = pathExtension(path).toLower().normalized(QString::NormalizationForm_C);
-        const bool found = std::any_of(acceptedFileExtensions_.cbegin(), acceptedFileExtensions_.cend(),
-                                       [&](const QString& accepted) {
-                                           return accepted.normalized(QString::NormalizationForm_C) == extension;
-                                       });
-        if (!found) return false;
-    }
-    return true;
+    return std::all_of(paths.cbegin(), paths.cend(),
+                       [this](const QString& path) { return extensionAccepted(path, acceptedFileExtensions_); });
 }
 
 bool ADragDropView::checkExtension(const QMimeData* drag) const {
@@ -171,6 +172,35 @@ void ADragDropView::mouseReleaseEvent(QMouseEvent* event) {
     if (click) emit clicked();
 }
 
+void ADragDropView::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ADragDropView::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void ADragDropView::takeDropsOn(QWidget* area) {
+    if (!area || area == this) return;
+    area->setAcceptDrops(true);
+    area->installEventFilter(this);
+}
+
+bool ADragDropView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter: dragEnterEvent(static_cast<QDragEnterEvent*>(event)); return true;
+    case QEvent::DragMove: dragMoveEvent(static_cast<QDragMoveEvent*>(event)); return true;
+    case QEvent::DragLeave: dragLeaveEvent(static_cast<QDragLeaveEvent*>(event)); return true;
+    case QEvent::Drop: dropEvent(static_cast<QDropEvent*>(event)); return true;
+    default: return QWidget::eventFilter(watched, event);
+    }
+}
+
 QPainterPath ADragDropView::emblem() {
     QPainterPath outline;
     outline.moveTo(kArrowOutline[0]);
@@ -198,7 +228,8 @@ void ADragDropView::paintEvent(QPaintEvent*) {
     painter.scale(1, -1);
 
     QColor colour(Qt::white);
-    colour.setAlphaF(static_cast<float>(highlight_ ? kHighlightedAlpha : kIdleAlpha));
+    const double alpha = highlight_ ? kHighlightedAlpha : hovered_ ? kHoveredAlpha : kIdleAlpha;
+    colour.setAlphaF(static_cast<float>(alpha));
     painter.fillPath(emblem(), colour);
 }
 

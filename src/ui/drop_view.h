@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The drop zone: takes a drag of files, checks every file's extension against the
-// accepted list, shows by the brightness of its emblem whether a drag is over it, and
-// hands the dropped files to its delegate. It knows nothing of sessions.
+// accepted list, shows by the brightness of its emblem whether a drag is over it (or,
+// less bright, the pointer, since a click chooses files), and hands the dropped files to
+// its delegate. Other widgets, such as the whole window, can take drags on its behalf.
+// It knows nothing of sessions.
 #pragma once
 
 #include <QPainterPath>
@@ -43,7 +45,13 @@ public:
     static QPainterPath emblem();
 
     bool highlight() const { return highlight_; }
+    bool hovered() const { return hovered_; }
     bool fileTypeIsOk() const { return fileTypeIsOk_; }
+
+    // Drags over `area` (typically the window that holds the view) are taken as drags over
+    // the view: same checks, same highlight, same delivery. Drags reach `area` wherever
+    // the widget under the pointer does not take drops itself.
+    void takeDropsOn(QWidget* area);
 
     // The drag's local file paths in order; empty when the drag carries no file URLs
     // or any of its URLs is not a local file.
@@ -53,6 +61,9 @@ public:
     // True when every path's lower-cased extension is in the accepted list (and there
     // is at least one path).
     bool extensionsAccepted(const QStringList& paths) const;
+    // True when the path's lower-cased extension is in `accepted` (compared in one
+    // Unicode normal form).
+    static bool extensionAccepted(const QString& path, const QStringList& accepted);
     bool checkExtension(const QMimeData* drag) const;
 
     // The drag callbacks. The Qt events below call them; they are public so that the
@@ -80,6 +91,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a drop delivers; `accepted` is the answer to the drag source.
@@ -90,6 +104,7 @@ private:
     DropPlan planDrop(const QMimeData* drag) const;
 
     bool highlight_ = false;
+    bool hovered_ = false;
     bool fileTypeIsOk_ = false;
     QStringList acceptedFileExtensions_;
     ADragDropViewDelegate* delegate_ = nullptr;

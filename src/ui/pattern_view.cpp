@@ -45,7 +45,17 @@ void PatternView::paintEvent(QPaintEvent*) {
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     // Each outline is stroked on its own, so that where outlines cross they add up.
-    for (const QRectF& outline : kOutlines) painter.drawRect(outline);
+    const int w = kTileSize.width();
+    const int h = kTileSize.height();
+    for (int y = 0; y < height(); y += h) {
+        for (int x = 0; x < width(); x += w) {
+            painter.save();
+            painter.translate(x, y);
+            painter.setClipRect(QRect(0, 0, w, h));
+            for (const QRectF& outline : kOutlines) painter.drawRect(outline);
+            painter.restore();
+        }
+    }
 }
 
 }  // namespace pellora::ui

@@ -2,7 +2,6 @@
 // The controller's handling of a drop, with the alerts and the save dialog replaced:
 // which files raise the import-failed alert, when a save dialog opens and what it
 // saves, what a save does with the user's answer, and that every drop starts afresh.
-#include <QLabel>
 #include <QSettings>
 #include <QtTest>
 
@@ -10,10 +9,14 @@
 
 #include "app/app_delegate.h"
 #include "app/export_style_setting.h"
+#include "export/export_renderer.h"
+#include "export/text_lines.h"
 #include "platform/json_reader.h"
 #include "test_support.h"
+#include "ui/status_area.h"
 
 using pellora::app::AppDelegate;
+using pellora::testing::dropsFinished;
 using pellora::testing::PendingSavePanel;
 using pellora::testing::RecordingAlerts;
 
@@ -50,6 +53,11 @@ private slots:
     void saveDialogIsPrepared();
     void chosenFiles_data();
     void chosenFiles();
+    void saveNameEndsInTheStylesSuffix_data();
+    void saveNameEndsInTheStylesSuffix();
+    void saveDialogStartsWhereTheLastSaveWent();
+    void filesFromTheCommandLine_data();
+    void filesFromTheCommandLine();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -58,7 +66,7 @@ private:
     RecordingAlerts alerts_;
     PendingSavePanel panel_;
     std::ostringstream report_;
-    QLabel status_;
+    pellora::ui::StatusArea status_;
     std::unique_ptr<AppDelegate> controller_;
 };
 
@@ -77,7 +85,7 @@ void AppDelegateTest::init() {
     status_.clear();
     controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
     controller_->setReportStream(report_);
-    controller_->setStatusLabel(&status_);
+    controller_->setStatusArea(&status_);
 }
 
 QString AppDelegateTest::write(const QString& name, const QByteArray& bytes) {
@@ -128,6 +136,7 @@ void AppDelegateTest::dropHandling() {
         controller_->didDropFile(nullptr, paths.front());
     else
         controller_->didDropFiles(nullptr, paths);
+    QVERIFY(dropsFinished(*controller_));
 
     QCOMPARE(alerts_.importFailed.size(), static_cast<std::size_t>(alerted.size()));
     for (qsizetype i = 0; i < alerted.size(); ++i) {
@@ -159,6 +168,7 @@ void AppDelegateTest::unreadableFileIsPrintedAndAlerted() {
     const QString good = write("good.json", "[{\"name\":\"G\"}]");
 
     controller_->didDropFiles(nullptr, {bad, good});
+    QVERIFY(dropsFinished(*controller_));
 
     const std::string printed = report_.str();
     QCOMPARE(std::count(printed.begin(), printed.end(), '\n'), 1);
@@ -190,6 +200,7 @@ void AppDelegateTest::exportFollowsTheStoredStyle() {
 
     storeStyle(style);
     controller_->didDropFile(nullptr, write("tabs.json", kTabsRecord));
+    QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
     const QString target = dir_->filePath("out.txt");
     panel_.close(0, target);
@@ -212,6 +223,7 @@ void AppDelegateTest::exportFollowsTheStoredStyle() {
 
 void AppDelegateTest::secondDropWhileADialogIsOpen() {
     controller_->didDropFile(nullptr, write("a.json", "[{\"name\":\"A\"}]"));
+    QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
 
     // The user picks the text style while the first dialog is still open.
@@ -219,6 +231,7 @@ void AppDelegateTest::secondDropWhileADialogIsOpen() {
     textButton.setObjectName("text");
     controller_->setExportStyle(&textButton);
     controller_->didDropFile(nullptr, write("b.json", kTabsRecord));
+    QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 2u);
 
     // Each saves its own text, in whatever order they are closed.
@@ -251,6 +264,7 @@ void AppDelegateTest::saving() {
 
     QVERIFY(QDir(dir_->path()).mkdir("folder.txt"));
     controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    QVERIFY(dropsFinished(*controller_));
     const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     panel_.close(0, chosen.isEmpty() ? std::nullopt : std::optional<QString>(dir_->filePath(chosen)));
 
@@ -277,9 +291,11 @@ void AppDelegateTest::saving() {
 
 void AppDelegateTest::saveDialogIsPrepared() {
     controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
     const pellora::app::SaveRequest& request = panel_.open[0].request;
-    static const QRegularExpression dated("^Pellora - \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$");
+    // The stored style is the first launch's, Pellora: its suffix ends the proposed name.
+    static const QRegularExpression dated("^Pellora - \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}\\.txt$");
     QVERIFY2(dated.match(request.defaultName).hasMatch(), qPrintable(request.defaultName));
     QCOMPARE(request.startFolder, pellora::app::exportStartFolder());
 }
@@ -307,10 +323,122 @@ void AppDelegateTest::chosenFiles() {
     QStringList paths;
     for (const QString& name : names) paths.append(write(name, "[{\"name\":\"A\"}]"));
     controller_->importChosenFiles(paths);
+    QVERIFY(dropsFinished(*controller_));
 
     QStringList alertedNames;
     for (const auto& shown : alerts_.importFailed) alertedNames.append(QFileInfo(shown.path).fileName());
     QCOMPARE(alertedNames, alerted);
+    QCOMPARE(panel_.open.size(), saved.isNull() ? 0u : 1u);
+    if (!saved.isNull()) {
+        panel_.close(0, dir_->filePath("out.txt"));
+        QCOMPARE(readAll(dir_->filePath("out.txt")), saved);
+    }
+}
+
+void AppDelegateTest::saveNameEndsInTheStylesSuffix_data() {
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("pellora") << 0 << ".txt" << "out" << "out.txt";
+    QTest::newRow("readable json, upper case kept") << 1 << ".txt" << "out.TXT" << "out.TXT";
+    QTest::newRow("text, other extension") << 2 << ".txt" << "out.csv" << "out.csv.txt";
+    QTest::newRow("bookmarks") << 3 << ".html" << "out" << "out.html";
+    QTest::newRow("bookmarks, .txt is not its suffix") << 3 << ".html" << "out.txt" << "out.txt.html";
+    QTest::newRow("markdown, upper case kept") << 4 << ".md" << "Notes.MD" << "Notes.MD";
+    QTest::newRow("links") << 5 << ".txt" << "links" << "links.txt";
+    QTest::newRow("csv") << 6 << ".csv" << "table" << "table.csv";
+    QTest::newRow("csv, dated name") << 6 << ".csv" << "Pellora - 2026-12-15 14.03.22"
+                                     << "Pellora - 2026-12-15 14.03.22.csv";
+    QTest::newRow("no such style: .txt") << 7 << ".txt" << "out" << "out.txt";
+}
+
+void AppDelegateTest::saveNameEndsInTheStylesSuffix() {
+    QFETCH(int, style);
+    QFETCH(QString, suffix);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+
+    storeStyle(style);
+    controller_->didDropFile(nullptr, write("tabs.json", kTabsRecord));
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(panel_.open.size(), 1u);
+    const pellora::app::SaveRequest& request = panel_.open[0].request;
+    QVERIFY2(request.defaultName.startsWith("Pellora - ") && request.defaultName.endsWith(suffix),
+             qPrintable(request.defaultName));
+    QCOMPARE(request.suffix, suffix);
+
+    panel_.close(0, dir_->filePath(chosen));
+    QVERIFY2(QFileInfo::exists(dir_->filePath(written)), qPrintable(written));
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 2);  // the input and the export
+    // What is written is the export renderer's text for the record in that style.
+    const auto records = pellora::json::parse(kTabsRecord.toStdString());
+    QVERIFY(records);
+    std::vector<std::string> lines;
+    for (const auto& record : *records.value().asArray()) pellora::exporting::appendTextLines(record, lines);
+    const std::string expected = pellora::exporting::renderExportText(
+        pellora::exporting::exportStyleFromStored(style), *records.value().asArray(), lines);
+    QCOMPARE(readAll(dir_->filePath(written)), QByteArray::fromStdString(expected));
+}
+
+void AppDelegateTest::saveDialogStartsWhereTheLastSaveWent() {
+    QVERIFY(QDir(dir_->path()).mkpath("exports/new"));
+    const QString input = write("in.json", "[{\"name\":\"A\"}]");
+    controller_->didDropFile(nullptr, input);
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(panel_.open[0].request.startFolder, pellora::app::exportStartFolder());
+    panel_.close(0, dir_->filePath("exports/new/out"));
+
+    controller_->didDropFile(nullptr, input);
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(panel_.open[1].request.startFolder, dir_->filePath("exports/new"));
+    // A cancelled dialog leaves the remembered folder as it was.
+    panel_.close(1, std::nullopt);
+    controller_->didDropFile(nullptr, input);
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(panel_.open[2].request.startFolder, dir_->filePath("exports/new"));
+
+    // A folder that has gone since is not offered.
+    QVERIFY(QDir(dir_->filePath("exports")).removeRecursively());
+    controller_->didDropFile(nullptr, input);
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(panel_.open[3].request.startFolder, pellora::app::exportStartFolder());
+}
+
+void AppDelegateTest::filesFromTheCommandLine_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArray>("saved");  // null: nothing imported
+    QTest::addColumn<QStringList>("reported");
+
+    QTest::newRow("one file") << QStringList{"a.json"} << QByteArray("[{\"name\":\"a.json\"}]") << QStringList{};
+    QTest::newRow("three files, in order") << QStringList{"c.plist.txt", "a.json", "b.TXT"}
+                                           << QByteArray("[{\"name\":\"c.plist.txt\"},{\"name\":\"a.json\"},"
+                                                         "{\"name\":\"b.TXT\"}]")
+                                           << QStringList{};
+    // As a drag holding a file of another kind is refused, so is the whole line.
+    QTest::newRow("a refused file refuses all") << QStringList{"a.json", "b.pdf"} << QByteArray()
+                                                << QStringList{"b.pdf"};
+}
+
+void AppDelegateTest::filesFromTheCommandLine() {
+    QFETCH(QStringList, names);
+    QFETCH(QByteArray, saved);
+    QFETCH(QStringList, reported);
+
+    // Named relative to the working folder, as a shell passes them.
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    for (const QString& name : names) write(name, "[{\"name\":\"" + name.toUtf8() + "\"}]");
+    controller_->openFiles(names);
+    QVERIFY(QDir::setCurrent(workingFolder));
+    QVERIFY(dropsFinished(*controller_));
+
+    QVERIFY(alerts_.importFailed.empty());
+    QStringList printed;
+    for (const QString& line : QString::fromStdString(report_.str()).split('\n', Qt::SkipEmptyParts))
+        printed.append(QFileInfo(line.section(": ", 0, 0)).fileName());
+    QCOMPARE(printed, reported);
     QCOMPARE(panel_.open.size(), saved.isNull() ? 0u : 1u);
     if (!saved.isNull()) {
         panel_.close(0, dir_->filePath("out.txt"));

@@ -54,6 +54,7 @@ private slots:
     void gradientSwallowsClicks();
     void patternOutlines_data();
     void patternOutlines();
+    void patternRepeatsInALargerView();
 };
 
 void BackgroundViewsTest::gradientRunsCornerToCorner_data() {
@@ -142,6 +143,28 @@ void BackgroundViewsTest::patternOutlines() {
     for (int i = 0; i < layers; ++i) expected += (255 - expected) * PatternView::kStrokeAlpha;
     QVERIFY2(std::abs(pixel.red() - expected) <= 1.5, qPrintable(describe(pixel)));
     QCOMPARE(pixel.red(), pixel.blue());
+}
+
+void BackgroundViewsTest::patternRepeatsInALargerView() {
+    // The scatter is a tile: a view of two by two tiles shows the first tile as a view of
+    // one tile does, and the same again one tile to the right and one tile up.
+    PatternView view;
+    const QSize tile = PatternView::kTileSize;
+    const QImage one = pellora::testing::renderOverBlack(view, tile);
+    const QImage four = pellora::testing::renderOverBlack(view, tile * 2);
+    int differences = 0;
+    for (int y = 0; y < tile.height(); ++y) {
+        for (int x = 0; x < tile.width(); ++x) {
+            const QColor first = pixelFromBottom(one, x, y);
+            if (pixelFromBottom(four, x, y) != first) ++differences;
+            if (pixelFromBottom(four, x + tile.width(), y) != first) ++differences;
+            if (pixelFromBottom(four, x, y + tile.height()) != first) ++differences;
+            if (pixelFromBottom(four, x + tile.width(), y + tile.height()) != first) ++differences;
+        }
+    }
+    QCOMPARE(differences, 0);
+    // And it is not empty up there: the bottom edge of outline 1, one tile up.
+    QVERIFY(pixelFromBottom(four, 60, 186 + tile.height()).red() > 0);
 }
 
 QTEST_MAIN(BackgroundViewsTest)

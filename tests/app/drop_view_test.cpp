@@ -79,6 +79,9 @@ private slots:
     void dropWithoutDelegateDoesNothing();
     void emblemShowsTheDrag_data();
     void emblemShowsTheDrag();
+    void dragsOverAnotherWidgetAreTheViews_data();
+    void dragsOverAnotherWidgetAreTheViews();
+    void emblemShowsThePointer();
 };
 
 void DropViewTest::extensionCheck_data() {
@@ -289,6 +292,85 @@ void DropViewTest::emblemShowsTheDrag() {
     if (within(middle)) QCOMPARE(pellora::testing::pixelFromBottom(highlighted, middle.x(), middle.y()), QColor(Qt::black));
     // Nothing but the emblem: the top-right corner of a large view stays black.
     QCOMPARE(highlighted.pixelColor(size.width() - 1, 0), QColor(Qt::black));
+}
+
+void DropViewTest::dragsOverAnotherWidgetAreTheViews_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QList<QStringList>>("delivered");
+
+    QTest::newRow("one file") << QStringList{"/tmp/a.json"} << true << QList<QStringList>{{"/tmp/a.json"}};
+    QTest::newRow("two files") << QStringList{"/tmp/a.json", "/tmp/b.plist"} << true
+                               << QList<QStringList>{{"/tmp/a.json", "/tmp/b.plist"}};
+    QTest::newRow("a refused file refuses all") << QStringList{"/tmp/a.json", "/tmp/b.pdf"} << false
+                                                << QList<QStringList>{};
+}
+
+void DropViewTest::dragsOverAnotherWidgetAreTheViews() {
+    QFETCH(QStringList, files);
+    QFETCH(bool, accepted);
+    QFETCH(QList<QStringList>, delivered);
+
+    // The events go to the area, as Qt sends them to the nearest widget that takes drops.
+    QWidget area;
+    auto* view = new ADragDropView(&area);
+    view->setAcceptedFileExtensions(kAccepted);
+    RecordingDelegate delegate;
+    view->setDelegate(&delegate);
+    view->takeDropsOn(&area);
+    QVERIFY(area.acceptDrops());
+    const auto mime = fileDrag(files);
+
+    QDragEnterEvent entering(kInside, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&area, &entering);
+    QVERIFY(entering.isAccepted());
+    QVERIFY(view->highlight());  // the emblem brightens wherever the drag is
+    QDragMoveEvent moving(kInside, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&area, &moving);
+    QCOMPARE(moving.isAccepted(), accepted);
+
+    QDragLeaveEvent leaving;
+    QCoreApplication::sendEvent(&area, &leaving);
+    QVERIFY(!view->highlight());
+
+    QCoreApplication::sendEvent(&area, &entering);
+    QDropEvent dropping(QPointF(kInside), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&area, &dropping);
+    QCoreApplication::processEvents();
+    QVERIFY(!view->highlight());
+    QList<QStringList> got = delegate.singleDrops;
+    got.append(delegate.multipleDrops);
+    QCOMPARE(got, delivered);
+}
+
+void DropViewTest::emblemShowsThePointer() {
+    ADragDropView view;
+    QCOMPARE(view.cursor().shape(), Qt::PointingHandCursor);
+    const QSize size(160, 160);
+    const QPoint firstShaft(25, 127);  // inside an arrow, from the bottom-left corner
+    auto level = [&] {
+        const QImage image = pellora::testing::renderOverBlack(view, size);
+        return qRound(pellora::testing::pixelFromBottom(image, firstShaft.x(), firstShaft.y()).red() / 255.0 * 100);
+    };
+    const int idle = level();
+
+    QEnterEvent entering(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+    QCoreApplication::sendEvent(&view, &entering);
+    QVERIFY(view.hovered());
+    const int hovered = level();
+    // A drag over it is brighter still.
+    const auto mime = fileDrag({"/tmp/a.json"});
+    view.draggingEntered(mime.get());
+    const int dragged = level();
+    view.draggingExited();
+
+    QEvent leaving(QEvent::Leave);
+    QCoreApplication::sendEvent(&view, &leaving);
+    QVERIFY(!view.hovered());
+    QCOMPARE(idle, 20);
+    QCOMPARE(hovered, 35);
+    QCOMPARE(dragged, 50);
+    QCOMPARE(level(), idle);
 }
 
 QTEST_MAIN(DropViewTest)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window as the app launches it: the stored export style and its three buttons,
+// The window as the app launches it: the stored export style and its buttons (the three
+// original ones first, then the styles added since, all made from the table of styles),
 // and the rest of the launch wiring.
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -10,6 +11,7 @@
 #include "app/app_delegate.h"
 #include "app/export_style_setting.h"
 #include "app/main_window.h"
+#include "export/export_style.h"
 #include "test_support.h"
 #include "ui/pattern_view.h"
 #include "ui/drop_view.h"
@@ -44,6 +46,7 @@ private slots:
     void clickStoresAtOnce();
     void foreignSenderStoresNothing();
     void launchWiring();
+    void buttonsComeFromTheTable();
 
 private:
     void launch();
@@ -86,6 +89,10 @@ void ExportStyleTest::restoredAtLaunch_data() {
     QTest::newRow("pellora") << QVariant(0) << "pellora" << "0";
     QTest::newRow("readable json") << QVariant(1) << "json" << "1";
     QTest::newRow("text") << QVariant(2) << "text" << "2";
+    QTest::newRow("bookmarks") << QVariant(3) << "bookmarks" << "3";
+    QTest::newRow("markdown") << QVariant(4) << "markdown" << "4";
+    QTest::newRow("links") << QVariant(5) << "links" << "5";
+    QTest::newRow("csv") << QVariant(6) << "csv" << "6";
     QTest::newRow("unknown value stays") << QVariant(7) << QString() << "7";
     QTest::newRow("negative value stays") << QVariant(-1) << QString() << "-1";
 }
@@ -115,6 +122,12 @@ void ExportStyleTest::clickStoresAtOnce_data() {
     QTest::newRow("text") << QStringList{"text"} << "2";
     QTest::newRow("text, then pellora") << QStringList{"text", "pellora"} << "0";
     QTest::newRow("json twice") << QStringList{"json", "json"} << "1";
+    QTest::newRow("bookmarks") << QStringList{"bookmarks"} << "3";
+    QTest::newRow("markdown") << QStringList{"markdown"} << "4";
+    QTest::newRow("links") << QStringList{"links"} << "5";
+    QTest::newRow("csv") << QStringList{"csv"} << "6";
+    QTest::newRow("csv, then text") << QStringList{"csv", "text"} << "2";
+    QTest::newRow("text, then markdown") << QStringList{"text", "markdown"} << "4";
 }
 
 void ExportStyleTest::clickStoresAtOnce() {
@@ -155,7 +168,7 @@ void ExportStyleTest::launchWiring() {
     QCOMPARE(window_->dragView()->acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
     QCOMPARE(window_->dragView()->delegate(), controller_.get());
     QVERIFY(window_->exportStyleGroup()->exclusive());
-    QCOMPARE(window_->exportStyleGroup()->buttons().size(), 3);
+    QCOMPARE(window_->exportStyleGroup()->buttons().size(), 7);
 
     // White titles; the text and the rest of the look stay.
     const QFont font = QRadioButton().font();
@@ -166,10 +179,47 @@ void ExportStyleTest::launchWiring() {
         QCOMPARE(button->font(), font);
     }
 
-    // The whole pattern and the emblem fit in the window.
+    // The whole pattern and the emblem fit in the window (laid out once it is shown).
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QCOMPARE(window_->patternView()->size(), window_->size());
     QVERIFY(window_->width() >= 476 && window_->height() >= 375);
     QVERIFY(window_->dragView()->width() >= 146 && window_->dragView()->height() >= 146);
+}
+
+void ExportStyleTest::buttonsComeFromTheTable() {
+    launch();
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    const QList<QAbstractButton*> buttons = window_->exportStyleButtons();
+    QCOMPARE(buttons.size(), static_cast<qsizetype>(pellora::exporting::kExportStyles.size()));
+    const QStringList names{"pellora", "json", "text", "bookmarks", "markdown", "links", "csv"};
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const auto& info = pellora::exporting::kExportStyles[static_cast<std::size_t>(i)];
+        QAbstractButton* button = buttons[i];
+        QCOMPARE(button->objectName(), names[i]);
+        QCOMPARE(button->text(), QString::fromUtf8(info.label.data(), static_cast<qsizetype>(info.label.size())));
+        QCOMPARE(button->toolTip(), QString::fromUtf8(info.summary.data(), static_cast<qsizetype>(info.summary.size())));
+        QCOMPARE(window_->exportStyleGroup()->checkedButton() == button, i == 0);
+    }
+
+    // The three original buttons share the first row, left to right; the others the
+    // second row, below it. Each row is centred in the window, its gaps equal.
+    auto row = [&](qsizetype from, qsizetype to) { return buttons.mid(from, to - from); };
+    for (const QList<QAbstractButton*>& group : {row(0, 3), row(3, 7)}) {
+        const int y = group.front()->geometry().center().y();
+        for (QAbstractButton* button : group) QCOMPARE(button->geometry().center().y(), y);
+        for (qsizetype i = 1; i < group.size(); ++i) {
+            const int gap = group[i]->geometry().left() - group[i - 1]->geometry().right();
+            QVERIFY(gap > 0);
+            QCOMPARE(gap, group[1]->geometry().left() - group[0]->geometry().right());
+        }
+        const QPoint left = group.front()->mapTo(window_.get(), QPoint(0, 0));
+        const QPoint right = group.back()->mapTo(window_.get(), QPoint(group.back()->width(), 0));
+        QVERIFY2(std::abs(left.x() - (window_->width() - right.x())) <= 1,
+                 qPrintable(QString("%1 .. %2 of %3").arg(left.x()).arg(right.x()).arg(window_->width())));
+    }
+    QVERIFY(buttons[3]->geometry().top() > buttons[0]->geometry().bottom());
 }
 
 QTEST_MAIN(ExportStyleTest)

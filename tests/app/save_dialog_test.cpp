@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The real save dialog (Qt's own file dialog): what it proposes, that it does not block,
-// that what is saved always ends in ".txt", and that cancelling writes nothing.
+// The real save dialog (Qt's file dialog; without a desktop, Qt's own): what it proposes,
+// that it does not block, that what is saved always ends in the export style's suffix
+// (".txt" for the original styles), and that cancelling writes nothing.
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -51,6 +52,8 @@ private slots:
     void startFolder();
     void savedNameEndsInTxt_data();
     void savedNameEndsInTxt();
+    void savedNameEndsInTheStylesSuffix_data();
+    void savedNameEndsInTheStylesSuffix();
     void replacingAFileIsConfirmed();
     void controllerSavesThroughTheDialog();
     void closingTheWindowQuitsWithADialogOpen();
@@ -119,6 +122,39 @@ void SaveDialogTest::savedNameEndsInTxt() {
     QTRY_VERIFY(guard.isNull());  // the dialog deletes itself once closed
 }
 
+void SaveDialogTest::savedNameEndsInTheStylesSuffix_data() {
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("typed");  // empty: the proposed name as it is
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("bookmarks, proposed") << ".html" << "HTML (*.html)" << QString() << "Pellora - 2026-12-15 14.03.22.html";
+    QTest::newRow("bookmarks, typed without") << ".html" << "HTML (*.html)" << "bookmarks" << "bookmarks.html";
+    QTest::newRow("bookmarks, .txt typed") << ".html" << "HTML (*.html)" << "bookmarks.txt" << "bookmarks.txt.html";
+    QTest::newRow("markdown, upper case") << ".md" << "Markdown (*.md)" << "NOTES.MD" << "NOTES.MD";
+    QTest::newRow("csv, dated name") << ".csv" << "CSV (*.csv)" << "Pellora - 2026-12-15 14.03.22"
+                                     << "Pellora - 2026-12-15 14.03.22.csv";
+}
+
+void SaveDialogTest::savedNameEndsInTheStylesSuffix() {
+    QFETCH(QString, suffix);
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+
+    QTemporaryDir folder;
+    FileDialogSavePanel panel;
+    std::optional<QString> chosen;
+    QFileDialog* dialog = panel.open({"Pellora - 2026-12-15 14.03.22" + suffix, folder.path(), suffix},
+                                     [&](std::optional<QString> path) { chosen = std::move(path); });
+    QCOMPARE(dialog->nameFilters(), QStringList{filter});
+    QCOMPARE(nameField(dialog)->text(), "Pellora - 2026-12-15 14.03.22" + suffix);
+    if (!typed.isEmpty()) nameField(dialog)->setText(typed);
+    press(dialog, QDialogButtonBox::Save);
+    QVERIFY(chosen);
+    QCOMPARE(QFileInfo(*chosen).fileName(), saved);
+}
+
 void SaveDialogTest::replacingAFileIsConfirmed() {
     // The dated name looks as if it had an extension; the question about replacing a
     // file must still be asked about the ".txt" file that would be written.
@@ -157,6 +193,7 @@ void SaveDialogTest::controllerSavesThroughTheDialog() {
     // Two drops: the first dialog does not block the second.
     controller.didDropFile(nullptr, input);
     controller.didDropFile(nullptr, input);
+    QVERIFY(pellora::testing::dropsFinished(controller));
     QList<QFileDialog*> dialogs = openDialogs();
     QCOMPARE(dialogs.size(), 2);
     const QStringList before = entries(folder.path());

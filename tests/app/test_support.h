@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Helpers shared by the app's tests: stand-ins for the alerts and the save dialog, and
-// rendering a translucent view over black so that its own pixels can be read.
+// Helpers shared by the app's tests: stand-ins for the alerts and the save dialog, waiting
+// for drops, and rendering a translucent view over black so that its own pixels can be read.
 #pragma once
 
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QPalette>
+#include <QTest>
 #include <QWidget>
 
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/alerts.h"
+#include "app/app_delegate.h"
 #include "app/save_panel.h"
 
 namespace pellora::testing {
@@ -67,6 +69,12 @@ public:
         completion(std::move(path));
     }
 };
+
+// Lets the event loop run until the controller's drops have all ended (their files read
+// on their threads); false when they have not within the time given.
+inline bool dropsFinished(const app::AppDelegate& controller, int milliseconds = 30000) {
+    return QTest::qWaitFor([&controller] { return !controller.importing(); }, milliseconds);
+}
 
 // `view` laid over an opaque black parent of the given size, rendered to an image.
 inline QImage renderOverBlack(QWidget& view, QSize size) {

@@ -94,6 +94,26 @@ TEST_F(ImportDispatcherTest, UnreadableFilesAreReportedWithTheSystemsReason) {
     EXPECT_TRUE(collections_.sessions.empty());
 }
 
+// A file that is not JSON is refused with one plain reason, whichever importer reads it.
+TEST_F(ImportDispatcherTest, BrokenJsonIsRefusedWithOnePlainReason) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {R"([{"name": "a",}])", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
+        {R"([{"name": "a"})", "the file is not JSON: the brackets and braces do not pair up"},
+        {R"({"sessions": [{"name": "a",}]})",
+         "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
+        {"Pellora sessions", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
+        {"", "the file is not JSON: the text is empty"},
+    };
+    for (const auto& c : cases) {
+        const ImportResult result = import(write("broken.json", c.text));
+        EXPECT_EQ(result.outcome, Outcome::Refused) << c.text;
+        EXPECT_EQ(result.reason, c.reason) << c.text;
+    }
+}
+
 // What is not a non-empty array of objects, and does not start with the backup prefix,
 // goes to the sessions-document importer: these are all refused there and add nothing.
 TEST_F(ImportDispatcherTest, OtherShapesGoToTheSessionsDocumentImporter) {

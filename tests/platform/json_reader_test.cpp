@@ -95,6 +95,27 @@ TEST(JsonReader, RefusesWhatIsNotAJsonArrayOrObject) {
     }
 }
 
+// A refusal reads as one reason a user can follow, whichever part of the reader finds it.
+TEST(JsonReader, RefusalsSayWhatIsWrongInPlainWords) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {R"([{"name": "a",}])", "not valid JSON: a comma, colon, bracket or brace is missing or out of place"},
+        {R"({"a" 1})", "not valid JSON: a comma, colon, bracket or brace is missing or out of place"},
+        {R"([{"name": "abc}])", "not valid JSON: a quoted text is never closed"},
+        {R"([tru])", "not valid JSON: a word other than true, false or null"},
+        {"[\"a\tb\"]", "not valid JSON: a quoted text holds a line break or another control character"},
+        {"", "not JSON: the text is empty"},
+    };
+    for (const auto& c : cases) {
+        const Result<Value> parsed = parse(c.text);
+        ASSERT_FALSE(parsed.ok()) << c.text;
+        EXPECT_EQ(parsed.reason(), c.reason) << c.text;
+        EXPECT_EQ(parsed.reason().find('('), std::string::npos) << parsed.reason();
+    }
+}
+
 TEST(JsonReader, DeepNestingFailsCleanly) {
     for (std::size_t depth : {1000u, 1025u, 100000u}) {
         const std::string text = std::string(depth, '[') + std::string(depth, ']');

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "app/drop_import.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <filesystem>
+
+#include "export/export_style.h"
+
+namespace pellora::app {
+namespace {
+
+// A batch goes over when it is this large or this old, so that the GUI thread takes the
+// records in small steps and shows progress, and the worker never holds many.
+constexpr std::size_t kBatchRecords = 256;
+constexpr qint64 kBatchMilliseconds = 100;
+
+std::filesystem::path toFileSystemPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+}  // namespace
+
+// Lives on the drop's thread and imports one file per request.
+class FileImportWorker final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FileImportWorker(std::shared_ptr<std::atomic<bool>> cancelled) : cancelled_(std::move(cancelled)) {}
+
+    void importFile(qsizetype index, const QString& path) {
+        if (cancelled_->load()) return;
+        // Collected as records whatever the stored style: the controller delivers them by
+        // the style in force when they reach it.
+        import::DropCollections collected;
+        const import::FixedExportStyle asRecords(exporting::ExportStyle::Pellora);
+        auto batch = std::make_shared<RecordBatch>();
+        QElapsedTimer age;
+        age.start();
+        import::SessionSink sink(collected, asRecords, [&](import::DropCollections& arrived) {
+            if (!cancelled_->load(std::memory_order_relaxed)) {
+                for (import::SessionRecord& record : arrived.sessions) {
+                    batch->summary += summarizeRecord(record);
+                    batch->records.push_back(std::move(record));
+                }
+            }
+            arrived.clear();
+            if (batch->records.size() >= kBatchRecords || (!batch->records.empty() && age.elapsed() >= kBatchMilliseconds)) {
+                emit recordsRead(std::exchange(batch, std::make_shared<RecordBatch>()));
+                age.restart();
+            }
+        });
+        const import::ImportResult result = import::importFile(toFileSystemPath(path), sink);
+        if (cancelled_->load()) return;
+        if (!batch->records.empty()) emit recordsRead(std::move(batch));
+        emit fileImported(index, result);
+    }
+
+signals:
+    void recordsRead(pellora::app::RecordBatchHandle batch);
+    void fileImported(qsizetype index, pellora::import::ImportResult result);
+
+private:
+    std::shared_ptr<std::atomic<bool>> cancelled_;
+};
+
+DropImport::DropImport(QStringList paths, QObject* parent)
+    : QObject(parent),
+      paths_(std::move(paths)),
+      cancelled_(std::make_shared<std::atomic<bool>>(false)),
+      thread_(new QThread) {
+    for (const QString& path : paths_) {
+        const QFileInfo file(path);
+        sizes_.push_back(file.isFile() ? file.size() : 0);
+        totalBytes_ += sizes_.back();
+    }
+    auto* worker = new FileImportWorker(cancelled_);
+    worker->moveToThread(thread_);
+    connect(this, &DropImport::readRequested, worker, &FileImportWorker::importFile);
+    // Queued both ways: the signals cross threads. A cancelled drop drops what is under way.
+    connect(worker, &FileImportWorker::recordsRead, this, [this](const RecordBatchHandle& batch) {
+        if (!cancelled()) emit recordsRead(batch);
+    });
+    connect(worker, &FileImportWorker::fileImported, this, [this](qsizetype index, const import::ImportResult& result) {
+        if (!cancelled()) emit fileImported(index, result);
+    });
+    connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
+    connect(thread_, &QThread::finished, this, &DropImport::finished);
+    thread_->setObjectName(QStringLiteral("drop import"));
+    thread_->start();
+}
+
+DropImport::~DropImport() {
+    cancelled_->store(true);
+    thread_->quit();
+    thread_->wait();
+    delete thread_;
+}
+
+void DropImport::readFile(qsizetype index) {
+    if (cancelled() || index < 0 || index >= paths_.size()) return;
+    emit readRequested(index, paths_[index]);
+}
+
+bool DropImport::running() const { return thread_->isRunning(); }
+
+void DropImport::cancel() {
+    cancelled_->store(true);
+    thread_->quit();
+}
+
+}  // namespace pellora::app
+
+#include "drop_import.moc"

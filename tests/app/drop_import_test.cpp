@@ -1,0 +1,334 @@
+// SPDX-License-Identifier: MIT
+// Drops imported off the GUI thread: the files one at a time and only when asked, the
+// records handed over in file order, the event loop running all the while (a large drop
+// shows its progress and can be cancelled), a failed file's alert shown before the next
+// file is read, and every record delivered by the style stored when it arrives.
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <sstream>
+
+#include "app/app_delegate.h"
+#include "app/drop_import.h"
+#include "app/export_style_setting.h"
+#include "export/text_lines.h"
+#include "platform/json_reader.h"
+#include "test_support.h"
+#include "ui/status_area.h"
+
+using pellora::app::AppDelegate;
+using pellora::app::DropImport;
+using pellora::app::RecordBatchHandle;
+using pellora::testing::dropsFinished;
+using pellora::testing::readAll;
+using pellora::testing::writeFixture;
+
+namespace {
+
+// A JSON array of `count` session records named PREFIX-1..., each with one window of
+// `tabs` tabs, about 60 bytes a tab.
+QByteArray sessions(const QByteArray& prefix, int count, int tabs) {
+    QByteArray window = "[{\\\"tabs\\\":[";
+    for (int t = 0; t < tabs; ++t) {
+        if (t) window += ',';
+        window += "{\\\"url\\\":\\\"https://example.org/page/" + QByteArray::number(t) + "\\\"}";
+    }
+    window += "]}]";
+    QByteArray out = "[";
+    for (int i = 1; i <= count; ++i) {
+        if (i > 1) out += ',';
+        out += "{\"name\":\"" + prefix + "-" + QByteArray::number(i) + "\",\"notes\":\"\",\"windows\":\"" + window + "\"}";
+    }
+    return out + "]";
+}
+
+// The sessions' names in an export in the Pellora style.
+QStringList namesIn(const QByteArray& exported) {
+    QStringList names;
+    const auto parsed = pellora::json::parse(exported.toStdString());
+    if (!parsed || !parsed.value().isArray()) return {"not an array"};
+    for (const auto& record : *parsed.value().asArray()) names.append(QString::fromStdString(*record.find("name")->asString()));
+    return names;
+}
+
+void storeStyle(pellora::exporting::ExportStyle style) {
+    QSettings settings;
+    settings.setValue(pellora::app::kExportStyleKey, pellora::exporting::storedValue(style));
+    settings.sync();
+}
+
+// Alerts that run a step of the test while the alert would be open.
+class ScriptedAlerts final : public pellora::app::Alerts {
+public:
+    std::function<void(const QString& path)> onImportFailed;
+    QStringList importFailed;
+
+    void showImportFailedAlert(const QString& path, const QString&) override {
+        importFailed.append(QFileInfo(path).fileName());
+        if (onImportFailed) onImportFailed(path);
+    }
+    void showSaveFailedAlert(const QString&, const QString&) override {}
+};
+
+}  // namespace
+
+class DropImportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void filesAreReadOneAtATimeWhenAsked();
+    void cancelledImportHandsNothingOver();
+    void largeDropKeepsTheWindowResponsive();
+    void cancelEndsTheDropWithoutADialog();
+    void failedFilesAlertComesBeforeTheNextFileIsRead();
+    void recordsFollowTheStyleStoredWhenTheyArrive();
+    void dropsArrivingDuringADropWaitTheirTurn();
+    void dropAfterACancelWaitsForTheCancelledFile();
+
+private:
+    QString write(const QString& name, const QByteArray& bytes) { return writeFixture(dir_->filePath(name), bytes); }
+    QStringList entries() const { return QDir(dir_->path()).entryList(QDir::Files, QDir::Name); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    ScriptedAlerts alerts_;
+    pellora::testing::PendingSavePanel panel_;
+    std::ostringstream report_;
+    pellora::ui::StatusArea status_;
+    std::unique_ptr<AppDelegate> controller_;
+};
+
+void DropImportTest::initTestCase() {
+    QCoreApplication::setOrganizationName("PelloraTest");
+    QCoreApplication::setApplicationName("DropImportTest");
+    status_.show();  // its buttons are clicked
+    QVERIFY(QTest::qWaitForWindowExposed(&status_));
+}
+
+void DropImportTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QSettings().clear();
+    alerts_ = {};
+    panel_ = {};
+    report_.str({});
+    controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
+    controller_->setReportStream(report_);
+    controller_->setStatusArea(&status_);
+}
+
+void DropImportTest::cleanup() {
+    controller_.reset();  // waits for any file still being read
+    status_.clear();
+}
+
+void DropImportTest::filesAreReadOneAtATimeWhenAsked() {
+    const QString first = write("first.json", sessions("first", 600, 3));
+    const QString broken = write("broken.json", "[{\"notes\":\"no name\"}]");
+    const QString third = write("third.json", sessions("third", 2, 1));
+    DropImport import({first, broken, third});
+    QCOMPARE(import.sizes().size(), 3u);
+    QCOMPARE(import.totalBytes(), QFileInfo(first).size() + QFileInfo(broken).size() + QFileInfo(third).size());
+
+    QStringList names;
+    QList<Qt::HANDLE> threads;
+    std::vector<pellora::app::ExportSummary> summaries;
+    QList<qsizetype> outcomes;
+    connect(&import, &DropImport::recordsRead, this, [&](const RecordBatchHandle& batch) {
+        threads.append(QThread::currentThreadId());
+        summaries.push_back(batch->summary);
+        for (const auto& record : batch->records) names.append(QString::fromStdString(*record.find("name")->asString()));
+    });
+    QSignalSpy imported(&import, &DropImport::fileImported);
+
+    import.readFile(0);
+    QVERIFY(imported.wait(20000));
+    // Handed over in batches, in file order, on the GUI thread.
+    QCOMPARE(names.size(), 600);
+    QCOMPARE(names.front(), QString("first-1"));
+    QCOMPARE(names.back(), QString("first-600"));
+    QVERIFY(summaries.size() >= 2);
+    pellora::app::ExportSummary total;
+    for (const auto& summary : summaries) total += summary;
+    QCOMPARE(total, (pellora::app::ExportSummary{600, 600, 1800}));
+    for (Qt::HANDLE thread : threads) QCOMPARE(thread, QThread::currentThreadId());
+    QCOMPARE(imported.takeFirst().at(0).value<qsizetype>(), 0);
+
+    // Nothing more is read until asked: the third file changes before it is asked for.
+    QTest::qWait(50);
+    QCOMPARE(imported.size(), 0);
+    import.readFile(1);
+    QVERIFY(imported.wait(20000));
+    const auto failed = imported.takeFirst();
+    QCOMPARE(failed.at(0).value<qsizetype>(), 1);
+    QVERIFY(!failed.at(1).value<pellora::import::ImportResult>().imported());
+    writeFixture(third, sessions("changed", 1, 1));
+    import.readFile(2);
+    QVERIFY(imported.wait(20000));
+    QVERIFY(imported.takeFirst().at(1).value<pellora::import::ImportResult>().imported());
+    QCOMPARE(names.back(), QString("changed-1"));
+    QCOMPARE(names.size(), 601);
+}
+
+void DropImportTest::cancelledImportHandsNothingOver() {
+    const QString big = write("big.json", sessions("big", 3000, 40));
+    DropImport import({big, big});
+    QSignalSpy records(&import, &DropImport::recordsRead);
+    QSignalSpy imported(&import, &DropImport::fileImported);
+    QSignalSpy finished(&import, &DropImport::finished);
+    import.readFile(0);
+    import.cancel();
+    QVERIFY(import.cancelled());
+    import.readFile(1);  // refused once cancelled
+    QVERIFY(finished.wait(20000));
+    QTest::qWait(20);
+    QCOMPARE(records.size(), 0);
+    QCOMPARE(imported.size(), 0);
+}
+
+void DropImportTest::largeDropKeepsTheWindowResponsive() {
+    // Three files of some 12 MB each.
+    const QByteArray content = sessions("big", 1500, 200);
+    QVERIFY(content.size() > 10'000'000);
+    const QStringList paths{write("a.json", content), write("b.json", content), write("c.json", content)};
+    controller_->setProgressDelay(std::chrono::milliseconds(0));
+
+    int ticks = 0;
+    int ticksWithProgress = 0;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++ticks;
+        if (status_.progressShown()) ++ticksWithProgress;
+    });
+    timer.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    controller_->didDropFiles(nullptr, paths);
+    QVERIFY(controller_->importing());
+    QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
+    QVERIFY2(status_.text().startsWith("Importing: "), qPrintable(status_.text()));
+    QVERIFY(dropsFinished(*controller_));
+    const qint64 took = clock.elapsed();
+    timer.stop();
+
+    // The loop kept turning: a tick at least every 100 ms on average while the files were read.
+    QVERIFY2(ticksWithProgress >= took / 100, qPrintable(QString("%1 ticks in %2 ms").arg(ticksWithProgress).arg(took)));
+    QVERIFY(!status_.progressShown());
+    QCOMPARE(status_.text(), QString("Imported 4500 sessions, 4500 windows, 900000 tabs"));
+    QCOMPARE(panel_.open.size(), 1u);
+    QVERIFY(alerts_.importFailed.isEmpty());
+    panel_.close(0, dir_->filePath("out.txt"));
+    const QStringList names = namesIn(readAll(dir_->filePath("out.txt")));
+    QCOMPARE(names.size(), 4500);
+    QCOMPARE(names[1500], QString("big-1"));
+}
+
+void DropImportTest::cancelEndsTheDropWithoutADialog() {
+    const QByteArray content = sessions("big", 1500, 200);
+    const QStringList paths{write("a.json", content), write("b.json", content), write("c.json", content),
+                            write("d.json", content)};
+    const QStringList before = entries();
+    controller_->setProgressDelay(std::chrono::milliseconds(0));
+    controller_->didDropFiles(nullptr, paths);
+    QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
+    QVERIFY(status_.cancelButton()->isVisible());
+    QTest::mouseClick(status_.cancelButton(), Qt::LeftButton);
+
+    QVERIFY(!controller_->importing());
+    QVERIFY(!status_.progressShown());
+    QCOMPARE(status_.text(), QString("Import cancelled"));
+    QVERIFY(controller_->collections().sessions.empty());
+    // The file being read is let go in the background; nothing comes of it.
+    QTRY_VERIFY_WITH_TIMEOUT(controller_->findChildren<DropImport*>().isEmpty(), 20000);
+    QTest::qWait(20);
+    QVERIFY(panel_.open.empty());
+    QVERIFY(alerts_.importFailed.isEmpty());
+    QCOMPARE(entries(), before);
+    QCOMPARE(status_.text(), QString("Import cancelled"));
+}
+
+void DropImportTest::failedFilesAlertComesBeforeTheNextFileIsRead() {
+    const QString first = write("1.json", sessions("one", 1, 1));
+    const QString second = write("2.json", "[{\"notes\":\"no name\"}]");
+    const QString third = write("3.json", sessions("three", 1, 1));
+    // While the second file's alert is open, the third file changes: what is imported
+    // shows whether it was read before the alert or after.
+    alerts_.onImportFailed = [&](const QString& path) {
+        QCOMPARE(path, second);
+        QVERIFY(panel_.open.empty());
+        writeFixture(third, sessions("after the alert", 1, 1));
+    };
+    controller_->didDropFiles(nullptr, {first, second, third});
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(alerts_.importFailed, QStringList{"2.json"});
+    QCOMPARE(panel_.open.size(), 1u);
+    panel_.close(0, dir_->filePath("out.txt"));
+    QCOMPARE(namesIn(readAll(dir_->filePath("out.txt"))), (QStringList{"one-1", "after the alert-1"}));
+}
+
+void DropImportTest::recordsFollowTheStyleStoredWhenTheyArrive() {
+    const QString first = write("1.json", sessions("one", 2, 2));
+    const QString second = write("2.json", "[{\"notes\":\"no name\"}]");
+    const QString third = write("3.json", sessions("three", 1, 3));
+    // The user picks the text style while the second file's alert is open: the first
+    // file's records arrived as records, the third file's become text lines.
+    alerts_.onImportFailed = [](const QString&) { storeStyle(pellora::exporting::ExportStyle::Text); };
+    controller_->didDropFiles(nullptr, {first, second, third});
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(panel_.open.size(), 1u);
+    QCOMPARE(panel_.open[0].request.suffix, QString(".txt"));
+    QCOMPARE(status_.text(), QString("Imported 1 session, 1 window, 3 tabs"));
+    panel_.close(0, dir_->filePath("out"));
+    QCOMPARE(readAll(dir_->filePath("out.txt")),
+             QByteArray("+++++++ Session +++++++\n===== Window =====\nhttps://example.org/page/0\n"
+                        "https://example.org/page/1\nhttps://example.org/page/2\n\n\n\n\n"));
+}
+
+void DropImportTest::dropsArrivingDuringADropWaitTheirTurn() {
+    const QString big = write("big.json", sessions("big", 1500, 60));
+    const QString small = write("small.json", sessions("small", 1, 1));
+    QSignalSpy finished(controller_.get(), &AppDelegate::dropFinished);
+    controller_->didDropFile(nullptr, big);
+    controller_->didDropFile(nullptr, small);
+    QVERIFY(controller_->importing());
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(finished.size(), 2);
+    // One dialog each, in the order of the drops, each with its own records.
+    QCOMPARE(panel_.open.size(), 2u);
+    panel_.close(1, dir_->filePath("small.txt"));
+    panel_.close(0, dir_->filePath("big.txt"));
+    QCOMPARE(namesIn(readAll(dir_->filePath("small.txt"))), QStringList{"small-1"});
+    QCOMPARE(namesIn(readAll(dir_->filePath("big.txt"))).size(), 1500);
+}
+
+void DropImportTest::dropAfterACancelWaitsForTheCancelledFile() {
+    const QString big = write("big.json", sessions("big", 3000, 200));
+    const QString small = write("small.json", sessions("small", 1, 1));
+    controller_->setProgressDelay(std::chrono::milliseconds(0));
+    controller_->didDropFile(nullptr, big);
+    QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
+    const QList<DropImport*> imports = controller_->findChildren<DropImport*>();
+    QCOMPARE(imports.size(), 1);
+    QPointer<DropImport> cancelled = imports.front();
+    controller_->cancelImport();
+    QVERIFY(cancelled && cancelled->running());  // still reading the big file
+
+    // The next drop's file is read only once the cancelled one is done with: the core
+    // never runs on two threads at once.
+    bool aloneWhenRead = false;
+    connect(controller_.get(), &AppDelegate::dropFinished, this, [&] { aloneWhenRead = !cancelled || !cancelled->running(); });
+    controller_->didDropFile(nullptr, small);
+    QVERIFY(dropsFinished(*controller_));
+    QVERIFY(aloneWhenRead);
+    QCOMPARE(panel_.open.size(), 1u);
+    panel_.close(0, dir_->filePath("out.txt"));
+    QCOMPARE(namesIn(readAll(dir_->filePath("out.txt"))), QStringList{"small-1"});
+}
+
+QTEST_MAIN(DropImportTest)
+#include "drop_import_test.moc"
