@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/app_delegate.h"
 
+#include "app/duplicate_tabs_setting.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
@@ -137,7 +139,7 @@ void AppDelegate::startDrop(const QStringList& paths) {
     collections_.clear();
     setStatus(QString());
     drop_ = std::make_unique<Drop>();
-    auto* import = new DropImport(paths, this);
+    auto* import = new DropImport(paths, storedLeaveOutDuplicateTabs(), this);
     drop_->import = import;
     // Whatever a drop that has ended still hands over is ignored.
     connect(import, &DropImport::recordsRead, this, [this, import](const RecordBatchHandle& batch) {

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/drop_import.h"
 
+#include <optional>
+
+#include "select/duplicate_tabs.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -29,7 +33,10 @@ class FileImportWorker final : public QObject {
     Q_OBJECT
 
 public:
-    explicit FileImportWorker(std::shared_ptr<std::atomic<bool>> cancelled) : cancelled_(std::move(cancelled)) {}
+    FileImportWorker(std::shared_ptr<std::atomic<bool>> cancelled, bool leaveOutDuplicates)
+        : cancelled_(std::move(cancelled)) {
+        if (leaveOutDuplicates) duplicates_.emplace();
+    }
 
     void importFile(qsizetype index, const QString& path) {
         if (cancelled_->load()) return;
@@ -53,6 +60,10 @@ public:
                 age.restart();
             }
         });
+        if (duplicates_)
+            sink.setFilter([this](import::SessionRecord& record, std::size_t, import::RecordOrigin origin) {
+                return duplicates_->leaveOutDuplicates(record, origin);
+            });
         const import::ImportResult result = import::importFile(toFileSystemPath(path), sink);
         if (cancelled_->load()) return;
         if (!batch->records.empty()) emit recordsRead(std::move(batch));
@@ -65,9 +76,10 @@ signals:
 
 private:
     std::shared_ptr<std::atomic<bool>> cancelled_;
+    std::optional<select::DuplicateTabs> duplicates_;  // across the drop's files
 };
 
-DropImport::DropImport(QStringList paths, QObject* parent)
+DropImport::DropImport(QStringList paths, bool leaveOutDuplicates, QObject* parent)
     : QObject(parent),
       paths_(std::move(paths)),
       cancelled_(std::make_shared<std::atomic<bool>>(false)),
@@ -77,7 +89,7 @@ DropImport::DropImport(QStringList paths, QObject* parent)
         sizes_.push_back(file.isFile() ? file.size() : 0);
         totalBytes_ += sizes_.back();
     }
-    auto* worker = new FileImportWorker(cancelled_);
+    auto* worker = new FileImportWorker(cancelled_, leaveOutDuplicates);
     worker->moveToThread(thread_);
     connect(this, &DropImport::readRequested, worker, &FileImportWorker::importFile);
     // Queued both ways: the signals cross threads. A cancelled drop drops what is under way.

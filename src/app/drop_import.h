@@ -34,7 +34,9 @@ class DropImport final : public QObject {
     Q_OBJECT
 
 public:
-    explicit DropImport(QStringList paths, QObject* parent = nullptr);
+    // `leaveOutDuplicates`: tabs whose address came before in the drop are left out (and the
+    // windows and sessions this empties), as pellora-convert --dedupe does.
+    DropImport(QStringList paths, bool leaveOutDuplicates, QObject* parent = nullptr);
     // Waits for the file being read, if any: delete it once finished() came, or at exit.
     ~DropImport() override;
 

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/main_window.h"
 
+#include "app/duplicate_tabs_setting.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QShortcut>
@@ -43,6 +46,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui_->setupUi(this);
     exportStyleGroup_->setObjectName(QStringLiteral("exportStyleGroup"));
     addExportStyleButtons();
+    addDuplicateTabsCheckBox();
     updateTitleFont();
     ui_->dragView->takeDropsOn(this);
 
@@ -74,6 +78,19 @@ void MainWindow::addExportStyleButtons() {
         row->addStretch(1);
         ui_->exportStyleRows->addLayout(row);
     }
+}
+
+void MainWindow::addDuplicateTabsCheckBox() {
+    auto* leaveOut = new QCheckBox(tr("Leave out duplicate tabs"), ui_->content);
+    leaveOut->setObjectName(kLeaveOutDuplicateTabsKey);
+    leaveOut->setToolTip(tr("A tab whose address came before in the same export is left out"));
+    leaveOut->setChecked(storedLeaveOutDuplicateTabs());
+    connect(leaveOut, &QCheckBox::toggled, this, [](bool checked) { storeLeaveOutDuplicateTabs(checked); });
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(leaveOut);
+    row->addStretch(1);
+    ui_->exportStyleRows->addLayout(row);
 }
 
 QList<QAbstractButton*> MainWindow::exportStyleButtons() const {

@@ -56,6 +56,7 @@ protected:
 
 private:
     void addExportStyleButtons();
+    void addDuplicateTabsCheckBox();
     void updateTitleFont();
 
     std::unique_ptr<Ui::MainWindow> ui_;

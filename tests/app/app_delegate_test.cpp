@@ -2,12 +2,14 @@
 // The controller's handling of a drop, with the alerts and the save dialog replaced:
 // which files raise the import-failed alert, when a save dialog opens and what it
 // saves, what a save does with the user's answer, and that every drop starts afresh.
+#include <QCheckBox>
 #include <QSettings>
 #include <QtTest>
 
 #include <sstream>
 
 #include "app/app_delegate.h"
+#include "app/main_window.h"
 #include "app/export_style_setting.h"
 #include "export/export_renderer.h"
 #include "export/text_lines.h"
@@ -58,6 +60,8 @@ private slots:
     void saveDialogStartsWhereTheLastSaveWent();
     void filesFromTheCommandLine_data();
     void filesFromTheCommandLine();
+    void duplicateTabsAreLeftOutWhenChosen_data();
+    void duplicateTabsAreLeftOutWhenChosen();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -444,6 +448,38 @@ void AppDelegateTest::filesFromTheCommandLine() {
         panel_.close(0, dir_->filePath("out.txt"));
         QCOMPARE(readAll(dir_->filePath("out.txt")), saved);
     }
+}
+
+void AppDelegateTest::duplicateTabsAreLeftOutWhenChosen_data() {
+    QTest::addColumn<bool>("leaveOut");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray session = "+++++++ Session +++++++\n===== Window =====\n";
+    QTest::newRow("off: every tab") << false
+                                    << session + "a\nb\n\n\n\n\n\n" + session + "b\nc\n\n\n\n\n\n" + session + "a\n\n\n\n\n";
+    // Across files: the third session is left without tabs, so it goes.
+    QTest::newRow("on: duplicates left out") << true << session + "a\nb\n\n\n\n\n\n" + session + "c\n\n\n\n\n";
+}
+
+void AppDelegateTest::duplicateTabsAreLeftOutWhenChosen() {
+    QFETCH(bool, leaveOut);
+    QFETCH(QByteArray, saved);
+    QSettings().setValue("exportStyle", 2);
+    pellora::app::MainWindow window;  // its check box stores the preference
+    auto* box = window.findChild<QCheckBox*>(QStringLiteral("leaveOutDuplicateTabs"));
+    QVERIFY(box);
+    QVERIFY(!box->isChecked());
+    box->setChecked(leaveOut);
+    QCOMPARE(QSettings().value("leaveOutDuplicateTabs", false).toBool(), leaveOut);
+
+    const QString first = write("first.json", R"({"sessions":[{"name":"A","windows":[{"tabs":[{"url":"a"},{"url":"b"}]}]},)"
+                                              R"({"name":"B","windows":[{"tabs":[{"url":"b"},{"url":"c"}]}]}]})");
+    const QString second = write("second.json", R"({"sessions":[{"name":"C","windows":[{"tabs":[{"url":"a"}]}]}]})");
+    controller_->didDropFiles(nullptr, {first, second});
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(panel_.open.size(), 1u);
+    const QString target = dir_->filePath("export.txt");
+    panel_.close(0, target);
+    QCOMPARE(readAll(target), saved);
 }
 
 QTEST_MAIN(AppDelegateTest)

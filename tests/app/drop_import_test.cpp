@@ -131,7 +131,7 @@ void DropImportTest::filesAreReadOneAtATimeWhenAsked() {
     const QString first = write("first.json", sessions("first", 600, 3));
     const QString broken = write("broken.json", "[{\"notes\":\"no name\"}]");
     const QString third = write("third.json", sessions("third", 2, 1));
-    DropImport import({first, broken, third});
+    DropImport import({first, broken, third}, false);
     QCOMPARE(import.sizes().size(), 3u);
     QCOMPARE(import.totalBytes(), QFileInfo(first).size() + QFileInfo(broken).size() + QFileInfo(third).size());
 
@@ -177,7 +177,7 @@ void DropImportTest::filesAreReadOneAtATimeWhenAsked() {
 
 void DropImportTest::cancelledImportHandsNothingOver() {
     const QString big = write("big.json", sessions("big", 3000, 40));
-    DropImport import({big, big});
+    DropImport import({big, big}, false);
     QSignalSpy records(&import, &DropImport::recordsRead);
     QSignalSpy imported(&import, &DropImport::fileImported);
     QSignalSpy finished(&import, &DropImport::finished);
