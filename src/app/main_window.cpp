@@ -85,6 +85,7 @@ void MainWindow::addDuplicateTabsCheckBox() {
     leaveOut->setObjectName(kLeaveOutDuplicateTabsKey);
     leaveOut->setToolTip(tr("A tab whose address came before in the same export is left out"));
     leaveOut->setChecked(storedLeaveOutDuplicateTabs());
+    applyButtonTitleColour(leaveOut);
     connect(leaveOut, &QCheckBox::toggled, this, [](bool checked) { storeLeaveOutDuplicateTabs(checked); });
     auto* row = new QHBoxLayout;
     row->addStretch(1);
