@@ -32,29 +32,69 @@ json::Value makeWindowRecord(json::Array tabs) {
     return json::Value(std::move(window));
 }
 
-Result<json::Array> windowsFromUrlLists(const json::Value& value) {
-    const json::Object* members = value.asObject();
-    if (!members) return Error{"\"windows\" is not an object of address lists"};
-    json::Array windows;
-    windows.reserve(members->size());
-    for (const json::Member& member : *members) {
+namespace {
+
+// A URL-list window's record as the compact writer writes what makeWindowRecord builds, in
+// pieces around its UUID, its tabs' addresses and its title.
+constexpr std::string_view kWindowStart = "{\"uuid\":";
+constexpr std::string_view kTabsStart = ",\"tabs\":[";
+constexpr std::string_view kTabStart = "{\"title\":\"\",\"url\":";
+constexpr std::string_view kTabEnd = ",\"isPrivate\":false,\"isPinned\":false,\"isActive\":false}";
+constexpr std::string_view kTitleStart = "],\"title\":";
+
+// An upper bound of the windows text's size; fails on what is not a list of texts.
+Result<std::size_t> urlListsTextSize(const json::Object& members) {
+    constexpr std::size_t kQuotedUuid = 38;
+    std::size_t size = 2;
+    for (const json::Member& member : members) {
         const json::Array* urls = member.value.asArray();
         if (!urls) return Error{"window " + quotedForReason(member.key) + " is not a list of addresses"};
-        json::Array tabs;
-        tabs.reserve(urls->size());
+        size += 1 + kWindowStart.size() + kQuotedUuid + kTabsStart.size() + kTitleStart.size() +
+                windowTitle(urls->size()).size() + 2 + 1;
         for (std::size_t i = 0; i < urls->size(); ++i) {
-            if (!(*urls)[i].isString())
-                return Error{"address " + std::to_string(i + 1) + " of window " +
-                             quotedForReason(member.key) + " is not text"};
-            tabs.push_back(makeTabRecord(json::Value(""), (*urls)[i]));
+            const std::string* url = (*urls)[i].asString();
+            if (!url)
+                return Error{"address " + std::to_string(i + 1) + " of window " + quotedForReason(member.key) +
+                             " is not text"};
+            size += kTabStart.size() + json::quotedSize(*url) + kTabEnd.size() + 1;
         }
-        windows.push_back(makeWindowRecord(std::move(tabs)));
     }
-    return windows;
+    return size;
 }
 
-SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
-    std::string windowsText = json::writeCompactArray(windows);
+}  // namespace
+
+Result<std::string> windowsTextFromUrlLists(const json::Value& value) {
+    const json::Object* members = value.asObject();
+    if (!members) return Error{"\"windows\" is not an object of address lists"};
+    const Result<std::size_t> size = urlListsTextSize(*members);
+    if (!size) return size.error();
+    std::string out;
+    json::reserveOutput(out, size.value());
+    out += '[';
+    for (const json::Member& member : *members) {
+        if (out.size() > 1) out += ',';
+        out += kWindowStart;
+        json::appendQuoted(out, makeRandomUuid());
+        out += kTabsStart;
+        const json::Array& urls = *member.value.asArray();
+        for (std::size_t i = 0; i < urls.size(); ++i) {
+            if (i > 0) out += ',';
+            out += kTabStart;
+            json::appendQuoted(out, *urls[i].asString());
+            out += kTabEnd;
+        }
+        out += kTitleStart;
+        json::appendQuoted(out, windowTitle(urls.size()));
+        out += '}';
+    }
+    out += ']';
+    return out;
+}
+
+namespace {
+
+SessionRecord makeSessionRecordFromText(std::string name, std::string windowsText) {
     json::Object record;
     record.reserve(3);
     record.push_back({"name", std::move(name)});
@@ -63,10 +103,16 @@ SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
     return json::Value(std::move(record));
 }
 
+}  // namespace
+
+SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
+    return makeSessionRecordFromText(std::move(name), json::writeCompactArray(windows));
+}
+
 Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows) {
-    Result<json::Array> records = windowsFromUrlLists(windows);
-    if (!records) return records.error();
-    return makeSessionRecord(std::move(name), records.value());
+    Result<std::string> text = windowsTextFromUrlLists(windows);
+    if (!text) return text.error();
+    return makeSessionRecordFromText(std::move(name), std::move(text).value());
 }
 
 std::string quotedForReason(std::string_view text) {

@@ -26,15 +26,16 @@ std::string windowTitle(std::size_t tabCount);
 json::Value makeWindowRecord(json::Array tabs);
 
 // URL-list windows: an object whose every member value is an array of texts; each member
-// is one window (in file order), each text one tab with an empty title. Fails with a
-// reason for anything else.
-Result<json::Array> windowsFromUrlLists(const json::Value& value);
+// is one window (in file order), each text one tab with an empty title. Gives the compact
+// JSON text of their window records, each as makeWindowRecord makes it, written straight
+// from the lists; fails with a reason for anything else.
+Result<std::string> windowsTextFromUrlLists(const json::Value& value);
 
 // {"name": name, "notes": "", "windows": the compact JSON text of the windows}.
 SessionRecord makeSessionRecord(std::string name, const json::Array& windows);
 
-// The record of a session whose windows are URL lists (windowsFromUrlLists' reason when
-// they are not). The tab records it is built from are gone when it returns.
+// The record of a session whose windows are URL lists (windowsTextFromUrlLists' reason
+// when they are not).
 Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows);
 
 // A key or name from the input as it may appear in a one-line reason: quoted, control

@@ -10,6 +10,7 @@
 #include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"
+#include "platform/json_writer.h"
 
 namespace pellora::import {
 namespace {
@@ -64,7 +65,14 @@ TEST(MakeWindowRecord, KeepsTheTabsInOrderAndLabelsThem) {
     EXPECT_EQ(*empty.find("title"), Value("0 tabs"));
 }
 
-TEST(WindowsFromUrlLists, MakesOneWindowPerMemberInFileOrder) {
+// The windows of a URL-list text, read back.
+Result<json::Array> windowsFromUrlLists(const Value& lists) {
+    Result<std::string> text = windowsTextFromUrlLists(lists);
+    if (!text) return text.error();
+    return std::move(*parse(text.value()).asArray());
+}
+
+TEST(WindowsTextFromUrlLists, MakesOneWindowPerMemberInFileOrder) {
     const Value windowsValue =
         parse(R"({"z":["https://a.org/1","https://a.org/1",""],"a":[],"m":["x y "]})");
     Result<json::Array> windows = windowsFromUrlLists(windowsValue);
@@ -88,13 +96,25 @@ TEST(WindowsFromUrlLists, MakesOneWindowPerMemberInFileOrder) {
     EXPECT_EQ(json::writeCompact(Value(windows.value())).find("\"z\""), std::string::npos);
 }
 
-TEST(WindowsFromUrlLists, AnObjectWithoutMembersGivesNoWindows) {
-    Result<json::Array> windows = windowsFromUrlLists(Value(json::Object{}));
-    ASSERT_TRUE(windows);
-    EXPECT_TRUE(windows.value().empty());
+TEST(WindowsTextFromUrlLists, IsWhatTheCompactWriterWritesForTheSameRecords) {
+    const Value lists = parse(R"({"w":["https://a.org/p?q=1","a\"b\\c","\u0001\u00e9\ud83d\ude00",""],"v":[],"u":["x"]})");
+    Result<std::string> text = windowsTextFromUrlLists(lists);
+    ASSERT_TRUE(text) << text.reason();
+    // The same windows built as values, with the UUIDs the text was given.
+    json::Array windows = *parse(text.value()).asArray();
+    ASSERT_EQ(windows.size(), 3u);
+    json::Array built;
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+        json::Array tabs;
+        for (const Value& url : *lists.asObject()->at(w).value.asArray()) tabs.push_back(makeTabRecord("", url));
+        built.push_back(makeWindowRecord(std::move(tabs)));
+        *built.back().find("uuid") = *windows[w].find("uuid");
+    }
+    EXPECT_EQ(text.value(), json::writeCompactArray(built));
+    EXPECT_EQ(windowsTextFromUrlLists(Value(json::Object{})).value(), "[]");
 }
 
-TEST(WindowsFromUrlLists, RefusesAnythingButAnObjectOfTextArrays) {
+TEST(WindowsTextFromUrlLists, RefusesAnythingButAnObjectOfTextArrays) {
     const struct {
         const char* windows;
         const char* reason;
