@@ -14,6 +14,7 @@
 
 #include "export/export_renderer.h"
 #include "export/export_style.h"
+#include "export/record_windows.h"
 #include "export/text_lines.h"
 #include "import/import_dispatcher.h"
 #include "platform/json_reader.h"
@@ -166,7 +167,9 @@ void BM_AppendTextLines(benchmark::State& state) {
     const import::DropCollections collections = collected(exporting::ExportStyle::Pellora);
     for (auto _ : state) {
         std::vector<std::string> lines;
-        for (const json::Value& record : collections.sessions) exporting::appendTextLines(record, lines);
+        json::WindowOutlineReader outline;
+        for (const json::Value& record : collections.sessions)
+            exporting::appendTextLines(exporting::readOutline(record, outline), lines);
         benchmark::DoNotOptimize(lines);
     }
     setBytes(state, input(Shape::Native).size());

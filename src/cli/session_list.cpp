@@ -80,7 +80,7 @@ std::string withThousands(std::size_t number) {
 
 void SessionList::add(std::size_t number, const std::string& file, const json::Value& record) {
     const json::Value* name = record.find("name");
-    const exporting::WindowCount count = exporting::countWindows(record);
+    const exporting::WindowCount count = exporting::countWindows(exporting::readOutline(record, outline_));
     rows_.push_back(Row{number, file, name && name->isString() ? *name->asString() : std::string(), count.windows,
                         count.tabs});
 }

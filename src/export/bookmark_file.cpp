@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "export/byte_set.h"
 #include "export/record_windows.h"
 
 namespace pellora::exporting {
@@ -11,18 +12,17 @@ namespace {
 // Escaped for element text and quoted attribute values alike. A carriage return is written
 // as a reference because HTML parsers turn a literal one into a line feed.
 void appendEscaped(std::string& out, std::string_view text) {
+    static constexpr ByteSet kEscaped("&<>\"\r");
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char* escape = nullptr;
+    for (std::size_t i = kEscaped.findIn(text); i < text.size(); i = kEscaped.findIn(text, i + 1)) {
+        out.append(text, plain, i - plain);
         switch (text[i]) {
-        case '&': escape = "&amp;"; break;
-        case '<': escape = "&lt;"; break;
-        case '>': escape = "&gt;"; break;
-        case '"': escape = "&quot;"; break;
-        case '\r': escape = "&#13;"; break;
-        default: continue;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += "&#13;"; break;
         }
-        out.append(text, plain, i - plain).append(escape);
         plain = i + 1;
     }
     out.append(text, plain);
@@ -47,17 +47,16 @@ void appendBookmarkFileStart(std::string& out) {
     appendFolderStart(out, "    ", kBookmarksTopFolder);
 }
 
-void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number) {
+void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number,
+                          std::span<const json::OutlineWindow> windows) {
     appendFolderStart(out, "        ", sessionHeading(record, number));
-    const std::optional<json::Value> windows = readWindows(record);
     std::size_t windowNumber = 0;
-    for (const json::Value& window : windowList(windows)) {
+    for (const json::OutlineWindow& window : windows) {
         appendFolderStart(out, "            ", windowHeading(window, ++windowNumber));
-        for (const json::Value& tab : tabList(window)) {
-            const json::Value* url = tab.find("url");
-            if (!url || !url->isString()) continue;
+        for (const json::OutlineTab& tab : window.tabs) {
+            if (!tab.url) continue;
             out += "                <DT><A HREF=\"";
-            appendEscaped(out, *url->asString());
+            appendEscaped(out, *tab.url);
             out += "\">";
             appendEscaped(out, linkText(tab));
             out += "</A>\n";

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/json_value.h"
+#include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
 
@@ -15,9 +16,11 @@ inline constexpr const char* kBookmarksTopFolder = "Pellora sessions";
 
 // The document's head and the opening of the top folder.
 void appendBookmarkFileStart(std::string& out);
-// The record's folder; `number` is its place in the export, from 1. A record that holds no
+// The folder of the record and its windows (read with readOutline); `number` is its place
+// in the export, from 1. A record that holds no
 // list of windows gives an empty folder; tabs whose "url" is not text are left out.
-void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number);
+void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number,
+                          std::span<const json::OutlineWindow> windows);
 // Closes the top folder and the document.
 void appendBookmarkFileEnd(std::string& out);
 

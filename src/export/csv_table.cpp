@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "export/byte_set.h"
 #include "export/record_windows.h"
 
 namespace pellora::exporting {
@@ -16,17 +17,18 @@ bool startsFormula(std::string_view text) {
     }
 }
 
-void appendFlag(std::string& out, const json::Value& tab, std::string_view key) {
-    const json::Value* flag = tab.find(key);
-    if (flag && flag->isBool()) out += *flag->asBool() ? "true" : "false";
+void appendFlag(std::string& out, std::optional<bool> flag) {
+    if (flag) out += *flag ? "true" : "false";
 }
+
+constexpr ByteSet kNeedQuotes(",\"\r\n");
 
 }  // namespace
 
 void appendCsvHeader(std::string& out) { out += "Session,Window,Tab,Title,Address,Pinned,Private,Active\r\n"; }
 
 void appendCsvField(std::string& out, std::string_view text) {
-    const bool quoted = text.find_first_of(",\"\r\n") != std::string_view::npos;
+    const bool quoted = kNeedQuotes.anyIn(text);
     if (quoted) out += '"';
     if (startsFormula(text)) out += '\'';
     std::size_t plain = 0;
@@ -36,32 +38,31 @@ void appendCsvField(std::string& out, std::string_view text) {
     if (quoted) out += '"';
 }
 
-void appendCsvRows(std::string& out, const json::Value& record, std::size_t number) {
+void appendCsvRows(std::string& out, const json::Value& record, std::size_t number,
+                   std::span<const json::OutlineWindow> windows) {
     const std::string session = sessionHeading(record, number);
-    const std::optional<json::Value> windows = readWindows(record);
     std::size_t windowNumber = 0;
-    for (const json::Value& window : windowList(windows)) {
+    for (const json::OutlineWindow& window : windows) {
         const std::string title = windowHeading(window, ++windowNumber);
         std::size_t place = 0;
-        for (const json::Value& tab : tabList(window)) {
+        for (const json::OutlineTab& tab : window.tabs) {
             ++place;
-            const json::Value* url = tab.find("url");
-            if (!url || !url->isString()) continue;
+            if (!tab.url) continue;
             appendCsvField(out, session);
             out += ',';
             appendCsvField(out, title);
             out += ',';
             out += std::to_string(place);
             out += ',';
-            appendCsvField(out, textMember(tab, "title"));
+            appendCsvField(out, tab.title);
             out += ',';
-            appendCsvField(out, *url->asString());
+            appendCsvField(out, *tab.url);
             out += ',';
-            appendFlag(out, tab, "isPinned");
+            appendFlag(out, tab.pinned);
             out += ',';
-            appendFlag(out, tab, "isPrivate");
+            appendFlag(out, tab.isPrivate);
             out += ',';
-            appendFlag(out, tab, "isActive");
+            appendFlag(out, tab.active);
             out += "\r\n";
         }
     }

@@ -8,13 +8,16 @@
 #include <string_view>
 
 #include "platform/json_value.h"
+#include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
 
 void appendCsvHeader(std::string& out);
-// The record's rows; `number` is its place in the export, from 1. Tabs whose "url" is not
+// The rows of the record's windows (read with readOutline); `number` is its place in the
+// export, from 1. Tabs whose "url" is not
 // text are left out; a flag that is not a boolean is an empty field.
-void appendCsvRows(std::string& out, const json::Value& record, std::size_t number);
+void appendCsvRows(std::string& out, const json::Value& record, std::size_t number,
+                   std::span<const json::OutlineWindow> windows);
 
 // One text field. Page titles come from web pages: a field that a spreadsheet would take as
 // a formula (starting with =, +, -, @, a tab or a carriage return) gets a leading apostrophe,

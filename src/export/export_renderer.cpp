@@ -82,10 +82,10 @@ void ExportWriter::appendRecord(const json::Value& record) {
         buffer_ += number == 1 ? "[\n  " : ",\n  ";
         json::appendPretty(buffer_, withNestedWindows(record), json::Slash::Plain, 1);
         return;
-    case ExportStyle::Bookmarks: appendBookmarkFolder(buffer_, record, number); return;
-    case ExportStyle::Markdown: appendMarkdownSession(buffer_, record, number); return;
-    case ExportStyle::Links: groups_ = appendLinkGroups(buffer_, record, groups_); return;
-    case ExportStyle::Csv: appendCsvRows(buffer_, record, number); return;
+    case ExportStyle::Bookmarks: appendBookmarkFolder(buffer_, record, number, readOutline(record, outline_)); return;
+    case ExportStyle::Markdown: appendMarkdownSession(buffer_, record, number, readOutline(record, outline_)); return;
+    case ExportStyle::Links: groups_ = appendLinkGroups(buffer_, readOutline(record, outline_), groups_); return;
+    case ExportStyle::Csv: appendCsvRows(buffer_, record, number, readOutline(record, outline_)); return;
     case ExportStyle::Text: return;
     }
 }

@@ -10,6 +10,7 @@
 
 #include "export/export_style.h"
 #include "platform/json_value.h"
+#include "platform/json_window_outline.h"
 #include "platform/result.h"
 
 namespace pellora::exporting {
@@ -58,6 +59,7 @@ private:
     std::optional<ExportStyle> style_;
     ExportPieceWriter write_;
     std::string buffer_;
+    json::WindowOutlineReader outline_;  // for the styles that walk the windows
     std::size_t count_ = 0;    // records, or lines in the text style, rendered so far
     std::size_t groups_ = 0;   // the links style's groups so far
     bool started_ = false;

@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "export/link_lines.h"
 
-#include <optional>
 #include <string_view>
 
-#include "export/record_windows.h"
+#include "export/byte_set.h"
 
 namespace pellora::exporting {
 namespace {
 
 void appendOnOneLine(std::string& out, std::string_view text, bool percentEncode) {
+    static constexpr ByteSet kLineBreaks("\n\r");
     std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    for (std::size_t i = kLineBreaks.findIn(text); i < text.size(); i = kLineBreaks.findIn(text, i + 1)) {
         const char c = text[i];
-        if (c != '\n' && c != '\r') continue;
         out.append(text, plain, i - plain);
         plain = i + 1;
         if (percentEncode) {
@@ -28,21 +27,20 @@ void appendOnOneLine(std::string& out, std::string_view text, bool percentEncode
 
 }  // namespace
 
-std::size_t appendLinkGroups(std::string& out, const json::Value& record, std::size_t groupsBefore) {
-    const std::optional<json::Value> windows = readWindows(record);
+std::size_t appendLinkGroups(std::string& out, std::span<const json::OutlineWindow> windows,
+                             std::size_t groupsBefore) {
     std::size_t groups = groupsBefore;
-    for (const json::Value& window : windowList(windows)) {
+    for (const json::OutlineWindow& window : windows) {
         bool started = false;
-        for (const json::Value& tab : tabList(window)) {
-            const json::Value* url = tab.find("url");
-            if (!url || !url->isString()) continue;
-            const std::string_view title = textMember(tab, "title");
+        for (const json::OutlineTab& tab : window.tabs) {
+            if (!tab.url) continue;
+            const std::string_view title = tab.title;
             // Its line would be empty, and read as the blank line between two windows.
-            if (url->asString()->empty() && title.empty()) continue;
+            if (tab.url->empty() && title.empty()) continue;
             if (!started && groups > 0) out += '\n';
             if (!started) ++groups;
             started = true;
-            appendOnOneLine(out, *url->asString(), true);
+            appendOnOneLine(out, *tab.url, true);
             if (!title.empty()) {
                 out += " | ";
                 appendOnOneLine(out, title, false);

@@ -6,15 +6,16 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/json_value.h"
+#include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
 
-// Appends the record's groups, after `groupsBefore` groups already written, and gives the
-// count of groups written in all. Tabs whose "url" is not text are left out, and so are tabs
-// with neither address nor title, whose empty line would read as a blank line between
-// groups; a window without tabs gives no group. Line breaks in a title become spaces; in an
+// Appends the groups of a record's windows (read with readOutline), after `groupsBefore`
+// groups already written, and gives the count of groups written in all. Tabs whose "url" is
+// not text are left out, and so are tabs with neither address nor title, whose empty line
+// would read as a blank line between groups; a window without tabs gives no group. Line breaks in a title become spaces; in an
 // address they are percent-encoded, as a browser would send them.
-std::size_t appendLinkGroups(std::string& out, const json::Value& record, std::size_t groupsBefore);
+std::size_t appendLinkGroups(std::string& out, std::span<const json::OutlineWindow> windows,
+                             std::size_t groupsBefore);
 
 }  // namespace pellora::exporting

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "export/markdown_outline.h"
 
-#include <optional>
+#include <string_view>
+
+#include "export/byte_set.h"
 
 #include "export/record_windows.h"
 
@@ -32,6 +34,20 @@ const char* edgeSpaceReference(char c) {
     }
 }
 
+// Bytes that may be written otherwise than as themselves in a heading or a link's text.
+constexpr ByteSet kMaybeSpecialInText("\\`*_[]<>#~&\n\r \t\v\f");
+
+// Bytes that may be written otherwise than as themselves in a link destination.
+constexpr ByteSet kMaybeSpecialInDestination("\\<>&\n\r \t\v\f");
+
+// Bytes that a bare link destination cannot hold: white space, controls, parentheses and
+// angle brackets.
+constexpr ByteSet kNotBare = [] {
+    ByteSet set("()<>\x7f");
+    for (char c = 0; c <= 0x20; ++c) set.insert(c);
+    return set;
+}();
+
 bool atAnEnd(std::string_view text, std::size_t i) { return i == 0 || i + 1 == text.size(); }
 
 const char* lineBreakReference(char c) {
@@ -40,85 +56,71 @@ const char* lineBreakReference(char c) {
     return nullptr;
 }
 
-bool needsAngleBrackets(std::string_view address) {
-    for (const char c : address) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte == 0x7f || c == '(' || c == ')' || c == '<' || c == '>') return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void appendMarkdownText(std::string& out, std::string_view text, bool heading) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t plain = 0;  // the text before this is written
+    for (std::size_t i = kMaybeSpecialInText.findIn(text); i < text.size();
+         i = kMaybeSpecialInText.findIn(text, i + 1)) {
         const char c = text[i];
-        if (const char* reference = lineBreakReference(c)) {
-            out += reference;
-        } else if (const char* edge = heading && atAnEnd(text, i) ? edgeSpaceReference(c) : nullptr) {
-            out += edge;
-        } else {
-            switch (c) {
-            case '\\': case '`': case '*': case '_': case '[': case ']':
-            case '<': case '>': case '#': case '~':
-                out += '\\';
-                break;
-            case '&':
-                if (startsEntity(text, i)) out += '\\';
-                break;
-            default:
-                break;
-            }
-            out += c;
+        const char* reference = lineBreakReference(c);
+        if (!reference && heading && atAnEnd(text, i)) reference = edgeSpaceReference(c);
+        if (reference) {
+            out.append(text, plain, i - plain).append(reference);
+            plain = i + 1;
+        } else if (c == '&' ? startsEntity(text, i) : !edgeSpaceReference(c)) {
+            // Markdown's punctuation, or an "&" that could start an entity; white space
+            // inside the text stays as it is.
+            out.append(text, plain, i - plain).push_back('\\');
+            plain = i;
         }
     }
+    out.append(text, plain);
 }
 
 void appendMarkdownDestination(std::string& out, std::string_view address) {
-    const bool angled = needsAngleBrackets(address);
+    const bool angled = kNotBare.anyIn(address);
     if (angled) out += '<';
-    for (std::size_t i = 0; i < address.size(); ++i) {
+    std::size_t plain = 0;  // the address before this is written
+    for (std::size_t i = kMaybeSpecialInDestination.findIn(address); i < address.size();
+         i = kMaybeSpecialInDestination.findIn(address, i + 1)) {
         const char c = address[i];
-        if (const char* reference = lineBreakReference(c)) {
-            out += reference;
-            continue;
-        }
-        if (const char* edge = atAnEnd(address, i) ? edgeSpaceReference(c) : nullptr) {
-            out += edge;
-            continue;
-        }
+        const char* reference = lineBreakReference(c);
+        if (!reference && atAnEnd(address, i)) reference = edgeSpaceReference(c);
         // Some renderers decode entities in a destination before its backslash escapes, so
         // an entity-like "&" is written as "&amp;" rather than escaped.
-        if (c == '&' && startsEntity(address, i)) {
-            out += "&amp;";
-            continue;
+        if (!reference && c == '&' && startsEntity(address, i)) reference = "&amp;";
+        if (reference) {
+            out.append(address, plain, i - plain).append(reference);
+            plain = i + 1;
+        } else if (c == '\\' || (angled && (c == '<' || c == '>'))) {
+            out.append(address, plain, i - plain).push_back('\\');
+            plain = i;
         }
-        if (c == '\\' || (angled && (c == '<' || c == '>'))) out += '\\';
-        out += c;
     }
+    out.append(address, plain);
     if (angled) out += '>';
 }
 
-void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number) {
+void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number,
+                           std::span<const json::OutlineWindow> windows) {
     if (number > 1) out += '\n';
     out += "# ";
     appendMarkdownText(out, sessionHeading(record, number), true);
     out += '\n';
-    const std::optional<json::Value> windows = readWindows(record);
     std::size_t windowNumber = 0;
-    for (const json::Value& window : windowList(windows)) {
+    for (const json::OutlineWindow& window : windows) {
         out += "\n## ";
         appendMarkdownText(out, windowHeading(window, ++windowNumber), true);
         out += '\n';
         bool first = true;
-        for (const json::Value& tab : tabList(window)) {
-            const json::Value* url = tab.find("url");
-            if (!url || !url->isString()) continue;
+        for (const json::OutlineTab& tab : window.tabs) {
+            if (!tab.url) continue;
             out += first ? "\n- [" : "- [";
             first = false;
             appendMarkdownText(out, linkText(tab), false);
             out += "](";
-            appendMarkdownDestination(out, *url->asString());
+            appendMarkdownDestination(out, *tab.url);
             out += ")\n";
         }
     }

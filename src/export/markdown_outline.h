@@ -8,13 +8,16 @@
 #include <string_view>
 
 #include "platform/json_value.h"
+#include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
 
-// The record's headings and links; `number` is its place in the export, from 1. A record
+// The headings and links of the record and its windows (read with readOutline); `number` is
+// its place in the export, from 1. A record
 // that holds no list of windows gives its heading alone; tabs whose "url" is not text are
 // left out.
-void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number);
+void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number,
+                           std::span<const json::OutlineWindow> windows);
 
 // Text that stays literal in a heading or a link's text: Markdown's punctuation is escaped
 // with backslashes, an "&" that could start an entity too; line breaks, which would end the

@@ -17,6 +17,12 @@ std::string headingOr(std::string_view text, std::string_view fallback, std::siz
 
 }  // namespace
 
+std::span<const json::OutlineWindow> readOutline(const json::Value& record, json::WindowOutlineReader& reader) {
+    const json::Value* text = record.find("windows");
+    if (!text || !text->isString()) return {};
+    return reader.read(*text->asString());
+}
+
 std::optional<json::Value> readWindows(const json::Value& record) {
     const json::Value* text = record.find("windows");
     if (!text || !text->isString()) return std::nullopt;
@@ -46,23 +52,21 @@ std::string sessionHeading(const json::Value& record, std::size_t number) {
     return headingOr(textMember(record, "name"), "Session ", number);
 }
 
-std::string windowHeading(const json::Value& window, std::size_t number) {
-    return headingOr(textMember(window, "title"), "Window ", number);
+std::string windowHeading(const json::OutlineWindow& window, std::size_t number) {
+    return headingOr(window.title, "Window ", number);
 }
 
-WindowCount countWindows(const json::Value& record) {
-    const std::optional<json::Value> windows = readWindows(record);
+WindowCount countWindows(std::span<const json::OutlineWindow> windows) {
     WindowCount count;
-    for (const json::Value& window : windowList(windows)) {
+    for (const json::OutlineWindow& window : windows) {
         ++count.windows;
-        count.tabs += tabList(window).size();
+        count.tabs += window.tabs.size();
     }
     return count;
 }
 
-std::string_view linkText(const json::Value& tab) {
-    const std::string_view title = textMember(tab, "title");
-    return title.empty() ? textMember(tab, "url") : title;
+std::string_view linkText(const json::OutlineTab& tab) {
+    return tab.title.empty() ? tab.url.value_or(std::string_view()) : tab.title;
 }
 
 }  // namespace pellora::exporting

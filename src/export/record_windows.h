@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reading a record's windows. A record keeps its windows as JSON text; this is the one
-// place that parses it, for every renderer and summary that needs the windows.
+// place that reads it: as an outline for every renderer and summary that walks the windows,
+// as values for the readable JSON style and for what rewrites the windows.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,14 @@
 #include <string_view>
 
 #include "platform/json_value.h"
+#include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
+
+// The outline of the windows that the record's "windows" text holds: none when "windows" is
+// absent, not text, or its text is not a JSON array of objects. Lives until the reader's
+// next read.
+std::span<const json::OutlineWindow> readOutline(const json::Value& record, json::WindowOutlineReader& reader);
 
 // The array that the record's "windows" text holds; nothing when "windows" is absent, not
 // text, or its text is not a JSON array.
@@ -31,16 +38,16 @@ std::string_view textMember(const json::Value& object, std::string_view key);
 // is text with something other than white space in it, else "Session N" (N its place in the
 // export, from 1); the same for a window's "title", else "Window N" (its place in the record).
 std::string sessionHeading(const json::Value& record, std::size_t number);
-std::string windowHeading(const json::Value& window, std::size_t number);
+std::string windowHeading(const json::OutlineWindow& window, std::size_t number);
 
 // How many windows (of a list of windows) and tabs (in their tab lists) the record holds.
 struct WindowCount {
     std::size_t windows = 0;
     std::size_t tabs = 0;
 };
-WindowCount countWindows(const json::Value& record);
+WindowCount countWindows(std::span<const json::OutlineWindow> windows);
 
 // What a tab's link shows: its title, or its address when the title is missing or empty.
-std::string_view linkText(const json::Value& tab);
+std::string_view linkText(const json::OutlineTab& tab);
 
 }  // namespace pellora::exporting

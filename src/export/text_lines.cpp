@@ -5,17 +5,13 @@
 
 namespace pellora::exporting {
 
-void appendTextLines(const json::Value& record, std::vector<std::string>& sessionsURLS) {
+void appendTextLines(std::span<const json::OutlineWindow> windows, std::vector<std::string>& sessionsURLS) {
     sessionsURLS.emplace_back(kSessionHeader);
-    const std::optional<json::Value> windows = readWindows(record);
-    for (const json::Value& window : windowList(windows)) {
-        const json::Value* tabs = window.find("tabs");
-        if (!tabs || !json::isArrayOfObjects(*tabs)) continue;
+    for (const json::OutlineWindow& window : windows) {
+        if (!window.hasTabList) continue;
         sessionsURLS.emplace_back(kWindowHeader);
-        for (const json::Value& tab : *tabs->asArray()) {
-            const json::Value* url = tab.find("url");
-            if (url && url->isString()) sessionsURLS.push_back(*url->asString());
-        }
+        for (const json::OutlineTab& tab : window.tabs)
+            if (tab.url) sessionsURLS.emplace_back(*tab.url);
         sessionsURLS.emplace_back("\n");
     }
     sessionsURLS.emplace_back("\n\n");

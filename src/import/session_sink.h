@@ -13,6 +13,7 @@
 
 #include "export/export_style.h"
 #include "platform/json_value.h"
+#include "platform/json_window_outline.h"
 
 namespace pellora::import {
 
@@ -78,6 +79,7 @@ private:
     const ExportStylePreference& preference_;
     CollectedHook onCollected_;
     RecordFilter filter_;
+    json::WindowOutlineReader outline_;  // for the text style's lines
     std::size_t delivered_ = 0;
 };
 

@@ -17,11 +17,6 @@
 namespace pellora::json {
 namespace detail {
 
-// A parser grown beyond this gives its memory back once the document is converted:
-// keeping hundreds of megabytes for the next, usually small, document costs more than
-// allocating them again.
-constexpr std::size_t kKeptCapacity = std::size_t{32} << 20;
-
 // Grows the parser for `size` bytes, its large buffers advised to use huge pages before
 // anything touches them. The sizes advised are lower bounds of what simdjson allocates.
 void growParser(simdjson::dom::parser& parser, std::size_t size, std::size_t maxDepth = kMaxDepth) {

@@ -18,6 +18,10 @@
 namespace pellora::json::detail {
 
 inline constexpr std::size_t kMaxDepth = 1024;
+// A parser grown beyond this gives its memory back once the document is converted:
+// keeping hundreds of megabytes for the next, usually small, document costs more than
+// allocating them again.
+inline constexpr std::size_t kKeptCapacity = std::size_t{32} << 20;
 
 std::string_view skipByteOrderMark(std::string_view text);
 // The text's first character after a byte-order mark and white space; '\0' when none.

@@ -60,23 +60,21 @@ bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin
     const std::uint32_t number = ++records_;
     const json::Value* text = record.find("windows");
     if (!text || !text->isString()) return true;
-    // Most records repeat nothing: their addresses are read without building the windows.
+    // Most records repeat nothing: their addresses are read from the outline, without
+    // building the windows.
     addresses_.clear();
-    bool seenBefore = false;
-    const bool read = scanner_.scan(*text->asString(), [&](std::string_view address) {
-        addresses_.emplace_back(address);
-        seenBefore = seenBefore || seen_.addedBy(addresses_.back()) != 0;
-        return !seenBefore;
-    });
-    if (read && !seenBefore) {
-        bool repeated = false;
-        for (const AddressSet::Key& key : addresses_) {
-            repeated = repeated || seen_.addedBy(key) == number;
-            seen_.add(key, number);
+    for (const json::OutlineWindow& window : outline_.read(*text->asString()))
+        for (const json::OutlineTab& tab : window.tabs) {
+            if (!tab.url) continue;
+            addresses_.emplace_back(*tab.url);
+            if (seen_.addedBy(addresses_.back()) != 0) return trimInFull(record, origin, number);
         }
-        if (!repeated) return true;
+    bool repeated = false;
+    for (const AddressSet::Key& key : addresses_) {
+        repeated = repeated || seen_.addedBy(key) == number;
+        seen_.add(key, number);
     }
-    return trimInFull(record, origin, number);
+    return repeated ? trimInFull(record, origin, number) : true;
 }
 
 bool DuplicateTabs::trimInFull(json::Value& record, import::RecordOrigin origin, std::uint32_t number) {

@@ -14,8 +14,8 @@
 #include <cstdint>
 
 #include "import/session_sink.h"
-#include "platform/json_tab_addresses.h"
 #include "platform/json_value.h"
+#include "platform/json_window_outline.h"
 #include "select/address_set.h"
 
 namespace pellora::select {
@@ -28,13 +28,12 @@ public:
     std::size_t leftOut() const { return leftOut_; }
 
 private:
-    // A record read in full, its values built: for records with duplicates, or that the
-    // scanner declines.
+    // A record read in full, its values built: for records with duplicates.
     bool trimInFull(json::Value& record, import::RecordOrigin origin, std::uint32_t number);
 
     // Every address seen, once each, with the record that brought it.
     AddressSet seen_;
-    json::TabAddressScanner scanner_;
+    json::WindowOutlineReader outline_;
     std::vector<AddressSet::Key> addresses_;  // of the record being read, reused
     std::uint32_t records_ = 0;
     std::size_t leftOut_ = 0;

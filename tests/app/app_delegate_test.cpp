@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/export_style_setting.h"
 #include "export/export_renderer.h"
+#include "export/record_windows.h"
 #include "export/text_lines.h"
 #include "platform/json_reader.h"
 #include "test_support.h"
@@ -380,7 +381,9 @@ void AppDelegateTest::saveNameEndsInTheStylesSuffix() {
     const auto records = pellora::json::parse(kTabsRecord.toStdString());
     QVERIFY(records);
     std::vector<std::string> lines;
-    for (const auto& record : *records.value().asArray()) pellora::exporting::appendTextLines(record, lines);
+    pellora::json::WindowOutlineReader outline;
+    for (const auto& record : *records.value().asArray())
+        pellora::exporting::appendTextLines(pellora::exporting::readOutline(record, outline), lines);
     const std::string expected = pellora::exporting::renderExportText(
         pellora::exporting::exportStyleFromStored(style), *records.value().asArray(), lines);
     QCOMPARE(readAll(dir_->filePath(written)), QByteArray::fromStdString(expected));

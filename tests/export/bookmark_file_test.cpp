@@ -25,7 +25,7 @@ using testing::window;
 
 std::string folderOf(const Value& record, std::size_t number = 1) {
     std::string out;
-    appendBookmarkFolder(out, record, number);
+    appendBookmarkFolder(out, record, number, testing::outlineOf(record));
     return out;
 }
 

@@ -27,7 +27,7 @@ constexpr const char* kHeader = "Session,Window,Tab,Title,Address,Pinned,Private
 
 std::string rowsOf(const Value& record, std::size_t number = 1) {
     std::string out;
-    appendCsvRows(out, record, number);
+    appendCsvRows(out, record, number, testing::outlineOf(record));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "export/record_windows.h"
 #include "import/session_normaliser.h"
 #include "support/json_fixtures.h"
 #include "platform/json_value.h"
@@ -44,6 +45,12 @@ inline Value record(Value name, json::Array windows) {
 // A record without a "name" member.
 inline Value unnamedRecord(json::Array windows) {
     return json::makeObject({{"notes", ""}, {"windows", json::writeCompact(Value(std::move(windows)))}});
+}
+
+// The outline of the record's windows as the export writer reads it; lives until the next call.
+inline std::span<const json::OutlineWindow> outlineOf(const Value& record) {
+    static json::WindowOutlineReader reader;
+    return readOutline(record, reader);
 }
 
 // The session "S" with the one window "W" holding this one tab.

@@ -23,7 +23,7 @@ using testing::window;
 
 std::string linksOf(const Value& record) {
     std::string out;
-    appendLinkGroups(out, record, 0);
+    appendLinkGroups(out, testing::outlineOf(record), 0);
     return out;
 }
 
@@ -52,13 +52,13 @@ TEST(LinkLines, WindowsAreGroupsApartByOneBlankLineAcrossRecords) {
 TEST(LinkLines, TheCountOfGroupsCarriesOnFromTheGroupsBefore) {
     const Value two = record("S", {window("a", {tab("A", "u")}), window("b", {tab("B", "v")})});
     std::string out;
-    EXPECT_EQ(appendLinkGroups(out, two, 0), 2u);
+    EXPECT_EQ(appendLinkGroups(out, testing::outlineOf(two), 0), 2u);
     EXPECT_EQ(out, "u | A\n\nv | B\n");
     out.clear();
-    EXPECT_EQ(appendLinkGroups(out, two, 5), 7u);
+    EXPECT_EQ(appendLinkGroups(out, testing::outlineOf(two), 5), 7u);
     EXPECT_EQ(out, "\nu | A\n\nv | B\n");
     out.clear();
-    EXPECT_EQ(appendLinkGroups(out, record("S", {window("a", {})}), 5), 5u);
+    EXPECT_EQ(appendLinkGroups(out, testing::outlineOf(record("S", {window("a", {})})), 5), 5u);
     EXPECT_EQ(out, "");
 }
 
@@ -113,7 +113,7 @@ TEST(LinkLines, ARecordWithoutAListOfWindowsWritesNothing) {
                                 recordWithWindowsValue("S", R"([{"tabs":[{"url":"u"},"v"]}])"),
                                 recordWithWindowsValue("S", Value(json::Array{}))}) {
         std::string out = "before\n";
-        EXPECT_EQ(appendLinkGroups(out, record, 1), 1u) << json::writeCompact(record);
+        EXPECT_EQ(appendLinkGroups(out, testing::outlineOf(record), 1), 1u) << json::writeCompact(record);
         EXPECT_EQ(out, "before\n") << json::writeCompact(record);
     }
 }

@@ -24,7 +24,7 @@ using testing::window;
 
 std::string sessionOf(const Value& record, std::size_t number = 1) {
     std::string out;
-    appendMarkdownSession(out, record, number);
+    appendMarkdownSession(out, record, number, testing::outlineOf(record));
     return out;
 }
 

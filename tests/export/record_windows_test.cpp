@@ -17,6 +17,8 @@ using json::Value;
 using testing::record;
 using testing::recordWithWindowsValue;
 using testing::tab;
+using testing::oneTab;
+using testing::outlineOf;
 using testing::unnamedRecord;
 using testing::window;
 
@@ -90,10 +92,12 @@ TEST(RecordWindows, HeadingsFallBackToTheirPlaceUnlessTheyHoldVisibleText) {
         {"missing", std::nullopt, "Session 3", "Window 2"},
     };
     for (const auto& c : cases) {
-        const Value session = c.name ? record(*c.name, {}) : unnamedRecord({});
         const Value win = c.name ? window(*c.name, {}) : makeObject({{"tabs", Value(json::Array{})}});
+        const Value session = c.name ? record(*c.name, {win}) : unnamedRecord({win});
         EXPECT_EQ(sessionHeading(session, 3), c.session) << c.label;
-        EXPECT_EQ(windowHeading(win, 2), c.window) << c.label;
+        const auto windows = outlineOf(session);
+        ASSERT_EQ(windows.size(), 1u) << c.label;
+        EXPECT_EQ(windowHeading(windows[0], 2), c.window) << c.label;
     }
     EXPECT_EQ(sessionHeading(record("", {}), 12), "Session 12");
 }
@@ -113,7 +117,12 @@ TEST(RecordWindows, LinkTextIsTheTitleOrElseTheAddress) {
         {"no title, empty address", tab("", ""), ""},
         {"no title, address not text", tab(nullptr, 3), ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(linkText(c.tab), c.text) << c.label;
+    for (const auto& c : cases) {
+        const auto windows = outlineOf(oneTab(c.tab));
+        ASSERT_EQ(windows.size(), 1u) << c.label;
+        ASSERT_EQ(windows[0].tabs.size(), 1u) << c.label;
+        EXPECT_EQ(linkText(windows[0].tabs[0]), c.text) << c.label;
+    }
     EXPECT_EQ(textMember(tab("t", 5), "url"), "");
     EXPECT_EQ(textMember(Value("not an object"), "url"), "");
 }

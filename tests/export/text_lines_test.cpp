@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "export_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
 
@@ -20,7 +21,7 @@ Value record(std::string windowsText) {
 
 std::string textOf(const std::vector<Value>& records) {
     std::vector<std::string> lines;
-    for (const Value& r : records) appendTextLines(r, lines);
+    for (const Value& r : records) appendTextLines(testing::outlineOf(r), lines);
     return renderTextStyle(lines);
 }
 
