@@ -12,30 +12,31 @@ namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{8} << 20;
 
+std::uint64_t hashOf(std::string_view address) { return std::hash<std::string_view>{}(address); }
+
+std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32) | 1u; }
+
 }  // namespace
 
-AddressSet::Key::Key(std::string_view text) : address(text), hash(std::hash<std::string_view>{}(text)) {}
-
-std::size_t AddressSet::find(const Key& key) const {
+AddressSet::Slot& AddressSet::find(std::string_view address, std::uint64_t hash) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.record == 0) return i;
-        if (slot.size == key.address.size() && std::memcmp(slot.data, key.address.data(), slot.size) == 0) return i;
+    const std::uint32_t tag = tagOf(hash);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot& slot = slots_[i];
+        if (slot.tag == 0) return slot;
+        if (slot.tag == tag && slot.size == address.size() && std::memcmp(slot.data, address.data(), slot.size) == 0)
+            return slot;
     }
 }
 
-std::uint32_t AddressSet::addedBy(const Key& key) const {
-    if (slots_.empty()) return 0;
-    return slots_[find(key)].record;
-}
-
-void AddressSet::add(const Key& key, std::uint32_t record) {
+bool AddressSet::insert(std::string_view address) {
     if (2 * (count_ + 1) > slots_.size()) grow();
-    Slot& slot = slots_[find(key)];
-    if (slot.record != 0) return;
-    slot = Slot{keep(key.address), static_cast<std::uint32_t>(key.address.size()), record};
+    const std::uint64_t hash = hashOf(address);
+    Slot& slot = find(address, hash);
+    if (slot.tag != 0) return false;
+    slot = Slot{keep(address), static_cast<std::uint32_t>(address.size()), tagOf(hash)};
     ++count_;
+    return true;
 }
 
 void AddressSet::grow() {
@@ -48,8 +49,10 @@ void AddressSet::grow() {
     LargeBuffer oldMemory = std::move(slotMemory_);
     slotMemory_ = std::move(memory);
     slots_ = std::span<Slot>(reinterpret_cast<Slot*>(slotMemory_.data()), size);
-    for (const Slot& slot : old)
-        if (slot.record != 0) slots_[find(Key(std::string_view(slot.data, slot.size)))] = slot;
+    for (const Slot& slot : old) {
+        const std::string_view address(slot.data, slot.size);
+        if (slot.tag != 0) find(address, hashOf(address)) = slot;
+    }
 }
 const char* AddressSet::keep(std::string_view address) {
     if (address.size() > blockLeft_) {

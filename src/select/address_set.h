@@ -15,27 +15,18 @@ namespace pellora::select {
 
 class AddressSet {
 public:
-    // An address with its hash, computed once for a look-up and the adding after it.
-    struct Key {
-        explicit Key(std::string_view address);
-        std::string_view address;
-        std::uint64_t hash;
-    };
-
-    // The number of the record that added the address, or 0 when it is not in the set.
-    std::uint32_t addedBy(const Key& key) const;
-    // Adds the address for this record (from 1); an address already in the set keeps its
-    // record.
-    void add(const Key& key, std::uint32_t record);
+    // Adds the address; false when it was in the set already.
+    bool insert(std::string_view address);
     std::size_t size() const { return count_; }
 
 private:
     struct Slot {
         const char* data = nullptr;
         std::uint32_t size = 0;
-        std::uint32_t record = 0;  // 0: empty
+        std::uint32_t tag = 0;  // bits of the address's hash, never 0; 0: an empty slot
     };
-    std::size_t find(const Key& key) const;
+    // The slot that holds the address, or the empty one where it would go.
+    Slot& find(std::string_view address, std::uint64_t hash);
     void grow();
     const char* keep(std::string_view address);
 

@@ -2,7 +2,6 @@
 #include "select/duplicate_tabs.h"
 
 #include <optional>
-#include <unordered_set>
 #include <span>
 #include <vector>
 
@@ -12,11 +11,6 @@
 
 namespace pellora::select {
 namespace {
-
-std::string* urlOf(json::Value& tab) {
-    json::Value* url = tab.find("url");
-    return url ? url->asString() : nullptr;
-}
 
 // The window's tabs when they are an array of objects; none otherwise.
 std::span<json::Value> tabsOf(json::Value& window) {
@@ -57,56 +51,25 @@ bool dropMarkedTabs(json::Value& record, json::Array& windows, const std::vector
 }  // namespace
 
 bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin origin) {
-    const std::uint32_t number = ++records_;
     const json::Value* text = record.find("windows");
     if (!text || !text->isString()) return true;
-    // Most records repeat nothing: their addresses are read from the outline, without
-    // building the windows.
-    addresses_.clear();
+    // Each address is looked up once, in the outline: the first of its kind is added to the
+    // set, a later one (here or in an earlier record) is marked. Most records mark nothing
+    // and are left as they are, their windows never built.
+    marks_.clear();
+    std::size_t found = 0;
     for (const json::OutlineWindow& window : outline_.read(*text->asString()))
         for (const json::OutlineTab& tab : window.tabs) {
-            if (!tab.url) continue;
-            addresses_.emplace_back(*tab.url);
-            if (seen_.addedBy(addresses_.back()) != 0) return trimInFull(record, origin, number);
+            const bool again = tab.url && !seen_.insert(*tab.url);
+            marks_.push_back(again);
+            found += again ? 1 : 0;
         }
-    bool repeated = false;
-    for (const AddressSet::Key& key : addresses_) {
-        repeated = repeated || seen_.addedBy(key) == number;
-        seen_.add(key, number);
-    }
-    return repeated ? trimInFull(record, origin, number) : true;
-}
-
-bool DuplicateTabs::trimInFull(json::Value& record, import::RecordOrigin origin, std::uint32_t number) {
+    if (found == 0) return true;
+    // The full reading gives the same windows and tabs as the outline, in the same order.
     std::optional<json::Value> windows = exporting::readWindows(record);
     if (!windows || !json::isArrayOfObjects(*windows)) return true;
-    json::Array& list = *windows->asArray();
-
-    // Each tab is marked first, with nothing moved: `met` holds views into this record's
-    // addresses, which moving a tab could invalidate. Addresses this record added to seen_
-    // already (on the fast path) count as its own, not as seen before.
-    std::vector<bool> duplicate;
-    std::size_t found = 0;
-    {
-        std::unordered_set<std::string_view> met;
-        for (json::Value& window : list)
-            for (json::Value& tab : tabsOf(window)) {
-                const std::string* url = urlOf(tab);
-                bool again = false;
-                if (url) {
-                    const std::uint32_t by = seen_.addedBy(AddressSet::Key(*url));
-                    again = (by != 0 && by != number) || !met.insert(*url).second;
-                }
-                duplicate.push_back(again);
-                found += again ? 1 : 0;
-            }
-    }
     leftOut_ += found;
-    if (found > 0 && !dropMarkedTabs(record, list, duplicate, origin)) return false;
-    for (json::Value& window : list)
-        for (json::Value& tab : tabsOf(window))
-            if (const std::string* url = urlOf(tab)) seen_.add(AddressSet::Key(*url), number);
-    return true;
+    return dropMarkedTabs(record, *windows->asArray(), marks_, origin);
 }
 
 }  // namespace pellora::select

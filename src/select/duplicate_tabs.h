@@ -28,14 +28,9 @@ public:
     std::size_t leftOut() const { return leftOut_; }
 
 private:
-    // A record read in full, its values built: for records with duplicates.
-    bool trimInFull(json::Value& record, import::RecordOrigin origin, std::uint32_t number);
-
-    // Every address seen, once each, with the record that brought it.
-    AddressSet seen_;
+    AddressSet seen_;  // every address met so far, once each
     json::WindowOutlineReader outline_;
-    std::vector<AddressSet::Key> addresses_;  // of the record being read, reused
-    std::uint32_t records_ = 0;
+    std::vector<bool> marks_;  // for each tab of the record being read: left out
     std::size_t leftOut_ = 0;
 };
 
