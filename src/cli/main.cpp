@@ -161,15 +161,12 @@ private:
     bool anyImported_ = false;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    using namespace pellora;
-
+// Reads the command line into `options`; gives the exit code when there is nothing more to
+// do (--help, --version, or a usage error, already reported).
+std::optional<int> readCommandLine(int argc, char** argv, Options& options) {
     CLI::App app{"Converts saved Pellora browsing sessions (JSON arrays of session records, "
                  "sessions documents, data-URL backups, property lists) into one export.",
                  "pellora-convert"};
-    Options options;
     describe(app, options);
     try {
         app.parse(argc, argv);
@@ -183,13 +180,51 @@ int main(int argc, char** argv) {
         std::cerr << "pellora-convert: standard input (-) can be read only once in a drop\n";
         return code(ExitCode::Usage);
     }
-    cli::restartWithHugePageHeapForLargeInput(argv, options.files);
-    std::setlocale(LC_CTYPE, "C.UTF-8");  // terminal column widths of names
+    return std::nullopt;
+}
 
+select::SessionChoice sessionChoice(const Options& options) {
     select::SessionChoice choice;
     for (const std::string& text : options.sessions)
         choice.addRange(select::parseSessionRange(text).value(), "--session " + text);
     for (const std::string& text : options.names) choice.addName(text);
+    return choice;
+}
+
+// Reports every choice that kept nothing; true when there was one.
+bool reportUnmatched(const select::SessionChoice& choice) {
+    const std::vector<std::string> unmatched = choice.unmatched();
+    for (const std::string& given : unmatched) std::cerr << "pellora-convert: " << given << " matches no session\n";
+    return !unmatched.empty();
+}
+
+int printList(const cli::SessionList& list, ExitCode importCode) {
+    const std::string text = ::isatty(STDOUT_FILENO) ? list.forTerminal(terminalWidth()) : list.tabSeparated();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0 ? code(importCode) : code(ExitCode::OutputFailed);
+}
+
+int finishExport(exporting::ExportWriter& writer, cli::ExportDestination& destination, ExitCode importCode) {
+    Status written = writer.finish();
+    if (written) written = destination.commit();
+    if (!written) {
+        std::cerr << "pellora-convert: " << destination.name() << ": " << written.reason() << '\n';
+        return code(ExitCode::OutputFailed);
+    }
+    return code(importCode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace pellora;
+
+    Options options;
+    if (const std::optional<int> done = readCommandLine(argc, argv, options)) return *done;
+    cli::restartWithHugePageHeapForLargeInput(argv, options.files);
+    std::setlocale(LC_CTYPE, "C.UTF-8");  // terminal column widths of names
+
+    select::SessionChoice choice = sessionChoice(options);
     select::DuplicateTabs duplicates;
 
     // The export is rendered as the records arrive and written out a piece at a time, so
@@ -226,24 +261,10 @@ int main(int argc, char** argv) {
     const ExitCode importCode = allImported ? ExitCode::Success : ExitCode::ImportFailed;
     if (!drop->anyImported() || (options.strict && !allImported)) return code(importCode);
 
-    const std::vector<std::string> unmatched = choice.unmatched();
-    for (const std::string& given : unmatched) std::cerr << "pellora-convert: " << given << " matches no session\n";
-    if (!unmatched.empty()) return code(ExitCode::ImportFailed);
+    if (reportUnmatched(choice)) return code(ExitCode::ImportFailed);
     if (options.dedupe) {
         const std::size_t n = duplicates.leftOut();
         std::cerr << "pellora-convert: left out " << cli::withThousands(n) << (n == 1 ? " duplicate tab\n" : " duplicate tabs\n");
     }
-
-    if (options.list) {
-        const std::string text = ::isatty(STDOUT_FILENO) ? list.forTerminal(terminalWidth()) : list.tabSeparated();
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        return std::fflush(stdout) == 0 ? code(importCode) : code(ExitCode::OutputFailed);
-    }
-    Status written = writer.finish();
-    if (written) written = destination.commit();
-    if (!written) {
-        std::cerr << "pellora-convert: " << destination.name() << ": " << written.reason() << '\n';
-        return code(ExitCode::OutputFailed);
-    }
-    return code(importCode);
+    return options.list ? printList(list, importCode) : finishExport(writer, destination, importCode);
 }
