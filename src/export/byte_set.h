@@ -12,11 +12,11 @@ namespace pellora::exporting {
 class ByteSet {
 public:
     constexpr explicit ByteSet(std::string_view bytes) {
-        for (const char c : bytes) members_[static_cast<unsigned char>(c)] = true;
+        for (const char c : bytes) insert(c);
     }
 
-    constexpr void insert(char c) { members_[static_cast<unsigned char>(c)] = true; }
-    constexpr bool contains(char c) const { return members_[static_cast<unsigned char>(c)]; }
+    constexpr void insert(char c) { members_[static_cast<unsigned char>(c)] = 1; }
+    constexpr bool contains(char c) const { return members_[static_cast<unsigned char>(c)] != 0; }
 
     // The place of the first byte of `text` at or after `from` that is in the set;
     // text.size() when there is none.
@@ -25,7 +25,7 @@ public:
         // four bytes lets the loads run ahead.
         std::size_t i = from;
         for (; i + 4 <= text.size(); i += 4)
-            if (contains(text[i]) | contains(text[i + 1]) | contains(text[i + 2]) | contains(text[i + 3])) break;
+            if (member(text[i]) | member(text[i + 1]) | member(text[i + 2]) | member(text[i + 3])) break;
         while (i < text.size() && !contains(text[i])) ++i;
         return i;
     }
@@ -33,7 +33,9 @@ public:
     constexpr bool anyIn(std::string_view text) const { return findIn(text) < text.size(); }
 
 private:
-    std::array<bool, 256> members_{};
+    constexpr unsigned member(char c) const { return members_[static_cast<unsigned char>(c)]; }
+
+    std::array<unsigned char, 256> members_{};  // 1 for a member
 };
 
 }  // namespace pellora::exporting
