@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The windows outline against a full reading, on any text: the windows, their titles, which
 // of them have a list of tabs, and every tab's address, title and flags are the same as the
-// values json::parse builds give.
+// values json::parse builds give; and the text it writes without some of the tabs is the
+// one written from those values with the same tabs left out.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "export/record_windows.h"
 #include "fuzz_support.h"
 #include "platform/json_reader.h"
 #include "platform/json_window_outline.h"
+#include "support/trimmed_windows.h"
 
 using namespace pellora;
 
@@ -24,6 +28,23 @@ std::optional<std::string_view> textOf(const json::Value& object, std::string_vi
     const json::Value* member = object.find(key);
     if (!member || !member->isString()) return std::nullopt;
     return *member->asString();
+}
+
+std::string tabsLeft(std::size_t tabs) { return std::to_string(tabs) + " left"; }
+
+// Leaves out the tabs that the input's bytes mark, one after the other, and compares the
+// outline's writing with the plain one; a text it leaves to the full reading is skipped.
+void requireSameTrimming(const json::WindowOutlineReader& reader, std::span<const json::OutlineWindow> outline,
+                         std::string_view text, std::string_view bytes) {
+    std::vector<std::uint8_t> leftOut;
+    for (const json::OutlineWindow& window : outline)
+        for (std::size_t t = 0; t < window.tabs.size(); ++t)
+            leftOut.push_back(static_cast<std::uint8_t>(bytes[leftOut.size() % bytes.size()]) & 1);
+    for (const json::WindowOutlineReader::Retitle retitle : {&tabsLeft, static_cast<decltype(&tabsLeft)>(nullptr)}) {
+        std::string written;
+        if (!reader.writeWithout(leftOut, retitle, written)) return;
+        fuzz::require(written == testing::trimmedInFull(text, leftOut, retitle), "the trimmed text differs");
+    }
 }
 
 void requireSameTab(const json::OutlineTab& tab, const json::Value& value) {
@@ -53,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(outline[w].tabs.size() == tabValues.size(), "the number of tabs differs");
         for (std::size_t t = 0; t < tabValues.size(); ++t) requireSameTab(outline[w].tabs[t], tabValues[t]);
     }
+    if (!outline.empty()) requireSameTrimming(reader, outline, text, text);
     return 0;
 }

@@ -28,6 +28,9 @@ std::string_view skipByteOrderMark(std::string_view text);
 char firstSignificantCharacter(std::string_view text);
 Error parseError(simdjson::error_code code);
 
+// The value parse() builds of an element of the parser's tree.
+Value fromDom(simdjson::dom::element element);
+
 // Builds a value the way parse() does from On-Demand's own texts (the slow path, for
 // numbers the parser's tree refuses); `depth` is the nesting level of `value` in its
 // whole document (the root's is 1).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/json_window_outline.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 
 #include "platform/json_reader.h"
 #include "platform/json_reader_detail.h"
+#include "platform/json_writer.h"
 
 namespace pellora::json {
 namespace {
@@ -79,11 +81,82 @@ OutlineTab readTab(typename Tree::Node tab) {
     return out;
 }
 
+// Objects with up to this many members are merged pairwise (each key kept once, at its first
+// place, with its last value, as a full reading keeps it); larger ones with a repeated key
+// are left to that reading.
+constexpr std::size_t kMergedPairwise = 16;
+
+// Calls `visit(key, value)` for the members a full reading keeps, in its order; false when
+// the object is too large to merge pairwise and repeats a key.
+template <typename Visit>
+bool forEachKeptMember(simdjson::dom::object object, Visit visit) {
+    const auto begin = object.begin(), end = object.end();
+    if (object.size() > kMergedPairwise) {
+        // The common case: no key repeats, and every member is kept as it is.
+        std::vector<std::string_view> keys;
+        for (auto at = begin; at != end; ++at) keys.push_back(at.key());
+        std::sort(keys.begin(), keys.end());
+        if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) return false;
+        for (auto at = begin; at != end; ++at)
+            if (!visit(at.key(), at.value())) return false;
+        return true;
+    }
+    for (auto at = begin; at != end; ++at) {
+        const std::string_view key = at.key();
+        bool seenBefore = false;
+        for (auto before = begin; before != at && !seenBefore; ++before) seenBefore = before.key() == key;
+        if (seenBefore) continue;
+        simdjson::dom::element value = at.value();
+        for (auto after = at; ++after != end;)
+            if (after.key() == key) value = after.value();
+        if (!visit(key, value)) return false;
+    }
+    return true;
+}
+
+// Writes an element of the tree as the compact writer writes the value a full reading builds
+// of it; false when an object in it is left to that reading.
+bool appendCompact(std::string& out, simdjson::dom::element element) {
+    switch (element.type()) {
+    case simdjson::dom::element_type::STRING: appendQuoted(out, std::string_view(element)); return true;
+    case simdjson::dom::element_type::ARRAY: {
+        out += '[';
+        bool first = true;
+        for (const simdjson::dom::element child : simdjson::dom::array(element)) {
+            if (!first) out += ',';
+            first = false;
+            if (!appendCompact(out, child)) return false;
+        }
+        out += ']';
+        return true;
+    }
+    case simdjson::dom::element_type::OBJECT: {
+        out += '{';
+        bool first = true;
+        const auto member = [&](std::string_view key, simdjson::dom::element value) {
+            out += first ? "" : ",";
+            first = false;
+            appendQuoted(out, key);
+            out += ':';
+            return appendCompact(out, value);
+        };
+        const bool whole = forEachKeptMember(simdjson::dom::object(element), member);
+        out += '}';
+        return whole;
+    }
+    default:
+        // Numbers, booleans and null: as the full reading builds them.
+        json::appendCompact(out, detail::fromDom(element));
+        return true;
+    }
+}
+
 }  // namespace
 
 struct WindowOutlineReader::Impl {
     simdjson::dom::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
     std::string padded;           // the text with the parser's padding after it
+    std::optional<simdjson::dom::element> root;  // the tree of the text read last
     std::optional<Value> whole;   // a text the parser's tree refuses, read in full
     std::vector<OutlineWindow> windows;
     std::vector<OutlineTab> tabs;
@@ -98,6 +171,7 @@ void WindowOutlineReader::Impl::clear() {
     windows.clear();
     tabs.clear();
     firstTabs.clear();
+    root.reset();
     whole.reset();
 }
 
@@ -139,12 +213,62 @@ std::span<const OutlineWindow> WindowOutlineReader::read(std::string_view window
     // too, except numbers beyond the tree's range, which the full reading takes.
     simdjson::dom::element root;
     if (!impl.parser.parse(impl.padded.data(), body.size(), false).get(root)) {
+        impl.root = root;
         impl.readWindows<DomTree>(root);
     } else if (Result<Value> read = parse(windowsText); read) {
         impl.whole = std::move(read).value();
         impl.readWindows<ValueTree>(*impl.whole);
     }
     return impl.windows;
+}
+
+bool WindowOutlineReader::writeWithout(std::span<const std::uint8_t> leftOut, Retitle retitle,
+                                       std::string& out) const {
+    const Impl& impl = *impl_;
+    if (!impl.root || impl.windows.empty()) return false;
+    std::string text;
+    text.reserve(impl.padded.size());
+    text += '[';
+    std::size_t window = 0;
+    for (const simdjson::dom::element element : simdjson::dom::array(*impl.root)) {
+        const OutlineWindow& outline = impl.windows[window];
+        const std::span<const std::uint8_t> marks = leftOut.subspan(impl.firstTabs[window++], outline.tabs.size());
+        const std::size_t left = static_cast<std::size_t>(std::count(marks.begin(), marks.end(), 0));
+        if (!outline.tabs.empty() && left == 0) continue;
+        if (text.size() > 1) text += ',';
+        if (left == outline.tabs.size()) {
+            if (!appendCompact(text, element)) return false;
+            continue;
+        }
+        text += '{';
+        bool first = true;
+        const auto member = [&](std::string_view key, simdjson::dom::element value) {
+            text += first ? "" : ",";
+            first = false;
+            appendQuoted(text, key);
+            text += ':';
+            if (key == "title" && retitle) {
+                appendQuoted(text, retitle(left));
+            } else if (key == "tabs") {
+                text += '[';
+                std::size_t tab = 0, written = 0;
+                for (const simdjson::dom::element child : simdjson::dom::array(value)) {
+                    if (marks[tab++] != 0) continue;
+                    if (written++ > 0) text += ',';
+                    if (!appendCompact(text, child)) return false;
+                }
+                text += ']';
+            } else if (!appendCompact(text, value)) {
+                return false;
+            }
+            return true;
+        };
+        if (!forEachKeptMember(simdjson::dom::object(element), member)) return false;
+        text += '}';
+    }
+    text += ']';
+    out = std::move(text);
+    return true;
 }
 
 }  // namespace pellora::json

@@ -21,7 +21,7 @@ std::span<json::Value> tabsOf(json::Value& window) {
 
 // Leaves the marked tabs out of the windows, and the windows they empty; writes the record's
 // windows text anew. False when no window is left.
-bool dropMarkedTabs(json::Value& record, json::Array& windows, const std::vector<bool>& duplicate,
+bool dropMarkedTabs(json::Value& record, json::Array& windows, std::span<const std::uint8_t> duplicate,
                     import::RecordOrigin origin) {
     std::size_t at = 0;
     json::Array kept;
@@ -35,7 +35,7 @@ bool dropMarkedTabs(json::Value& record, json::Array& windows, const std::vector
         json::Array& tabList = *window.find("tabs")->asArray();
         std::size_t index = 0;
         const std::size_t first = at;
-        std::erase_if(tabList, [&](const json::Value&) { return duplicate[first + index++]; });
+        std::erase_if(tabList, [&](const json::Value&) { return duplicate[first + index++] != 0; });
         at += tabs.size();
         if (tabList.empty()) continue;
         if (origin == import::RecordOrigin::Built && tabList.size() != tabs.size())
@@ -61,11 +61,21 @@ bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin
     for (const json::OutlineWindow& window : outline_.read(*text->asString()))
         for (const json::OutlineTab& tab : window.tabs) {
             const bool again = tab.url && !seen_.insert(*tab.url);
-            marks_.push_back(again);
+            marks_.push_back(again ? 1 : 0);
             found += again ? 1 : 0;
         }
     if (found == 0) return true;
-    // The full reading gives the same windows and tabs as the outline, in the same order.
+    // Written again from the outline's tree where it can be; otherwise read in full, which
+    // gives the same windows and tabs as the outline, in the same order.
+    std::string trimmed;
+    const json::WindowOutlineReader::Retitle retitle =
+        origin == import::RecordOrigin::Built ? &import::windowTitle : nullptr;
+    if (outline_.writeWithout(marks_, retitle, trimmed)) {
+        leftOut_ += found;
+        if (trimmed == "[]") return false;
+        *record.find("windows") = json::Value(std::move(trimmed));
+        return true;
+    }
     std::optional<json::Value> windows = exporting::readWindows(record);
     if (!windows || !json::isArrayOfObjects(*windows)) return true;
     leftOut_ += found;

@@ -30,7 +30,7 @@ public:
 private:
     AddressSet seen_;  // every address met so far, once each
     json::WindowOutlineReader outline_;
-    std::vector<bool> marks_;  // for each tab of the record being read: left out
+    std::vector<std::uint8_t> marks_;  // for each tab of the record being read: 1 when left out
     std::size_t leftOut_ = 0;
 };
 

@@ -2,8 +2,11 @@
 #include "platform/json_window_outline.h"
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "support/trimmed_windows.h"
 
 namespace pellora::json {
 namespace {
@@ -74,6 +77,70 @@ TEST(WindowOutline, EachReadStandsAlone) {
     const std::string large = "[{\"tabs\":[" + std::string(40 << 20, ' ') + "{\"url\":\"d\"}]}]";
     EXPECT_EQ(describe(reader.read(large)), "{d||--- };");
     EXPECT_EQ(describe(reader.read(R"([{"tabs":[{"url":"e"}]}])")), "{e||--- };");
+}
+
+// Seventeen members "a" to "q", the last one named `lastKey`: more than are merged pairwise.
+std::string seventeenMembers(char lastKey) {
+    std::string members;
+    for (char key = 'a'; key < 'q'; ++key) members += std::string("\"") + key + "\":" + std::to_string(key - 'a') + ",";
+    return members + "\"" + lastKey + "\":16";
+}
+
+std::string tabsTitle(std::size_t tabs) { return std::to_string(tabs) + " left"; }
+
+TEST(WindowOutline, WritesTheTextAgainWithoutTheTabsLeftOut) {
+    const std::string manyMembers = seventeenMembers('q');
+    const struct {
+        const char* label;
+        std::string text;
+        std::vector<std::uint8_t> leftOut;
+        std::string written;  // exactly, when given
+    } cases[] = {
+        {"a tab left out, the title counted again",
+         R"([{"uuid":"U","tabs":[{"url":"a"},{"url":"b"},{"url":"c"}],"title":"3 tabs"}])", {0, 1, 0},
+         R"([{"uuid":"U","tabs":[{"url":"a"},{"url":"c"}],"title":"2 left"}])"},
+        {"a window emptied goes, the others are written compactly",
+         "[ {\"tabs\": [{\"url\": \"https://x/\"}]}, {\"title\": \"W\", \"tabs\": [ {\"url\": \"b\"} ] } ]", {0, 1},
+         R"([{"tabs":[{"url":"https:\/\/x\/"}]}])"},
+        {"repeated keys: each once, at its first place, with its last value",
+         R"([{"title":"A","tabs":[{"url":"z"}],"title":"B","tabs":[{"url":"a"},{"url":"b","url":"c"}]}])", {1, 0},
+         R"([{"title":"1 left","tabs":[{"url":"c"}]}])"},
+        {"windows without a list of tabs stay",
+         R"([{"tabs":{"url":"a"}},{"tabs":[]},{"tabs":[{"url":"a"},3]},{"tabs":[{"url":"b"},{"url":"c"}]}])", {1, 0}, ""},
+        {"numbers, escapes and nesting as a full reading writes them",
+         R"([{"n":[-0,1.50,1E2,-7,18446744073709551615,2.5e-8],"o":{"x":null,"y":true,"x":false},)"
+         R"("s":"\u00e9\t\/","tabs":[{"url":"a","id":12},{"url":"b"}]}])",
+         {0, 1}, ""},
+        {"a large object without repeated keys", "[{" + manyMembers + R"(,"tabs":[{"url":"a"},{"url":"b"}]}])", {1, 0}, ""},
+    };
+    WindowOutlineReader reader;
+    for (const auto& c : cases) {
+        for (const bool retitle : {true, false}) {
+            reader.read(c.text);
+            std::string written;
+            ASSERT_TRUE(reader.writeWithout(c.leftOut, retitle ? &tabsTitle : nullptr, written)) << c.label;
+            EXPECT_EQ(written, testing::trimmedInFull(c.text, c.leftOut, retitle ? &tabsTitle : nullptr)) << c.label;
+            if (retitle && !c.written.empty()) {
+                EXPECT_EQ(written, c.written) << c.label;
+            }
+        }
+    }
+}
+
+TEST(WindowOutline, LeavesToTheFullReadingWhatItCannotWriteAlike) {
+    const std::string manyMembers = seventeenMembers('a');
+    const std::string texts[] = {
+        R"([{"n":1e400,"tabs":[{"url":"a"},{"url":"b"}]}])",                  // read in full
+        "[{" + manyMembers + R"(,"tabs":[{"url":"a"},{"url":"b"}]}])",          // a large object repeating a key
+        R"([{"tabs":[{"url":"a","o":{)" + manyMembers + R"(}},{"url":"b"}]}])",  // the same, deeper
+    };
+    WindowOutlineReader reader;
+    for (const std::string& text : texts) {
+        ASSERT_EQ(reader.read(text).size(), 1u) << text;
+        std::string written = "untouched";
+        EXPECT_FALSE(reader.writeWithout(std::vector<std::uint8_t>{0, 1}, nullptr, written)) << text;
+        EXPECT_EQ(written, "untouched");
+    }
 }
 
 }  // namespace
