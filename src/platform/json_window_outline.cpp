@@ -114,6 +114,23 @@ bool forEachKeptMember(simdjson::dom::object object, Visit visit) {
     return true;
 }
 
+// Writes the object's kept members, each value by `appendValue(key, value)`; false when the
+// object, or `appendValue`, leaves it to the full reading.
+template <typename AppendValue>
+bool appendObject(std::string& out, simdjson::dom::object object, AppendValue appendValue) {
+    out += '{';
+    bool first = true;
+    const bool whole = forEachKeptMember(object, [&](std::string_view key, simdjson::dom::element value) {
+        out += first ? "" : ",";
+        first = false;
+        appendQuoted(out, key);
+        out += ':';
+        return appendValue(key, value);
+    });
+    out += '}';
+    return whole;
+}
+
 // Writes an element of the tree as the compact writer writes the value a full reading builds
 // of it; false when an object in it is left to that reading.
 bool appendCompact(std::string& out, simdjson::dom::element element) {
@@ -130,20 +147,9 @@ bool appendCompact(std::string& out, simdjson::dom::element element) {
         out += ']';
         return true;
     }
-    case simdjson::dom::element_type::OBJECT: {
-        out += '{';
-        bool first = true;
-        const auto member = [&](std::string_view key, simdjson::dom::element value) {
-            out += first ? "" : ",";
-            first = false;
-            appendQuoted(out, key);
-            out += ':';
-            return appendCompact(out, value);
-        };
-        const bool whole = forEachKeptMember(simdjson::dom::object(element), member);
-        out += '}';
-        return whole;
-    }
+    case simdjson::dom::element_type::OBJECT:
+        return appendObject(out, simdjson::dom::object(element),
+                            [&](std::string_view, simdjson::dom::element value) { return appendCompact(out, value); });
     default:
         // Numbers, booleans and null: as the full reading builds them.
         json::appendCompact(out, detail::fromDom(element));
@@ -240,13 +246,7 @@ bool WindowOutlineReader::writeWithout(std::span<const std::uint8_t> leftOut, Re
             if (!appendCompact(text, element)) return false;
             continue;
         }
-        text += '{';
-        bool first = true;
-        const auto member = [&](std::string_view key, simdjson::dom::element value) {
-            text += first ? "" : ",";
-            first = false;
-            appendQuoted(text, key);
-            text += ':';
+        const auto appendValue = [&](std::string_view key, simdjson::dom::element value) {
             if (key == "title" && retitle) {
                 appendQuoted(text, retitle(left));
             } else if (key == "tabs") {
@@ -263,8 +263,7 @@ bool WindowOutlineReader::writeWithout(std::span<const std::uint8_t> leftOut, Re
             }
             return true;
         };
-        if (!forEachKeptMember(simdjson::dom::object(element), member)) return false;
-        text += '}';
+        if (!appendObject(text, simdjson::dom::object(element), appendValue)) return false;
     }
     text += ']';
     out = std::move(text);
