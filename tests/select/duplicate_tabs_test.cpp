@@ -123,7 +123,7 @@ TEST(DuplicateTabs, AddressesCompareExactlyAndLongOnesSurviveMoves) {
     EXPECT_EQ(addresses(second), (std::vector<std::vector<std::string>>{{longB + "c", "X"}}));
 }
 
-// The rule written plainly over fully read windows, to hold the fast path to.
+// The rule written plainly over fully read windows, to hold the outline's reading and writing to.
 struct Reference {
     std::set<std::string> seen;
     // The kept addresses of each window, or nothing when the record is left out.
@@ -169,9 +169,9 @@ std::vector<std::vector<std::string>> addressesOrMarks(const json::Value& record
     return out;
 }
 
-TEST(DuplicateTabs, TheFastReadingAgreesWithTheFullOneOnOddWindowTexts) {
-    // Texts the scanner declines or reads: repeated keys, tabs that are not all objects,
-    // numbers only the full reader takes, escapes, a text that is no JSON, a url that is no text.
+TEST(DuplicateTabs, TheOutlineAgreesWithTheFullReadingOnOddWindowTexts) {
+    // Repeated keys, tabs that are not all objects, numbers only the full reader takes,
+    // escapes, a text that is no JSON, a url that is no text.
     const std::vector<std::string> texts = {
         R"([{"tabs":[{"url":"a"},{"url":"b"}]}])",
         R"([{"tabs":[{"url":"a","url":"c"}]}])",
