@@ -26,13 +26,14 @@ private:
         std::uint32_t tag = 0;  // bits of the address's hash, never 0; 0: an empty slot
     };
     // The slot that holds the address, or the empty one where it would go.
-    Slot& find(std::string_view address, std::uint64_t hash);
+    Slot& find(std::string_view address, std::uint32_t tag);
     void grow();
     const char* keep(std::string_view address);
 
     // Large buffers on huge pages: a fresh 4 KiB page costs more to touch than the work done on it.
     LargeBuffer slotMemory_;
     std::span<Slot> slots_;
+    int shift_ = 64;  // 64 - log2 of the table's size
     std::size_t count_ = 0;
     std::vector<LargeBuffer> blocks_;
     std::size_t blockLeft_ = 0;
