@@ -60,10 +60,12 @@ public:
                 age.restart();
             }
         });
-        if (duplicates_)
+        if (duplicates_) {
             sink.setFilter([this](import::SessionRecord& record, std::size_t, import::RecordOrigin origin) {
                 return duplicates_->leaveOutDuplicates(record, origin);
             });
+            sink.setBuildFilter([this](std::string_view, std::size_t) -> import::TabFilter* { return &*duplicates_; });
+        }
         const import::ImportResult result = import::importFile(toFileSystemPath(path), sink);
         if (cancelled_->load()) return;
         if (!batch->records.empty()) emit recordsRead(std::move(batch));

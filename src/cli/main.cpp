@@ -254,6 +254,10 @@ int main(int argc, char** argv) {
         if (!choice.keeps(record, number)) return false;
         return !options.dedupe || duplicates.leaveOutDuplicates(record, origin);
     });
+    if (options.dedupe)
+        sink.setBuildFilter([&](std::string_view name, std::size_t number) -> import::TabFilter* {
+            return choice.keeps(name, number) ? &duplicates : nullptr;
+        });
 
     drop.emplace(options, sink, progress);
     const bool allImported = drop->importAll();

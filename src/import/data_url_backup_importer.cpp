@@ -22,14 +22,14 @@ bool isAscii(std::string_view bytes) {
 
 // One session's record. The session and the tab records it is built from are gone when
 // it returns, before the record is delivered and rendered.
-Result<SessionRecord> sessionRecord(json::Value session, const std::string& where) {
+Result<BuiltRecord> sessionRecord(json::Value session, const std::string& where, const SessionSink& sink) {
     const json::Value* name = session.find("name");
     if (!name) return Error{where + " has no \"name\""};
     if (!name->isString()) return Error{where + ": \"name\" is not text"};
     const std::string named = where + " (" + quotedForReason(*name->asString()) + ")";
     const json::Value* windowsValue = session.find("windows");
     if (!windowsValue) return Error{named + " has no \"windows\""};
-    Result<SessionRecord> record = makeSessionRecordFromUrlLists(*name->asString(), *windowsValue);
+    Result<BuiltRecord> record = buildRecordFromUrlLists(*name->asString(), *windowsValue, sink);
     if (!record) return Error{named + ": " + record.reason()};
     return record;
 }
@@ -71,7 +71,7 @@ Status importDataUrlBackup(TextBuffer file, SessionSink& sink) {
     for (std::size_t s = 0; s < sessions.value().size(); ++s) {
         Result<json::Value> read = sessions.value().next();
         if (!read) return Error{notJsonReason("the backup's \"data\"", read.reason())};
-        Result<SessionRecord> record = sessionRecord(std::move(read).value(), "session " + std::to_string(s + 1));
+        Result<BuiltRecord> record = sessionRecord(std::move(read).value(), "session " + std::to_string(s + 1), sink);
         if (!record) return record.error();
         sink.addSessionRecord(std::move(record).value());
     }

@@ -76,27 +76,28 @@ std::string noSessionReason(const ExtensionEntry& entry) {
 std::string sessionLabel(const std::string& id) { return "session " + quotedForReason(id); }
 
 // Both layouts end alike: a text name and URL-list windows make one record.
-Result<SessionRecord> urlListRecord(const std::string& where, const json::Value& name,
-                                    const json::Value& windowsValue) {
+Result<BuiltRecord> urlListRecord(const std::string& where, const json::Value& name,
+                                  const json::Value& windowsValue, const SessionSink& sink) {
     if (!name.isString()) return Error{where + ": \"name\" is not text"};
-    Result<SessionRecord> record = makeSessionRecordFromUrlLists(*name.asString(), windowsValue);
+    Result<BuiltRecord> record = buildRecordFromUrlLists(*name.asString(), windowsValue, sink);
     if (!record) return Error{where + ": " + record.reason()};
     return record;
 }
 
 // The record of the combined layout's session `i`; none when the session lacks a "name"
 // or "windows". The session is gone when it returns, before the record is delivered.
-Result<std::optional<SessionRecord>> combinedSessionRecord(json::ObjectStream& index, std::size_t i) {
+Result<std::optional<BuiltRecord>> combinedSessionRecord(json::ObjectStream& index, std::size_t i,
+                                                       const SessionSink& sink) {
     const std::string where = sessionLabel(index.key(i));
     Result<json::Value> session = index.value(i);
     if (!session) return Error{where + ": " + session.reason()};
     if (!session.value().isObject()) return Error{where + " is not a JSON object"};
     const json::Value* name = session.value().find("name");
     const json::Value* windowsValue = session.value().find("windows");
-    if (!name || !windowsValue) return std::optional<SessionRecord>();
-    Result<SessionRecord> record = urlListRecord(where, *name, *windowsValue);
+    if (!name || !windowsValue) return std::optional<BuiltRecord>();
+    Result<BuiltRecord> record = urlListRecord(where, *name, *windowsValue, sink);
     if (!record) return record.error();
-    return std::optional<SessionRecord>(std::move(record).value());
+    return std::optional<BuiltRecord>(std::move(record).value());
 }
 
 // A property list as libplist read it. An XML list's long texts stay in `bytes` (see
@@ -251,7 +252,7 @@ Status importPropertyList(const std::filesystem::path& path, SessionSink& sink) 
 
     std::size_t imported = 0;
     for (std::size_t i = 0; index && i < index->size(); ++i) {
-        Result<std::optional<SessionRecord>> record = combinedSessionRecord(*index, i);
+        Result<std::optional<BuiltRecord>> record = combinedSessionRecord(*index, i, sink);
         if (!record) return record.error();
         if (!record.value()) continue;
         sink.addSessionRecord(std::move(*record.value()));
@@ -277,13 +278,13 @@ Status importSplitPropertyList(const std::filesystem::path& path, SessionSink& s
         const json::Value* name = member.value.find("name");
         if (!name) continue;
         if (!stored->second) return Error{where + ": " + quotedForReason(key) + " is not text"};
-        std::optional<SessionRecord> record;
+        std::optional<BuiltRecord> record;
         {
             // The stored windows are gone before the record is delivered.
             const json::Value windowsDocument = readStoredObject(*stored->second);
             const json::Value* windowsValue = windowsDocument.find("windows");
             if (!windowsValue) continue;
-            Result<SessionRecord> built = urlListRecord(where, *name, *windowsValue);
+            Result<BuiltRecord> built = urlListRecord(where, *name, *windowsValue, sink);
             if (!built) return built.error();
             record = std::move(built).value();
         }

@@ -64,7 +64,7 @@ Result<std::size_t> urlListsTextSize(const json::Object& members) {
 
 }  // namespace
 
-Result<std::string> windowsTextFromUrlLists(const json::Value& value) {
+Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter* filter) {
     const json::Object* members = value.asObject();
     if (!members) return Error{"\"windows\" is not an object of address lists"};
     const Result<std::size_t> size = urlListsTextSize(*members);
@@ -73,23 +73,52 @@ Result<std::string> windowsTextFromUrlLists(const json::Value& value) {
     json::reserveOutput(out, size.value());
     out += '[';
     for (const json::Member& member : *members) {
+        const std::size_t windowStart = out.size();
         if (out.size() > 1) out += ',';
         out += kWindowStart;
         json::appendQuoted(out, makeRandomUuid());
         out += kTabsStart;
         const json::Array& urls = *member.value.asArray();
-        for (std::size_t i = 0; i < urls.size(); ++i) {
-            if (i > 0) out += ',';
+        std::size_t kept = 0;
+        for (const json::Value& url : urls) {
+            if (filter && !filter->keepsTab(*url.asString())) continue;
+            if (kept++ > 0) out += ',';
             out += kTabStart;
-            json::appendQuoted(out, *urls[i].asString());
+            json::appendQuoted(out, *url.asString());
             out += kTabEnd;
         }
+        if (kept == 0 && !urls.empty()) {
+            out.resize(windowStart);
+            continue;
+        }
         out += kTitleStart;
-        json::appendQuoted(out, windowTitle(urls.size()));
+        json::appendQuoted(out, windowTitle(kept));
         out += '}';
     }
     out += ']';
     return out;
+}
+
+void leaveOutTabs(json::Array& windows, TabFilter& filter) {
+    std::size_t keptWindows = 0;
+    for (json::Value& window : windows) {
+        json::Array& tabs = *window.find("tabs")->asArray();
+        std::size_t kept = 0;
+        for (json::Value& tab : tabs) {
+            const std::string* url = tab.find("url")->asString();
+            if (url && !filter.keepsTab(*url)) continue;
+            if (&tabs[kept] != &tab) tabs[kept] = std::move(tab);
+            ++kept;
+        }
+        if (kept == 0 && !tabs.empty()) continue;
+        if (kept < tabs.size()) {
+            tabs.erase(tabs.begin() + static_cast<std::ptrdiff_t>(kept), tabs.end());
+            *window.find("title") = json::Value(windowTitle(kept));
+        }
+        if (&windows[keptWindows] != &window) windows[keptWindows] = std::move(window);
+        ++keptWindows;
+    }
+    windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(keptWindows), windows.end());
 }
 
 namespace {
@@ -109,10 +138,18 @@ SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
     return makeSessionRecordFromText(std::move(name), json::writeCompactArray(windows));
 }
 
-Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows) {
-    Result<std::string> text = windowsTextFromUrlLists(windows);
+Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows,
+                                                    TabFilter* filter) {
+    Result<std::string> text = windowsTextFromUrlLists(windows, filter);
     if (!text) return text.error();
     return makeSessionRecordFromText(std::move(name), std::move(text).value());
+}
+
+Result<BuiltRecord> buildRecordFromUrlLists(std::string name, const json::Value& windows, const SessionSink& sink) {
+    TabFilter* filter = sink.tabFilterFor(name);
+    Result<SessionRecord> record = makeSessionRecordFromUrlLists(std::move(name), windows, filter);
+    if (!record) return record.error();
+    return BuiltRecord::builtThrough(filter, std::move(record).value());
 }
 
 std::string quotedForReason(std::string_view text) {

@@ -28,15 +28,24 @@ json::Value makeWindowRecord(json::Array tabs);
 // URL-list windows: an object whose every member value is an array of texts; each member
 // is one window (in file order), each text one tab with an empty title. Gives the compact
 // JSON text of their window records, each as makeWindowRecord makes it, written straight
-// from the lists; fails with a reason for anything else.
-Result<std::string> windowsTextFromUrlLists(const json::Value& value);
+// from the lists; fails with a reason for anything else. With a filter, the tabs it
+// refuses are left out, and so are the windows they empty; a window's title counts the
+// tabs it kept.
+Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter* filter = nullptr);
+
+// Leaves the tabs the filter refuses out of window records made by makeWindowRecord, and
+// the windows they empty; a window that lost tabs is titled anew.
+void leaveOutTabs(json::Array& windows, TabFilter& filter);
 
 // {"name": name, "notes": "", "windows": the compact JSON text of the windows}.
 SessionRecord makeSessionRecord(std::string name, const json::Array& windows);
 
 // The record of a session whose windows are URL lists (windowsTextFromUrlLists' reason
 // when they are not).
-Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows);
+Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows,
+                                                    TabFilter* filter = nullptr);
+// The same, its tabs written through the sink's tab filter for it.
+Result<BuiltRecord> buildRecordFromUrlLists(std::string name, const json::Value& windows, const SessionSink& sink);
 
 // A key or name from the input as it may appear in a one-line reason: quoted, control
 // characters escaped, cut after 40 bytes (at a character boundary) with "...".

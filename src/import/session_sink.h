@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,7 +52,30 @@ struct DropCollections {
 
 // Where a record comes from: a native record is delivered as the file holds it; a built
 // one was made by a converting importer (its windows titled "N tabs" by the normaliser).
-enum class RecordOrigin { Native, Built };
+// A filtered built record was written through the sink's tab filter: the tabs it refused
+// are already left out, with the windows they emptied.
+enum class RecordOrigin { Native, Built, BuiltFiltered };
+
+// Leaves tabs out of a built record while its windows text is written, so that the text is
+// never written whole only to be read and trimmed again. Every tab's address is offered
+// once, in order, after the record's session was found well formed.
+class TabFilter {
+public:
+    virtual ~TabFilter() = default;
+    // Whether the tab with this address stays in the record being built.
+    virtual bool keepsTab(std::string_view url) = 0;
+};
+
+// A record from a converting importer, and whether the sink's tab filter built it.
+struct BuiltRecord {
+    SessionRecord record;
+    RecordOrigin origin = RecordOrigin::Built;
+
+    // The record, built through `filter` when there is one.
+    static BuiltRecord builtThrough(const TabFilter* filter, SessionRecord record) {
+        return {std::move(record), filter ? RecordOrigin::BuiltFiltered : RecordOrigin::Built};
+    }
+};
 
 class SessionSink {
 public:
@@ -67,8 +91,21 @@ public:
         : collections_(collections), preference_(preference), onCollected_(std::move(onCollected)) {}
 
     void addSessionRecord(SessionRecord record, RecordOrigin origin = RecordOrigin::Built);
+    void addSessionRecord(BuiltRecord built) { addSessionRecord(std::move(built.record), built.origin); }
 
     void setFilter(RecordFilter filter) { filter_ = std::move(filter); }
+
+    // Sees a built record's name, and the number it will have, before its windows are
+    // written; may give a tab filter to write them through. It must agree with the record
+    // filter on which records are kept.
+    using BuildFilter = std::function<TabFilter*(std::string_view name, std::size_t number)>;
+    void setBuildFilter(BuildFilter filter) { buildFilter_ = std::move(filter); }
+    // For the importers: the tab filter to build the next record, named `name`, with; none
+    // when its tabs are all written. A record built with it is delivered as BuiltFiltered.
+    TabFilter* tabFilterFor(std::string_view name) const {
+        return buildFilter_ ? buildFilter_(name, delivered_ + 1) : nullptr;
+    }
+
     // Records delivered in this drop so far, those left out by the filter included.
     std::size_t delivered() const { return delivered_; }
 
@@ -79,6 +116,7 @@ private:
     const ExportStylePreference& preference_;
     CollectedHook onCollected_;
     RecordFilter filter_;
+    BuildFilter buildFilter_;
     json::WindowOutlineReader outline_;  // for the text style's lines
     std::size_t delivered_ = 0;
 };

@@ -61,7 +61,7 @@ Result<json::Array> readWindows(json::Value& session, const std::string& where) 
 
 // One session's record. The session and the tab records it is built from are gone when
 // it returns, before the record is delivered and rendered.
-Result<SessionRecord> sessionRecord(json::Value session, const std::string& where) {
+Result<BuiltRecord> sessionRecord(json::Value session, const std::string& where, const SessionSink& sink) {
     // The default name is the moment this session's conversion starts.
     std::string name;
     if (const json::Value* nameValue = session.find("name")) {
@@ -72,7 +72,9 @@ Result<SessionRecord> sessionRecord(json::Value session, const std::string& wher
     }
     Result<json::Array> windows = readWindows(session, where);
     if (!windows) return windows.error();
-    return makeSessionRecord(std::move(name), windows.value());
+    TabFilter* filter = sink.tabFilterFor(name);
+    if (filter) leaveOutTabs(windows.value(), *filter);
+    return BuiltRecord::builtThrough(filter, makeSessionRecord(std::move(name), windows.value()));
 }
 
 }  // namespace
@@ -105,7 +107,7 @@ Status importSessionsDocument(TextBuffer text, SessionSink& sink) {
     for (std::size_t s = 0; s < *count; ++s) {
         Result<json::Value> read = document.nextElement(*sessions);
         if (!read) return Error{notJsonReason("the file", read.reason())};
-        Result<SessionRecord> record = sessionRecord(std::move(read).value(), sessionLabel(s));
+        Result<BuiltRecord> record = sessionRecord(std::move(read).value(), sessionLabel(s), sink);
         if (!record) return record.error();
         sink.addSessionRecord(std::move(record).value());
     }

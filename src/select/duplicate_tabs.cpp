@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "export/record_windows.h"
@@ -50,8 +51,21 @@ bool dropMarkedTabs(json::Value& record, json::Array& windows, std::span<const s
 
 }  // namespace
 
+bool DuplicateTabs::keepsTab(std::string_view url) {
+    if (seen_.insert(url)) return true;
+    ++leftOut_;
+    ++leftOutOfBuilt_;
+    return false;
+}
+
 bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin origin) {
     const json::Value* text = record.find("windows");
+    if (origin == import::RecordOrigin::BuiltFiltered) {
+        // No window left, and not because the session had none.
+        const bool emptied = std::exchange(leftOutOfBuilt_, 0) > 0 && text && text->isString() &&
+                             *text->asString() == "[]";
+        return !emptied;
+    }
     if (!text || !text->isString()) return true;
     // Each address is looked up once, in the outline: the first of its kind is added to the
     // set, a later one (here or in an earlier record) is marked. Most records mark nothing

@@ -4,7 +4,8 @@
 // so is a session left without windows. Addresses compare exactly, byte for byte: no URL
 // normalisation. Records built by the importers get their windows' "N tabs" titles counted
 // again; a native record keeps its own titles. A record's windows text is written anew only
-// when a tab was left out of it.
+// when a tab was left out of it. As the sink's tab filter it leaves the duplicates out of a
+// built record while the importer writes it, which spares reading and writing it again.
 #pragma once
 
 #include <cstddef>
@@ -20,10 +21,13 @@
 
 namespace pellora::select {
 
-class DuplicateTabs {
+class DuplicateTabs final : public import::TabFilter {
 public:
     // Trims the record; false when nothing of it is left (every tab it had was a duplicate).
+    // A record built through keepsTab is trimmed already: only that is decided.
     bool leaveOutDuplicates(json::Value& record, import::RecordOrigin origin);
+    // False for an address that came before; the tab is then counted as left out.
+    bool keepsTab(std::string_view url) override;
     // Tabs left out so far.
     std::size_t leftOut() const { return leftOut_; }
 
@@ -32,6 +36,7 @@ private:
     json::WindowOutlineReader outline_;
     std::vector<std::uint8_t> marks_;  // for each tab of the record being read: 1 when left out
     std::size_t leftOut_ = 0;
+    std::size_t leftOutOfBuilt_ = 0;  // by keepsTab, from the record being built
 };
 
 }  // namespace pellora::select

@@ -22,7 +22,8 @@ Result<SessionRange> parseSessionRange(std::string_view text) {
     const bool read = dash == std::string_view::npos
                           ? parseNumber(text, range.first) && parseNumber(text, range.last)
                           : parseNumber(text.substr(0, dash), range.first) && parseNumber(text.substr(dash + 1), range.last);
-    if (!read) return Error{"\"" + std::string(text) + "\" is not a session number (1, 2, ...) or a range such as 3-7"};
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) on "..." + std::string here.
+    if (!read) return Error{std::string("\"").append(text).append("\" is not a session number (1, 2, ...) or a range such as 3-7")};
     if (range.first > range.last)
         return Error{"the range \"" + std::string(text) + "\" ends before it starts"};
     return range;
@@ -37,6 +38,14 @@ void SessionChoice::addName(std::string_view text) {
 }
 
 bool SessionChoice::keeps(const json::Value& record, std::size_t number) {
+    const json::Value* name = record.find("name");
+    if (!name || !name->isString()) return keepsNamed(std::nullopt, number);
+    return keepsNamed(std::string_view(*name->asString()), number);
+}
+
+bool SessionChoice::keeps(std::string_view name, std::size_t number) { return keepsNamed(name, number); }
+
+bool SessionChoice::keepsNamed(std::optional<std::string_view> name, std::size_t number) {
     if (choices_.empty()) return true;
     std::string foldedName;
     bool nameFolded = false;
@@ -45,8 +54,8 @@ bool SessionChoice::keeps(const json::Value& record, std::size_t number) {
         bool matches = false;
         if (!choice.byName) {
             matches = choice.range.first <= number && number <= choice.range.last;
-        } else if (const json::Value* name = record.find("name"); name && name->isString()) {
-            if (!nameFolded) foldedName = foldCase(*name->asString());
+        } else if (name) {
+            if (!nameFolded) foldedName = foldCase(*name);
             nameFolded = true;
             matches = foldedName.find(choice.foldedName) != std::string::npos;
         }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,15 @@ public:
     bool empty() const { return choices_.empty(); }
     // Whether the record, the drop's number-th, is kept; marks the choices that match it.
     bool keeps(const json::Value& record, std::size_t number);
+    // The same for a record named `name`, before it is built.
+    bool keeps(std::string_view name, std::size_t number);
     // The choices that matched no session so far, as the user gave them ("--session 9").
     std::vector<std::string> unmatched() const;
 
 private:
+    // name: none when the record has no text "name".
+    bool keepsNamed(std::optional<std::string_view> name, std::size_t number);
+
     struct Choice {
         std::string asGiven;
         SessionRange range;     // for a number or range

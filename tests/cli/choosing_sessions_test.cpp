@@ -180,6 +180,17 @@ TEST_F(ChoosingSessionsTest, DedupeLeavesOutRepeatedAddressesAcrossFilesAndCount
     EXPECT_NE(pellora.out.find(R"(\"title\":\"2 tabs\")"), std::string::npos) << pellora.out;
 }
 
+// A session the choice leaves out adds no address: its tabs are no duplicates of anything.
+TEST_F(ChoosingSessionsTest, DedupeSeesOnlyTheChosenSessions) {
+    const fs::path a = write("a.json", sessionsDocument({{"\"One\"", {{"x"}}}, {"\"Two\"", {{"x", "y"}}}, {"\"Three\"", {{"y", "z"}}}}));
+    const Outcome r = run({"--dedupe", "--session", "2-3", "--style", "text", a});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(addressLines(r.out), (std::vector<std::string>{"x", "y", "z"}));
+    EXPECT_EQ(r.err, "pellora-convert: left out 1 duplicate tab\n");
+    const Outcome named = run({"--dedupe", "--name", "t", "--style", "text", a});
+    EXPECT_EQ(addressLines(named.out), (std::vector<std::string>{"x", "y", "z"})) << named.err;
+}
+
 TEST_F(ChoosingSessionsTest, StandardInputIsReadOnceAndToldByItsContent) {
     using namespace pellora::import;
     using namespace pellora::import::testing;

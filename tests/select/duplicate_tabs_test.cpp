@@ -45,6 +45,49 @@ std::vector<std::string> titles(const json::Value& record) {
     return out;
 }
 
+// The three ways a built record loses its duplicates: trimmed once delivered, or left out as
+// the importer writes it, from URL lists or from window records.
+enum class Way { TrimmedAfter, UrlListsFiltered, WindowRecordsFiltered };
+
+// The record as it reaches the sink's record filter, and whether that filter keeps it.
+bool deliver(DuplicateTabs& duplicates, Way way, const std::vector<std::vector<std::string>>& windows,
+             json::Value& record) {
+    switch (way) {
+    case Way::TrimmedAfter:
+        record = built("S", windows);
+        return duplicates.leaveOutDuplicates(record, RecordOrigin::Built);
+    case Way::UrlListsFiltered: {
+        json::Object lists;
+        for (std::size_t w = 0; w < windows.size(); ++w) {
+            json::Array urls;
+            for (const std::string& url : windows[w]) urls.push_back(json::Value(url));
+            lists.push_back({"w" + std::to_string(w), json::Value(std::move(urls))});
+        }
+        import::DropCollections collections;
+        const import::FixedExportStyle style(exporting::ExportStyle::Pellora);
+        import::SessionSink sink(collections, style);
+        sink.setBuildFilter([&](std::string_view, std::size_t) -> import::TabFilter* { return &duplicates; });
+        import::BuiltRecord builtRecord =
+            import::buildRecordFromUrlLists("S", json::Value(std::move(lists)), sink).value();
+        EXPECT_EQ(builtRecord.origin, RecordOrigin::BuiltFiltered);
+        record = std::move(builtRecord.record);
+        break;
+    }
+    case Way::WindowRecordsFiltered: {
+        json::Array records;
+        for (const auto& urls : windows) {
+            json::Array tabs;
+            for (const std::string& url : urls) tabs.push_back(import::makeTabRecord(json::Value("T"), json::Value(url)));
+            records.push_back(import::makeWindowRecord(std::move(tabs)));
+        }
+        import::leaveOutTabs(records, duplicates);
+        record = import::makeSessionRecord("S", records);
+        break;
+    }
+    }
+    return duplicates.leaveOutDuplicates(record, RecordOrigin::BuiltFiltered);
+}
+
 TEST(DuplicateTabs, LeavesOutAddressesSeenBeforeInThisOrEarlierSessions) {
     struct Step {
         std::vector<std::vector<std::string>> windows;
@@ -59,23 +102,29 @@ TEST(DuplicateTabs, LeavesOutAddressesSeenBeforeInThisOrEarlierSessions) {
         {{{"a", "c"}, {"d", "A", "a "}}, true, {{"d", "A", "a "}}, {"3 tabs"}},
         // A session left without windows goes.
         {{{"a"}, {"b", "d"}}, false, {}, {}},
+        // A window that had no tabs stays; a session that had no windows stays.
+        {{{}, {"c"}}, true, {{}}, {"0 tabs"}},
+        {{}, true, {}, {}},
         // Nothing seen before: the record is untouched.
         {{{"e"}}, true, {{"e"}}, {"1 tab"}},
     };
-    DuplicateTabs duplicates;
-    std::size_t expectedLeftOut = 0;
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        json::Value record = built("S", steps[i].windows);
-        EXPECT_EQ(duplicates.leaveOutDuplicates(record, RecordOrigin::Built), steps[i].kept) << i;
-        if (steps[i].kept) {
-            EXPECT_EQ(addresses(record), steps[i].left) << i;
-            EXPECT_EQ(titles(record), steps[i].titles) << i;
+    for (const Way way : {Way::TrimmedAfter, Way::UrlListsFiltered, Way::WindowRecordsFiltered}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        DuplicateTabs duplicates;
+        std::size_t expectedLeftOut = 0;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            json::Value record;
+            EXPECT_EQ(deliver(duplicates, way, steps[i].windows, record), steps[i].kept) << i;
+            if (steps[i].kept) {
+                EXPECT_EQ(addresses(record), steps[i].left) << i;
+                EXPECT_EQ(titles(record), steps[i].titles) << i;
+            }
+            std::size_t before = 0, after = 0;
+            for (const auto& w : steps[i].windows) before += w.size();
+            for (const auto& w : steps[i].left) after += w.size();
+            expectedLeftOut += before - after;
+            EXPECT_EQ(duplicates.leftOut(), expectedLeftOut) << i;
         }
-        std::size_t before = 0, after = 0;
-        for (const auto& w : steps[i].windows) before += w.size();
-        for (const auto& w : steps[i].left) after += w.size();
-        expectedLeftOut += before - after;
-        EXPECT_EQ(duplicates.leftOut(), expectedLeftOut) << i;
     }
 }
 
