@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "import/session_normaliser.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/json_writer.h"
 #include "platform/uuid.h"
 
@@ -71,6 +74,8 @@ Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter*
     if (!size) return size.error();
     std::string out;
     json::reserveOutput(out, size.value());
+    std::vector<std::string_view> views;
+    std::vector<std::uint8_t> keep;
     out += '[';
     for (const json::Member& member : *members) {
         const std::size_t windowStart = out.size();
@@ -79,12 +84,17 @@ Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter*
         json::appendQuoted(out, makeRandomUuid());
         out += kTabsStart;
         const json::Array& urls = *member.value.asArray();
+        if (filter) {
+            views.clear();
+            for (const json::Value& url : urls) views.emplace_back(*url.asString());
+            filter->keepTabs(views, keep);
+        }
         std::size_t kept = 0;
-        for (const json::Value& url : urls) {
-            if (filter && !filter->keepsTab(*url.asString())) continue;
+        for (std::size_t i = 0; i < urls.size(); ++i) {
+            if (filter && keep[i] == 0) continue;
             if (kept++ > 0) out += ',';
             out += kTabStart;
-            json::appendQuoted(out, *url.asString());
+            json::appendQuoted(out, *urls[i].asString());
             out += kTabEnd;
         }
         if (kept == 0 && !urls.empty()) {
@@ -100,14 +110,27 @@ Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter*
 }
 
 void leaveOutTabs(json::Array& windows, TabFilter& filter) {
+    std::vector<std::string_view> views;
+    std::vector<std::size_t> offered;  // the tabs, by index, whose address is in views
+    std::vector<std::uint8_t> keep;
+    std::vector<std::uint8_t> left;  // for each tab: 1 when the filter refused it
     std::size_t keptWindows = 0;
     for (json::Value& window : windows) {
         json::Array& tabs = *window.find("tabs")->asArray();
+        views.clear();
+        offered.clear();
+        for (std::size_t t = 0; t < tabs.size(); ++t)
+            if (const std::string* url = tabs[t].find("url")->asString()) {
+                views.emplace_back(*url);
+                offered.push_back(t);
+            }
+        filter.keepTabs(views, keep);
+        left.assign(tabs.size(), 0);
+        for (std::size_t i = 0; i < offered.size(); ++i) left[offered[i]] = keep[i] == 0 ? 1 : 0;
         std::size_t kept = 0;
-        for (json::Value& tab : tabs) {
-            const std::string* url = tab.find("url")->asString();
-            if (url && !filter.keepsTab(*url)) continue;
-            if (&tabs[kept] != &tab) tabs[kept] = std::move(tab);
+        for (std::size_t t = 0; t < tabs.size(); ++t) {
+            if (left[t] != 0) continue;
+            if (kept != t) tabs[kept] = std::move(tabs[t]);
             ++kept;
         }
         if (kept == 0 && !tabs.empty()) continue;

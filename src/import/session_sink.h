@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,8 +64,9 @@ enum class RecordOrigin { Native, Built, BuiltFiltered };
 class TabFilter {
 public:
     virtual ~TabFilter() = default;
-    // Whether the tab with this address stays in the record being built.
-    virtual bool keepsTab(std::string_view url) = 0;
+    // For one window's tabs, in order: kept[i] (resized to fit) tells whether the tab with
+    // address urls[i] stays in the record being built.
+    virtual void keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) = 0;
 };
 
 // A record from a converting importer, and whether the sink's tab filter built it.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "select/duplicate_tabs.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <utility>
@@ -51,11 +52,11 @@ bool dropMarkedTabs(json::Value& record, json::Array& windows, std::span<const s
 
 }  // namespace
 
-bool DuplicateTabs::keepsTab(std::string_view url) {
-    if (seen_.insert(url)) return true;
-    ++leftOut_;
-    ++leftOutOfBuilt_;
-    return false;
+void DuplicateTabs::keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) {
+    seen_.insert(urls, kept);
+    const auto refused = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), 0));
+    leftOut_ += refused;
+    leftOutOfBuilt_ += refused;
 }
 
 bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin origin) {
@@ -70,13 +71,24 @@ bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin
     // Each address is looked up once, in the outline: the first of its kind is added to the
     // set, a later one (here or in an earlier record) is marked. Most records mark nothing
     // and are left as they are, their windows never built.
-    marks_.clear();
-    std::size_t found = 0;
+    urls_.clear();
+    urlTabs_.clear();
+    std::size_t tabs = 0;
     for (const json::OutlineWindow& window : outline_.read(*text->asString()))
         for (const json::OutlineTab& tab : window.tabs) {
-            const bool again = tab.url && !seen_.insert(*tab.url);
-            marks_.push_back(again ? 1 : 0);
-            found += again ? 1 : 0;
+            if (tab.url) {
+                urls_.push_back(*tab.url);
+                urlTabs_.push_back(tabs);
+            }
+            ++tabs;
+        }
+    seen_.insert(urls_, isNew_);
+    marks_.assign(tabs, 0);
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < urls_.size(); ++i)
+        if (isNew_[i] == 0) {
+            marks_[urlTabs_[i]] = 1;
+            ++found;
         }
     if (found == 0) return true;
     // Written again from the outline's tree where it can be; otherwise read in full, which

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,10 +25,10 @@ namespace pellora::select {
 class DuplicateTabs final : public import::TabFilter {
 public:
     // Trims the record; false when nothing of it is left (every tab it had was a duplicate).
-    // A record built through keepsTab is trimmed already: only that is decided.
+    // A record built through keepTabs is trimmed already: only that is decided.
     bool leaveOutDuplicates(json::Value& record, import::RecordOrigin origin);
-    // False for an address that came before; the tab is then counted as left out.
-    bool keepsTab(std::string_view url) override;
+    // Refuses the addresses that came before, and counts their tabs as left out.
+    void keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) override;
     // Tabs left out so far.
     std::size_t leftOut() const { return leftOut_; }
 
@@ -35,8 +36,11 @@ private:
     AddressSet seen_;  // every address met so far, once each
     json::WindowOutlineReader outline_;
     std::vector<std::uint8_t> marks_;  // for each tab of the record being read: 1 when left out
+    std::vector<std::string_view> urls_;     // the addresses of the record being read
+    std::vector<std::size_t> urlTabs_;       // the tab of each of urls_
+    std::vector<std::uint8_t> isNew_;
     std::size_t leftOut_ = 0;
-    std::size_t leftOutOfBuilt_ = 0;  // by keepsTab, from the record being built
+    std::size_t leftOutOfBuilt_ = 0;  // by keepTabs, from the record being built
 };
 
 }  // namespace pellora::select

@@ -46,5 +46,26 @@ TEST(AddressSet, GrowingLosesNothing) {
     EXPECT_EQ(set.size(), kCount + 3u);
 }
 
+// Inserting a batch gives what inserting its addresses one by one gives, repeats inside the
+// batch included, while the table grows under it.
+TEST(AddressSet, ABatchAnswersAsSingleInsertsDo) {
+    AddressSet batched;
+    AddressSet single;
+    std::vector<std::string> texts;
+    std::vector<std::uint8_t> isNew;
+    for (int round = 0; round < 40; ++round) {
+        texts.clear();
+        for (int i = 0; i < 500; ++i) texts.push_back("https://example.net/" + std::to_string((round * 331 + i * 7) % 9000));
+        texts.push_back(texts.front());
+        const std::vector<std::string_view> views(texts.begin(), texts.end());
+        batched.insert(views, isNew);
+        ASSERT_EQ(isNew.size(), views.size());
+        for (std::size_t i = 0; i < views.size(); ++i) ASSERT_EQ(isNew[i] != 0, single.insert(views[i])) << round << " " << i;
+    }
+    EXPECT_EQ(batched.size(), single.size());
+    batched.insert({}, isNew);
+    EXPECT_TRUE(isNew.empty());
+}
+
 }  // namespace
 }  // namespace pellora::select
