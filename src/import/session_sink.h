@@ -60,7 +60,8 @@ enum class RecordOrigin { Native, Built, BuiltFiltered };
 
 // Leaves tabs out of a built record while its windows text is written, so that the text is
 // never written whole only to be read and trimmed again. Every tab's address is offered
-// once, in order, after the record's session was found well formed.
+// once, in order, after the record's session was found well formed; a tab without a text
+// address is kept unasked.
 class TabFilter {
 public:
     virtual ~TabFilter() = default;
