@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The data-URL backup importer, on two layers: the input as the file's text, and the input
 // as the decoded document behind the prefix and base64 (which random text rarely reaches).
+// Duplicate tabs left out as records are written give what leaving them out afterwards gives.
 #include "export/export_renderer.h"
 #include "export/export_style.h"
 #include "fuzz_support.h"
@@ -22,6 +23,7 @@ void importBackup(std::string_view text) {
         for (const json::Value& record : collections.sessions) fuzz::checkBuiltRecord(record);
         (void)exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
     }
+    fuzz::checkDuplicatesLeftOutAlike([&](import::SessionSink& sink) { return import::importDataUrlBackup(text, sink); });
 }
 
 }  // namespace

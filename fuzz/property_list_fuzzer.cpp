@@ -2,6 +2,7 @@
 // The property-list importer on any bytes, XML or binary. Where the guard lets libplist
 // read the whole file, the entry's texts must be what libplist alone reads: long XML
 // texts are decoded apart from it (in fuzz builds, from 8 bytes on).
+// Duplicate tabs left out as records are written give what leaving them out afterwards gives.
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,5 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::checkStatus(import::importPropertyList(path, sink));
     for (const json::Value& record : collections.sessions) fuzz::checkBuiltRecord(record);
     (void)exporting::renderReadableJson(collections.sessions);
+    fuzz::checkDuplicatesLeftOutAlike([&](import::SessionSink& sink) { return import::importPropertyList(path, sink); });
     return 0;
 }

@@ -2,11 +2,16 @@
 // What every import must leave behind, whatever the input.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 
+#include "export/export_style.h"
 #include "fuzz_support.h"
 #include "import/import_dispatcher.h"
 #include "platform/json_reader.h"
+#include "platform/json_writer.h"
+#include "select/duplicate_tabs.h"
 
 namespace pellora::fuzz {
 
@@ -40,6 +45,50 @@ inline void checkBuiltRecord(const json::Value& record) {
         require(uuid && uuid->isString() && uuid->asString()->size() == 36, "a window without a UUID");
         require(tabs && json::isArrayOfObjects(*tabs), "a window whose tabs are not objects");
     }
+}
+
+// A record's windows text with every window's "uuid" emptied: UUIDs are fresh each time.
+inline std::string windowsWithoutUuids(const json::Value& record) {
+    const json::Value* windows = record.find("windows");
+    if (!windows || !windows->isString()) return {};
+    Result<json::Value> parsed = json::parse(*windows->asString());
+    if (!parsed || !parsed.value().isArray()) return *windows->asString();
+    for (json::Value& window : *parsed.value().asArray())
+        if (json::Value* uuid = window.find("uuid")) *uuid = json::Value("");
+    return json::writeCompactArray(*parsed.value().asArray());
+}
+
+// Duplicate tabs left out while the importer writes its records give what leaving them
+// out of the delivered records gives: the same records (UUIDs aside) and the same count.
+// import(sink) runs one import.
+template <class Import>
+void checkDuplicatesLeftOutAlike(Import import) {
+    struct Run {
+        import::DropCollections collections;
+        select::DuplicateTabs duplicates;
+        bool ok = false;
+    };
+    auto run = [&](bool whileWritten) {
+        auto done = std::make_unique<Run>();
+        const import::FixedExportStyle preference(exporting::ExportStyle::Pellora);
+        import::SessionSink sink(done->collections, preference);
+        sink.setFilter([&](json::Value& record, std::size_t, import::RecordOrigin origin) {
+            return done->duplicates.leaveOutDuplicates(record, origin);
+        });
+        if (whileWritten)
+            sink.setBuildFilter([&](std::string_view, std::size_t) -> import::TabFilter* { return &done->duplicates; });
+        done->ok = import(sink).ok();
+        return done;
+    };
+    const std::unique_ptr<Run> after = run(false);
+    const std::unique_ptr<Run> during = run(true);
+    require(after->ok == during->ok, "leaving duplicates out while writing changes whether the import succeeds");
+    require(after->duplicates.leftOut() == during->duplicates.leftOut(), "a different number of duplicates left out");
+    const auto& expected = after->collections.sessions;
+    const auto& got = during->collections.sessions;
+    require(expected.size() == got.size(), "a different number of records kept");
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        require(windowsWithoutUuids(expected[i]) == windowsWithoutUuids(got[i]), "a record's windows differ");
 }
 
 }  // namespace pellora::fuzz

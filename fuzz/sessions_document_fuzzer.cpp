@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The sessions-document importer on any text: it refuses with a reason or builds records.
 // The object and array streams under the importers refuse exactly the texts parse()
-// refuses, and give the same members and elements.
+// refuses, and give the same members and elements. Duplicate tabs left out as records are
+// written give what leaving them out afterwards gives.
 #include "export/export_renderer.h"
 #include "export/export_style.h"
 #include "fuzz_support.h"
@@ -72,5 +73,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const json::Value& record : collections.sessions) fuzz::checkBuiltRecord(record);
         (void)exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
     }
+    fuzz::checkDuplicatesLeftOutAlike([&](import::SessionSink& sink) { return import::importSessionsDocument(text, sink); });
     return 0;
 }
