@@ -110,27 +110,20 @@ Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter*
 }
 
 void leaveOutTabs(json::Array& windows, TabFilter& filter) {
-    std::vector<std::string_view> views;
-    std::vector<std::size_t> offered;  // the tabs, by index, whose address is in views
+    std::vector<std::string_view> urls;
     std::vector<std::uint8_t> keep;
-    std::vector<std::uint8_t> left;  // for each tab: 1 when the filter refused it
     std::size_t keptWindows = 0;
     for (json::Value& window : windows) {
         json::Array& tabs = *window.find("tabs")->asArray();
-        views.clear();
-        offered.clear();
-        for (std::size_t t = 0; t < tabs.size(); ++t)
-            if (const std::string* url = tabs[t].find("url")->asString()) {
-                views.emplace_back(*url);
-                offered.push_back(t);
-            }
-        filter.keepTabs(views, keep);
-        left.assign(tabs.size(), 0);
-        for (std::size_t i = 0; i < offered.size(); ++i) left[offered[i]] = keep[i] == 0 ? 1 : 0;
+        urls.clear();
+        for (const json::Value& tab : tabs)
+            if (const std::string* url = tab.find("url")->asString()) urls.emplace_back(*url);
+        filter.keepTabs(urls, keep);
+        std::size_t asked = 0;
         std::size_t kept = 0;
-        for (std::size_t t = 0; t < tabs.size(); ++t) {
-            if (left[t] != 0) continue;
-            if (kept != t) tabs[kept] = std::move(tabs[t]);
+        for (json::Value& tab : tabs) {
+            if (tab.find("url")->isString() && keep[asked++] == 0) continue;
+            if (&tabs[kept] != &tab) tabs[kept] = std::move(tab);
             ++kept;
         }
         if (kept == 0 && !tabs.empty()) continue;

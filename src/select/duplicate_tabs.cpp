@@ -71,24 +71,20 @@ bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin
     // Each address is looked up once, in the outline: the first of its kind is added to the
     // set, a later one (here or in an earlier record) is marked. Most records mark nothing
     // and are left as they are, their windows never built.
+    const std::span<const json::OutlineWindow> outline = outline_.read(*text->asString());
     urls_.clear();
-    urlTabs_.clear();
-    std::size_t tabs = 0;
-    for (const json::OutlineWindow& window : outline_.read(*text->asString()))
-        for (const json::OutlineTab& tab : window.tabs) {
-            if (tab.url) {
-                urls_.push_back(*tab.url);
-                urlTabs_.push_back(tabs);
-            }
-            ++tabs;
-        }
+    for (const json::OutlineWindow& window : outline)
+        for (const json::OutlineTab& tab : window.tabs)
+            if (tab.url) urls_.push_back(*tab.url);
     seen_.insert(urls_, isNew_);
-    marks_.assign(tabs, 0);
+    marks_.clear();
+    std::size_t asked = 0;
     std::size_t found = 0;
-    for (std::size_t i = 0; i < urls_.size(); ++i)
-        if (isNew_[i] == 0) {
-            marks_[urlTabs_[i]] = 1;
-            ++found;
+    for (const json::OutlineWindow& window : outline)
+        for (const json::OutlineTab& tab : window.tabs) {
+            const bool again = tab.url && isNew_[asked++] == 0;
+            marks_.push_back(again ? 1 : 0);
+            found += again ? 1 : 0;
         }
     if (found == 0) return true;
     // Written again from the outline's tree where it can be; otherwise read in full, which

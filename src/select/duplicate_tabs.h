@@ -36,9 +36,8 @@ private:
     AddressSet seen_;  // every address met so far, once each
     json::WindowOutlineReader outline_;
     std::vector<std::uint8_t> marks_;  // for each tab of the record being read: 1 when left out
-    std::vector<std::string_view> urls_;     // the addresses of the record being read
-    std::vector<std::size_t> urlTabs_;       // the tab of each of urls_
-    std::vector<std::uint8_t> isNew_;
+    std::vector<std::string_view> urls_;  // the addresses of the record being read, in order
+    std::vector<std::uint8_t> isNew_;     // for each of urls_: 1 when it came first
     std::size_t leftOut_ = 0;
     std::size_t leftOutOfBuilt_ = 0;  // by keepTabs, from the record being built
 };
