@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "export/byte_set.h"
-
 #include "export/record_windows.h"
 
 namespace pellora::exporting {

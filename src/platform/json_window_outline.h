@@ -42,11 +42,12 @@ public:
     // any other text. What it gives lives until the next read.
     std::span<const OutlineWindow> read(std::string_view windowsText);
 
-    // Writes the text read last again, as compact JSON, without the tabs marked in
-    // `leftOut` (for each tab of the outline, in order: 1 to leave it out, 0 to keep it) and without the windows that
-    // this leaves without tabs; a window that lost tabs has its "title", where it has one,
-    // replaced by `retitle(tabs left)` when `retitle` is given. What it writes is byte for byte
-    // what json::writeCompactArray gives for the same windows read and trimmed as values.
+    // Writes the text read last again, as compact JSON, without the tabs marked in `leftOut`
+    // (for each tab of the outline, in order: 1 to leave it out, 0 to keep it) and without
+    // the windows that this leaves without tabs; a window that lost tabs has its "title",
+    // where it has one, replaced by `retitle(tabs left)` when `retitle` is given. What it
+    // writes is byte for byte what json::writeCompactArray gives for the same windows read
+    // and trimmed as values.
     // False, with `out` untouched, for a text it leaves to that reading: one read in full,
     // or one with an object of more than a few members whose keys repeat.
     using Retitle = std::string (*)(std::size_t tabsLeft);

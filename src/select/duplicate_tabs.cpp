@@ -14,13 +14,6 @@
 namespace pellora::select {
 namespace {
 
-// The window's tabs when they are an array of objects; none otherwise.
-std::span<json::Value> tabsOf(json::Value& window) {
-    json::Value* tabs = window.find("tabs");
-    if (!tabs || !json::isArrayOfObjects(*tabs)) return {};
-    return *tabs->asArray();
-}
-
 // Leaves the marked tabs out of the windows, and the windows they empty; writes the record's
 // windows text anew. False when no window is left.
 bool dropMarkedTabs(json::Value& record, json::Array& windows, std::span<const std::uint8_t> duplicate,
@@ -29,19 +22,20 @@ bool dropMarkedTabs(json::Value& record, json::Array& windows, std::span<const s
     json::Array kept;
     kept.reserve(windows.size());
     for (json::Value& window : windows) {
-        const std::span<json::Value> tabs = tabsOf(window);
-        if (tabs.empty()) {
+        // The outline counts tabs only in a list of objects, as tabList does.
+        const std::size_t count = exporting::tabList(window).size();
+        if (count == 0) {
             kept.push_back(std::move(window));
             continue;
         }
-        json::Array& tabList = *window.find("tabs")->asArray();
+        json::Array& tabs = *window.find("tabs")->asArray();
         std::size_t index = 0;
         const std::size_t first = at;
-        std::erase_if(tabList, [&](const json::Value&) { return duplicate[first + index++] != 0; });
-        at += tabs.size();
-        if (tabList.empty()) continue;
-        if (origin == import::RecordOrigin::Built && tabList.size() != tabs.size())
-            if (json::Value* title = window.find("title")) *title = json::Value(import::windowTitle(tabList.size()));
+        std::erase_if(tabs, [&](const json::Value&) { return duplicate[first + index++] != 0; });
+        at += count;
+        if (tabs.empty()) continue;
+        if (origin == import::RecordOrigin::Built && tabs.size() != count)
+            if (json::Value* title = window.find("title")) *title = json::Value(import::windowTitle(tabs.size()));
         kept.push_back(std::move(window));
     }
     windows = std::move(kept);

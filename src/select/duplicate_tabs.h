@@ -9,11 +9,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-#include <cstdint>
 
 #include "import/session_sink.h"
 #include "platform/json_value.h"
