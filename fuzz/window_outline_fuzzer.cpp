@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The windows outline against a full reading, on any text: the windows, their titles, which
 // of them have a list of tabs, and every tab's address, title and flags are the same as the
-// values json::parse builds give; and the text it writes without some of the tabs is the
-// one written from those values with the same tabs left out.
+// values json::parse builds give; and the text it cuts some of the tabs out of reads back
+// as those values with the same tabs left out.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +12,7 @@
 #include "fuzz_support.h"
 #include "platform/json_reader.h"
 #include "platform/json_window_outline.h"
+#include "platform/json_writer.h"
 #include "support/trimmed_windows.h"
 
 using namespace pellora;
@@ -32,18 +33,23 @@ std::optional<std::string_view> textOf(const json::Value& object, std::string_vi
 
 std::string tabsLeft(std::size_t tabs) { return std::to_string(tabs) + " left"; }
 
-// Leaves out the tabs that the input's bytes mark, one after the other, and compares the
-// outline's writing with the plain one; a text it leaves to the full reading is skipped.
+// Leaves out the tabs that the input's bytes mark, one after the other: the cut text reads
+// back as the values read in full and trimmed, and a text in the compact writer's own form
+// stays in it.
 void requireSameTrimming(const json::WindowOutlineReader& reader, std::span<const json::OutlineWindow> outline,
                          std::string_view text, std::string_view bytes) {
     std::vector<std::uint8_t> leftOut;
     for (const json::OutlineWindow& window : outline)
         for (std::size_t t = 0; t < window.tabs.size(); ++t)
             leftOut.push_back(static_cast<std::uint8_t>(bytes[leftOut.size() % bytes.size()]) & 1);
+    const bool compact = json::writeCompact(json::parse(text).value()) == text;
     for (const json::WindowOutlineReader::Retitle retitle : {&tabsLeft, static_cast<decltype(&tabsLeft)>(nullptr)}) {
         std::string written;
-        if (!reader.writeWithout(leftOut, retitle, written)) return;
-        fuzz::require(written == testing::trimmedInFull(text, leftOut, retitle), "the trimmed text differs");
+        reader.writeWithout(leftOut, retitle, written);
+        const std::string expected = testing::trimmedInFull(text, leftOut, retitle);
+        const Result<json::Value> read = json::parse(written);
+        fuzz::require(read && read.value() == json::parse(expected).value(), "the cut text reads back otherwise");
+        fuzz::require(!compact || written == expected, "a compact text is cut otherwise than it is written");
     }
 }
 

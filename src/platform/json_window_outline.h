@@ -42,16 +42,15 @@ public:
     // any other text. What it gives lives until the next read.
     std::span<const OutlineWindow> read(std::string_view windowsText);
 
-    // Writes the text read last again, as compact JSON, without the tabs marked in `leftOut`
-    // (for each tab of the outline, in order: 1 to leave it out, 0 to keep it) and without
-    // the windows that this leaves without tabs; a window that lost tabs has its "title",
-    // where it has one, replaced by `retitle(tabs left)` when `retitle` is given. What it
-    // writes is byte for byte what json::writeCompactArray gives for the same windows read
-    // and trimmed as values.
-    // False, with `out` untouched, for a text it leaves to that reading: one read in full,
-    // or one with an object of more than a few members whose keys repeat.
+    // The text read last without the tabs marked in `leftOut` (for each tab of the outline,
+    // in order: 1 to leave it out, 0 to keep it) and without the windows this leaves without
+    // tabs; a window that lost tabs has its "title", where it has one, replaced by
+    // `retitle(tabs left)` when `retitle` is given. The rest is the text's own bytes (its
+    // white space, escapes, key order and repeated keys), so it reads back as the same
+    // windows with those tabs left out; "[]" when no window is left. Only after a read that
+    // gave windows. `out` is replaced, its storage reused.
     using Retitle = std::string (*)(std::size_t tabsLeft);
-    bool writeWithout(std::span<const std::uint8_t> leftOut, Retitle retitle, std::string& out) const;
+    void writeWithout(std::span<const std::uint8_t> leftOut, Retitle retitle, std::string& out) const;
 
 private:
     struct Impl;

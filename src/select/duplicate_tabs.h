@@ -3,8 +3,8 @@
 // session or an earlier one) is left out, a window left without tabs by it is left out, and
 // so is a session left without windows. Addresses compare exactly, byte for byte: no URL
 // normalisation. Records built by the importers get their windows' "N tabs" titles counted
-// again; a native record keeps its own titles. A record's windows text is written anew only
-// when a tab was left out of it. As the sink's tab filter it leaves the duplicates out of a
+// again; a native record keeps its own titles. A record's windows text changes only when a
+// tab was left out of it, and then only by what was cut out. As the sink's tab filter it leaves the duplicates out of a
 // built record while the importer writes it, which spares reading and writing it again.
 #pragma once
 
@@ -38,6 +38,7 @@ private:
     std::vector<std::uint8_t> marks_;  // for each tab of the record being read: 1 when left out
     std::vector<std::string_view> urls_;  // the addresses of the record being read, in order
     std::vector<std::uint8_t> isNew_;     // for each of urls_: 1 when it came first
+    std::string cut_;                     // the record's windows text without its duplicates
     std::size_t leftOut_ = 0;
     std::size_t leftOutOfBuilt_ = 0;  // by keepTabs, from the record being built
 };
