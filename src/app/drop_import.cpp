@@ -50,7 +50,7 @@ public:
         import::SessionSink sink(collected, asRecords, [&](import::DropCollections& arrived) {
             if (!cancelled_->load(std::memory_order_relaxed)) {
                 for (import::SessionRecord& record : arrived.sessions) {
-                    batch->summary += summarizeRecord(record);
+                    batch->summary += summarizeRecord(record, outline_);
                     batch->records.push_back(std::move(record));
                 }
             }
@@ -78,6 +78,7 @@ signals:
 
 private:
     std::shared_ptr<std::atomic<bool>> cancelled_;
+    json::WindowOutlineReader outline_;  // for counting what arrives
     std::optional<select::DuplicateTabs> duplicates_;  // across the drop's files
 };
 

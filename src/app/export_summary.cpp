@@ -22,17 +22,9 @@ QString sessionsWindowsTabs(const ExportSummary& summary) {
 
 }  // namespace
 
-ExportSummary summarizeRecord(const json::Value& record) {
-    ExportSummary summary{1, 0, 0};
-    const std::optional<json::Value> windows = exporting::readWindows(record);
-    if (!windows) return summary;
-    for (const json::Value& window : *windows->asArray()) {
-        if (!window.isObject()) continue;
-        ++summary.windows;
-        const json::Value* tabs = window.find("tabs");
-        if (tabs && tabs->isArray()) summary.tabs += static_cast<qsizetype>(tabs->asArray()->size());
-    }
-    return summary;
+ExportSummary summarizeRecord(const json::Value& record, json::WindowOutlineReader& reader) {
+    const exporting::WindowCount count = exporting::countWindows(exporting::readOutline(record, reader));
+    return {1, static_cast<qsizetype>(count.windows), static_cast<qsizetype>(count.tabs)};
 }
 
 ExportSummary summarizeTextLines(std::span<const std::string> lines) {

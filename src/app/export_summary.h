@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/json_value.h"
+#include "platform/json_window_outline.h"
 
 namespace pellora::app {
 
@@ -26,9 +27,9 @@ struct ExportSummary {
     friend bool operator==(const ExportSummary&, const ExportSummary&) = default;
 };
 
-// One session and the windows and tabs of its "windows" text (the window objects, and the
-// elements of each one's "tabs" array).
-ExportSummary summarizeRecord(const json::Value& record);
+// One session and the windows and tabs of its "windows" text, counted as the renderers and
+// pellora-convert --list count them (the windows outline).
+ExportSummary summarizeRecord(const json::Value& record, json::WindowOutlineReader& reader);
 // What the text style's lines hold: their session and window headers and their addresses.
 ExportSummary summarizeTextLines(std::span<const std::string> lines);
 

@@ -60,6 +60,8 @@ private slots:
     void importFailedAlert();
     void saveFailedAlert();
     void statusThroughADropAndASave();
+    void statusCountsAsTheListDoes_data();
+    void statusCountsAsTheListDoes();
 
 private:
     // Reads every message box that opens until `count` were seen, answering each with OK.
@@ -221,6 +223,32 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
     panel_.close(1, std::nullopt);
     QCOMPARE(status->text(), QString());
     QDesktopServices::unsetUrlHandler("file");
+}
+
+// Windows and tabs are counted as the renderers and pellora-convert --list count them: a
+// "windows" list with anything but objects in it holds no windows, a "tabs" list likewise.
+void AlertAndStatusTest::statusCountsAsTheListDoes_data() {
+    QTest::addColumn<QByteArray>("windows");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("tabs with a text among them")
+        << QByteArray(R"([{"tabs":[{"url":"a"},"b"]},{"tabs":[{"url":"c"},{}]}])")
+        << "Imported 1 session, 2 windows, 2 tabs";
+    QTest::newRow("a window that is no object") << QByteArray(R"([{"tabs":[{"url":"a"}]},3])")
+                                                << "Imported 1 session, 0 windows, 0 tabs";
+    QTest::newRow("tabs that are no list") << QByteArray(R"([{"tabs":{"url":"a"}},{"title":"W"}])")
+                                           << "Imported 1 session, 2 windows, 0 tabs";
+}
+
+void AlertAndStatusTest::statusCountsAsTheListDoes() {
+    QFETCH(QByteArray, windows);
+    QFETCH(QString, status);
+    QByteArray quoted = windows;
+    quoted.replace("\"", "\\\"");
+    const QString input = write("in.json", "[{\"name\":\"S\",\"windows\":\"" + quoted + "\"}]");
+    controller_->didDropFile(nullptr, input);
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(window_->statusArea()->text(), status);
+    panel_.close(0, std::nullopt);
 }
 
 QTEST_MAIN(AlertAndStatusTest)
