@@ -160,9 +160,9 @@ Span stepArray(TextSteps& steps, std::vector<Span>& elements, Element element) {
     steps.pass();
     steps.skipSpace();
     while (steps.next() != ']') {
-        const std::size_t begin = steps.at();
+        const std::size_t start = steps.at();
         element();
-        elements.push_back({begin, steps.at()});
+        elements.push_back({start, steps.at()});
         steps.skipSpace();
         if (steps.next() == ',') steps.pass();
         steps.skipSpace();
@@ -192,7 +192,6 @@ void appendKept(std::string& out, std::string_view text, Span array, std::span<c
 struct WindowOutlineReader::Impl {
     simdjson::dom::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
     std::string padded;           // the text with the parser's padding after it
-    std::optional<simdjson::dom::element> root;  // the tree of the text read last
     std::optional<Value> whole;   // a text the parser's tree refuses, read in full
     std::vector<OutlineWindow> windows;
     std::vector<OutlineTab> tabs;
@@ -207,7 +206,6 @@ void WindowOutlineReader::Impl::clear() {
     windows.clear();
     tabs.clear();
     firstTabs.clear();
-    root.reset();
     whole.reset();
 }
 
@@ -249,7 +247,6 @@ std::span<const OutlineWindow> WindowOutlineReader::read(std::string_view window
     // too, except numbers beyond the tree's range, which the full reading takes.
     simdjson::dom::element root;
     if (!impl.parser.parse(impl.padded.data(), body.size(), false).get(root)) {
-        impl.root = root;
         impl.readWindows<DomTree>(root);
     } else if (Result<Value> read = parse(windowsText); read) {
         impl.whole = std::move(read).value();
