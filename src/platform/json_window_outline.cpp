@@ -277,7 +277,7 @@ void WindowOutlineReader::writeWithout(std::span<const std::uint8_t> leftOut, Re
     // that name, as the outline reads it), each tab, and their last "title".
     struct Cut {
         Span tabs, title;
-        std::size_t firstTab = 0;
+        std::size_t firstTab = 0, tabCount = 0;
     };
     std::vector<Span> windowSpans, tabSpans;
     std::vector<Cut> cuts(impl.windows.size());
@@ -299,6 +299,7 @@ void WindowOutlineReader::writeWithout(std::span<const std::uint8_t> leftOut, Re
                 if (window.tabs.end > 0) tabSpans.resize(window.firstTab);  // a later list of that name counts
                 else window.firstTab = tabSpans.size();
                 window.tabs = stepArray(steps, tabSpans, [&] { steps.skipValue(); });
+                window.tabCount = tabSpans.size() - window.firstTab;
             } else {
                 const std::size_t begin = steps.at();
                 steps.skipValue();
@@ -315,9 +316,10 @@ void WindowOutlineReader::writeWithout(std::span<const std::uint8_t> leftOut, Re
     const auto appendSpan = [&](Span span) { out.append(text.substr(span.begin, span.end - span.begin)); };
     const auto keepWindow = [&](std::size_t i) { return left[i] > 0 || impl.windows[i].tabs.empty(); };
     appendKept(out, text, windows, windowSpans, keepWindow, [&](std::size_t i) {
-        if (!cut(i)) return appendSpan(windowSpans[i]);
         const Cut& window = cuts[i];
         const std::span<const std::uint8_t> marks = leftOut.subspan(impl.firstTabs[i], impl.windows[i].tabs.size());
+        // Were the stepping ever to find other tabs than the outline, the window stays whole.
+        if (!cut(i) || window.tabCount != marks.size()) return appendSpan(windowSpans[i]);
         const std::span<const Span> tabs = std::span<const Span>(tabSpans).subspan(window.firstTab, marks.size());
         // The window's own bytes, with its tabs, and its title when retitled, put in their place.
         std::size_t at = windowSpans[i].begin;
