@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Reading a record's windows. A record keeps its windows as JSON text; this is the one
 // place that reads it: as an outline for every renderer and summary that walks the windows,
-// as values for the readable JSON style and for what rewrites the windows.
+// and as values for the readable JSON style. windowList and tabList take from values the
+// windows and tabs that the outline takes, so that the two readings can be held together.
 #pragma once
 
 #include <cstddef>
