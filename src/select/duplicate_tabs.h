@@ -4,8 +4,9 @@
 // so is a session left without windows. Addresses compare exactly, byte for byte: no URL
 // normalisation. Records built by the importers get their windows' "N tabs" titles counted
 // again; a native record keeps its own titles. A record's windows text changes only when a
-// tab was left out of it, and then only by what was cut out. As the sink's tab filter it leaves the duplicates out of a
-// built record while the importer writes it, which spares reading and writing it again.
+// tab was left out of it, and then only by what was cut out. As the sink's tab filter it
+// leaves the duplicates out of a built record while the importer writes it, which spares
+// reading and writing it again.
 #pragma once
 
 #include <cstddef>

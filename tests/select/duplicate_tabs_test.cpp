@@ -16,15 +16,20 @@ namespace {
 
 using import::RecordOrigin;
 
-// A built record: windows of the given addresses, titled "N tabs" by the normaliser.
-json::Value built(const std::string& name, const std::vector<std::vector<std::string>>& windows) {
+// Window records of the given addresses, titled "N tabs" by the normaliser.
+json::Array windowRecords(const std::vector<std::vector<std::string>>& windows) {
     json::Array records;
     for (const auto& urls : windows) {
         json::Array tabs;
         for (const std::string& url : urls) tabs.push_back(import::makeTabRecord(json::Value("T"), json::Value(url)));
         records.push_back(import::makeWindowRecord(std::move(tabs)));
     }
-    return import::makeSessionRecord(name, records);
+    return records;
+}
+
+// A built record of such windows.
+json::Value built(const std::string& name, const std::vector<std::vector<std::string>>& windows) {
+    return import::makeSessionRecord(name, windowRecords(windows));
 }
 
 // The record's windows as address lists, and their titles.
@@ -74,12 +79,7 @@ bool deliver(DuplicateTabs& duplicates, Way way, const std::vector<std::vector<s
         break;
     }
     case Way::WindowRecordsFiltered: {
-        json::Array records;
-        for (const auto& urls : windows) {
-            json::Array tabs;
-            for (const std::string& url : urls) tabs.push_back(import::makeTabRecord(json::Value("T"), json::Value(url)));
-            records.push_back(import::makeWindowRecord(std::move(tabs)));
-        }
+        json::Array records = windowRecords(windows);
         import::leaveOutTabs(records, duplicates);
         record = import::makeSessionRecord("S", records);
         break;
