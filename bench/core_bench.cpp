@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export/export_style.h"
 #include "export/record_windows.h"
 #include "export/text_lines.h"
@@ -68,13 +68,12 @@ json::Value parsed(Shape shape) {
     return value ? std::move(value).value() : json::Value();
 }
 
-// The collections of one drop of the native input, in the given style.
-import::DropCollections collected(exporting::ExportStyle style) {
-    import::DropCollections collections;
-    import::FixedExportStyle preference(style);
-    import::SessionSink sink(collections, preference);
+// The records of one drop of the native input.
+std::vector<import::SessionRecord> collected() {
+    std::vector<import::SessionRecord> records;
+    import::SessionSink sink(records);
     import::importFile(inputFile(Shape::Native), sink);
-    return collections;
+    return records;
 }
 
 void setBytes(benchmark::State& state, std::size_t bytes) {
@@ -117,76 +116,40 @@ void BM_WritePrettySorted(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePrettySorted)->Unit(benchmark::kMillisecond);
 
-void BM_Import(benchmark::State& state, Shape shape, exporting::ExportStyle style) {
+void BM_Import(benchmark::State& state, Shape shape) {
     const std::filesystem::path& path = inputFile(shape);
     for (auto _ : state) {
-        import::DropCollections collections;
-        import::FixedExportStyle preference(style);
-        import::SessionSink sink(collections, preference);
+        std::vector<import::SessionRecord> records;
+        import::SessionSink sink(records);
         const import::ImportResult result = import::importFile(path, sink);
         if (!result.imported()) {
             state.SkipWithError(result.reason.c_str());
             break;
         }
-        benchmark::DoNotOptimize(collections);
+        benchmark::DoNotOptimize(records);
     }
     setBytes(state, input(shape).size());
 }
-BENCHMARK_CAPTURE(BM_Import, native, Shape::Native, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, native_text_lines, Shape::Native, exporting::ExportStyle::Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, document, Shape::Document, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, dataurl, Shape::DataUrl, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, plist_xml, Shape::PlistXml, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, plist_bin, Shape::PlistBinary, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, native, Shape::Native)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, document, Shape::Document)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, dataurl, Shape::DataUrl)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, plist_xml, Shape::PlistXml)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, plist_bin, Shape::PlistBinary)->Unit(benchmark::kMillisecond);
 
-void BM_RenderPelloraStyle(benchmark::State& state) {
-    const import::DropCollections collections = collected(exporting::ExportStyle::Pellora);
+// Rendering the records of one drop in a style, the whole text kept.
+void BM_Render(benchmark::State& state, exporting::ExportStyle style) {
+    const std::vector<import::SessionRecord> records = collected();
     std::size_t size = 0;
     for (auto _ : state) {
-        std::string text = exporting::renderPelloraStyle(collections.sessions);
+        std::string text = exporting::renderExportText(style, records);
         size = text.size();
         benchmark::DoNotOptimize(text);
     }
     setBytes(state, size);
 }
-BENCHMARK(BM_RenderPelloraStyle)->Unit(benchmark::kMillisecond);
-
-void BM_RenderReadableJson(benchmark::State& state) {
-    const import::DropCollections collections = collected(exporting::ExportStyle::Pellora);
-    std::size_t size = 0;
-    for (auto _ : state) {
-        std::string text = exporting::renderReadableJson(collections.sessions);
-        size = text.size();
-        benchmark::DoNotOptimize(text);
-    }
-    setBytes(state, size);
-}
-BENCHMARK(BM_RenderReadableJson)->Unit(benchmark::kMillisecond);
-
-void BM_AppendTextLines(benchmark::State& state) {
-    const import::DropCollections collections = collected(exporting::ExportStyle::Pellora);
-    for (auto _ : state) {
-        std::vector<std::string> lines;
-        json::WindowOutlineReader outline;
-        for (const json::Value& record : collections.sessions)
-            exporting::appendTextLines(exporting::readOutline(record, outline), lines);
-        benchmark::DoNotOptimize(lines);
-    }
-    setBytes(state, input(Shape::Native).size());
-}
-BENCHMARK(BM_AppendTextLines)->Unit(benchmark::kMillisecond);
-
-void BM_RenderTextStyle(benchmark::State& state) {
-    const import::DropCollections collections = collected(exporting::ExportStyle::Text);
-    std::size_t size = 0;
-    for (auto _ : state) {
-        std::string text = exporting::renderTextStyle(collections.sessionsURLS);
-        size = text.size();
-        benchmark::DoNotOptimize(text);
-    }
-    setBytes(state, size);
-}
-BENCHMARK(BM_RenderTextStyle)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Render, pellora, exporting::ExportStyle::Pellora)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Render, readable_json, exporting::ExportStyle::ReadableJson)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Render, text, exporting::ExportStyle::Text)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

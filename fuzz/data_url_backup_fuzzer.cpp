@@ -2,7 +2,7 @@
 // The data-URL backup importer, on two layers: the input as the file's text, and the input
 // as the decoded document behind the prefix and base64 (which random text rarely reaches).
 // Duplicate tabs left out as records are written give what leaving them out afterwards gives.
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export/export_style.h"
 #include "fuzz_support.h"
 #include "import/data_url_backup_importer.h"
@@ -15,14 +15,12 @@ using namespace pellora;
 namespace {
 
 void importBackup(std::string_view text) {
-    for (exporting::ExportStyle style : {exporting::ExportStyle::Pellora, exporting::ExportStyle::Text}) {
-        import::DropCollections collections;
-        const import::FixedExportStyle preference(style);
-        import::SessionSink sink(collections, preference);
-        fuzz::checkStatus(import::importDataUrlBackup(text, sink));
-        for (const json::Value& record : collections.sessions) fuzz::checkBuiltRecord(record);
-        (void)exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
-    }
+    std::vector<json::Value> records;
+    import::SessionSink sink(records);
+    fuzz::checkStatus(import::importDataUrlBackup(text, sink));
+    for (const json::Value& record : records) fuzz::checkBuiltRecord(record);
+    for (exporting::ExportStyle style : {exporting::ExportStyle::Pellora, exporting::ExportStyle::Text})
+        (void)exporting::renderExportText(style, records);
     fuzz::checkDuplicatesLeftOutAlike([&](import::SessionSink& sink) { return import::importDataUrlBackup(text, sink); });
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Whatever a file imports to, its Pellora-style export imports again to the same records.
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export/export_style.h"
 #include "fuzz_support.h"
 #include "import/import_dispatcher.h"
@@ -10,11 +10,10 @@ using namespace pellora;
 namespace {
 
 std::vector<json::Value> importRecords(const std::filesystem::path& path, bool& imported) {
-    import::DropCollections collections;
-    const import::FixedExportStyle preference(exporting::ExportStyle::Pellora);
-    import::SessionSink sink(collections, preference);
+    std::vector<json::Value> records;
+    import::SessionSink sink(records);
     imported = import::importFile(path, sink).imported();
-    return std::move(collections.sessions);
+    return records;
 }
 
 }  // namespace
@@ -26,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<json::Value> records = importRecords(folder.write("input.json", fuzz::asText(data, size)), imported);
     if (records.empty()) return 0;  // nothing to export (a file may fail after delivering some)
 
-    const std::string text = exporting::renderPelloraStyle(records);
+    const std::string text = exporting::renderExportText(exporting::ExportStyle::Pellora, records);
     bool again = false;
     const std::vector<json::Value> reimported = importRecords(folder.write("export.json", text), again);
     fuzz::require(again, "a Pellora-style export does not import");

@@ -10,7 +10,7 @@
 
 #include <plist/plist.h>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export/export_style.h"
 #include "fuzz_support.h"
 #include "import/property_list_importer.h"
@@ -88,12 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkTextsAgainstLibplist(fuzz::asText(data, size));
     static const pellora::testing::ScratchFolder folder("fuzz");
     const std::filesystem::path path = folder.write("Extension.plist", fuzz::asText(data, size));
-    import::DropCollections collections;
-    const import::FixedExportStyle preference(exporting::ExportStyle::Pellora);
-    import::SessionSink sink(collections, preference);
+    std::vector<json::Value> records;
+    import::SessionSink sink(records);
     fuzz::checkStatus(import::importPropertyList(path, sink));
-    for (const json::Value& record : collections.sessions) fuzz::checkBuiltRecord(record);
-    (void)exporting::renderReadableJson(collections.sessions);
+    for (const json::Value& record : records) fuzz::checkBuiltRecord(record);
+    (void)exporting::renderExportText(exporting::ExportStyle::ReadableJson, records);
     fuzz::checkDuplicatesLeftOutAlike([&](import::SessionSink& sink) { return import::importPropertyList(path, sink); });
     return 0;
 }

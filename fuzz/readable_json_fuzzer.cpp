@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "fuzz_support.h"
 #include "platform/json_reader.h"
 
@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const json::Value& item : *parsed.value().asArray())
         if (item.isObject()) records.push_back(item);
 
-    Result<json::Value> compact = json::parse(exporting::renderPelloraStyle(records));
+    Result<json::Value> compact = json::parse(exporting::renderExportText(exporting::ExportStyle::Pellora, records));
     fuzz::require(compact.ok(), "the Pellora-style export does not parse");
     fuzz::require(compact.value() == json::Value(json::Array(records.begin(), records.end())),
                   "the Pellora-style export reads back to other records");
 
-    const std::string readable = exporting::renderReadableJson(records);
+    const std::string readable = exporting::renderExportText(exporting::ExportStyle::ReadableJson, records);
     Result<json::Value> read = json::parse(readable);
     fuzz::require(read.ok(), "the readable JSON export does not parse");
     json::Array expected;

@@ -64,14 +64,13 @@ inline std::string windowsWithoutUuids(const json::Value& record) {
 template <class Import>
 void checkDuplicatesLeftOutAlike(Import import) {
     struct Run {
-        import::DropCollections collections;
+        std::vector<json::Value> records;
         select::DuplicateTabs duplicates;
         bool ok = false;
     };
     auto run = [&](bool whileWritten) {
         auto done = std::make_unique<Run>();
-        const import::FixedExportStyle preference(exporting::ExportStyle::Pellora);
-        import::SessionSink sink(done->collections, preference);
+        import::SessionSink sink(done->records);
         sink.setFilter([&](json::Value& record, std::size_t, import::RecordOrigin origin) {
             return done->duplicates.leaveOutDuplicates(record, origin);
         });
@@ -84,8 +83,8 @@ void checkDuplicatesLeftOutAlike(Import import) {
     const std::unique_ptr<Run> during = run(true);
     require(after->ok == during->ok, "leaving duplicates out while writing changes whether the import succeeds");
     require(after->duplicates.leftOut() == during->duplicates.leftOut(), "a different number of duplicates left out");
-    const auto& expected = after->collections.sessions;
-    const auto& got = during->collections.sessions;
+    const auto& expected = after->records;
+    const auto& got = during->records;
     require(expected.size() == got.size(), "a different number of records kept");
     for (std::size_t i = 0; i < expected.size(); ++i)
         require(windowsWithoutUuids(expected[i]) == windowsWithoutUuids(got[i]), "a record's windows differ");

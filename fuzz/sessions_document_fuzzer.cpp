@@ -3,7 +3,7 @@
 // The object and array streams under the importers refuse exactly the texts parse()
 // refuses, and give the same members and elements. Duplicate tabs left out as records are
 // written give what leaving them out afterwards gives.
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export/export_style.h"
 #include "fuzz_support.h"
 #include "import/sessions_document_importer.h"
@@ -65,14 +65,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text = fuzz::asText(data, size);
     checkObjectStream(text);
     checkArrayStream(text);
-    for (exporting::ExportStyle style : {exporting::ExportStyle::Pellora, exporting::ExportStyle::Text}) {
-        import::DropCollections collections;
-        const import::FixedExportStyle preference(style);
-        import::SessionSink sink(collections, preference);
-        fuzz::checkStatus(import::importSessionsDocument(text, sink));
-        for (const json::Value& record : collections.sessions) fuzz::checkBuiltRecord(record);
-        (void)exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
-    }
+    std::vector<json::Value> records;
+    import::SessionSink sink(records);
+    fuzz::checkStatus(import::importSessionsDocument(text, sink));
+    for (const json::Value& record : records) fuzz::checkBuiltRecord(record);
+    for (exporting::ExportStyle style : {exporting::ExportStyle::Pellora, exporting::ExportStyle::Text})
+        (void)exporting::renderExportText(style, records);
     fuzz::checkDuplicatesLeftOutAlike([&](import::SessionSink& sink) { return import::importSessionsDocument(text, sink); });
     return 0;
 }

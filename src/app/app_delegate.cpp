@@ -19,7 +19,7 @@
 #include "app/alerts.h"
 #include "app/remembered_folders.h"
 #include "app/save_panel.h"
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "platform/atomic_write.h"
 #include "ui/gradient_view.h"
 #include "ui/status_area.h"
@@ -52,8 +52,7 @@ struct AppDelegate::Drop {
     qint64 bytesDone = 0;
     bool anyImported = false;
     bool progressShown = false;
-    ExportSummary records;  // what the records collected as records hold
-    ExportSummary lines;    // what the text style's lines hold
+    ExportSummary summary;  // what the records collected so far hold
 };
 
 const QStringList AppDelegate::kAcceptedFileExtensions{QStringLiteral("txt"), QStringLiteral("json"),
@@ -136,7 +135,7 @@ void AppDelegate::openFiles(const QStringList& paths) {
 }
 
 void AppDelegate::startDrop(const QStringList& paths) {
-    collections_.clear();
+    records_.clear();
     setStatus(QString());
     drop_ = std::make_unique<Drop>();
     auto* import = new DropImport(paths, storedLeaveOutDuplicateTabs(), this);
@@ -167,18 +166,10 @@ void AppDelegate::readFirstFileWhenAlone(DropImport* import) {
 }
 
 void AppDelegate::deliverRecords(const RecordBatchHandle& batch) {
-    // The style is read once for the batch: the batch is delivered in one go, so nothing
-    // can change the stored style between two of its records.
-    const int style = preference_.exportStyle();
-    const import::FixedExportStyle inForce(style);
-    import::SessionSink sink(collections_, inForce);
-    const std::size_t linesBefore = collections_.sessionsURLS.size();
-    for (import::SessionRecord& record : batch->records) sink.addSessionRecord(std::move(record));
+    records_.reserve(records_.size() + batch->records.size());
+    for (import::SessionRecord& record : batch->records) records_.push_back(std::move(record));
     batch->records.clear();
-    if (style == exporting::storedValue(exporting::ExportStyle::Text))
-        drop_->lines += summarizeTextLines(std::span(collections_.sessionsURLS).subspan(linesBefore));
-    else
-        drop_->records += batch->summary;
+    drop_->summary += batch->summary;
 }
 
 void AppDelegate::fileImported(qsizetype index, const import::ImportResult& result) {
@@ -209,7 +200,7 @@ void AppDelegate::endDrop() {
         exportSessions();
     else
         setStatus(QString());
-    collections_.clear();
+    records_.clear();
     drop_.reset();
     emit dropFinished();
     startNextDrop();
@@ -219,7 +210,7 @@ void AppDelegate::cancelImport() {
     if (!drop_) return;
     progressTimer_.stop();
     drop_->import->cancel();
-    collections_.clear();
+    records_.clear();
     drop_.reset();
     setStatus(tr("Import cancelled"));
     emit dropFinished();
@@ -241,14 +232,12 @@ void AppDelegate::showProgress() {
 }
 
 void AppDelegate::exportSessions() {
-    const std::optional<exporting::ExportStyle> style = exporting::exportStyleFromStored(preference_.exportStyle());
-    const ExportSummary summary = !style                                  ? ExportSummary{}
-                                  : *style == exporting::ExportStyle::Text ? drop_->lines
-                                                                          : drop_->records;
+    const std::optional<exporting::ExportStyle> style = exporting::exportStyleFromStored(storedExportStyle());
+    const ExportSummary summary = style ? drop_->summary : ExportSummary{};
     // The save takes the records themselves: the export is rendered straight into the
     // chosen file, never held whole beside them.
-    auto records = std::make_shared<import::DropCollections>(std::move(collections_));
-    collections_.clear();
+    auto records = std::make_shared<std::vector<import::SessionRecord>>(std::move(records_));
+    records_.clear();
     const QString suffix = fromTable(exporting::exportStyleInfo(style.value_or(exporting::kDefaultExportStyle)).suffix);
     const QString imported = importedStatusText(summary);
     setStatus(imported);
@@ -266,12 +255,13 @@ void AppDelegate::exportSessions() {
 }
 
 void AppDelegate::finishSave(const QString& path, std::optional<exporting::ExportStyle> style,
-                             const import::DropCollections& records, const ExportSummary& summary) {
+                             const std::vector<import::SessionRecord>& records,
+                             const ExportSummary& summary) {
     Result<AtomicFileWriter> file = AtomicFileWriter::create(toFileSystemPath(path));
     Status written = file ? Status() : Status(Error{file.reason()});
     if (written) {
         exporting::ExportWriter writer(style, [&file](std::string_view piece) { return file.value().write(piece); });
-        writer.append(records.sessions, records.sessionsURLS);
+        writer.appendAll(records);
         written = writer.finish();
         if (written) written = file.value().commit();
     }

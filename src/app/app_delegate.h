@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/drop_import.h"
 #include "app/export_style_setting.h"
@@ -90,8 +91,8 @@ public:
     // alert and the others are still imported.
     void importChosenFiles(const QStringList& paths);
 
-    // What the drop being imported has collected so far.
-    const import::DropCollections& collections() const { return collections_; }
+    // The records the drop being imported has collected so far.
+    const std::vector<import::SessionRecord>& records() const { return records_; }
 
 signals:
     // A drop has ended: its save dialog is open, or it imported nothing or was cancelled.
@@ -111,14 +112,13 @@ private:
     void showProgress();
     void exportSessions();
     void finishSave(const QString& path, std::optional<exporting::ExportStyle> style,
-                    const import::DropCollections& records, const ExportSummary& summary);
+                    const std::vector<import::SessionRecord>& records, const ExportSummary& summary);
     void setStatus(const QString& text);
     void reportLine(const QString& path, const std::string& reason);
 
     Alerts& alerts_;
     SavePanel& savePanel_;
-    StoredExportStyle preference_;
-    import::DropCollections collections_;
+    std::vector<import::SessionRecord> records_;
     std::unique_ptr<Drop> drop_;
     QList<QStringList> waitingDrops_;
     QTimer progressTimer_;

@@ -12,7 +12,6 @@
 
 #include <filesystem>
 
-#include "export/export_style.h"
 
 namespace pellora::app {
 namespace {
@@ -28,47 +27,29 @@ std::filesystem::path toFileSystemPath(const QString& path) {
 
 }  // namespace
 
-// Lives on the drop's thread and imports one file per request.
+// Lives on the drop's thread and imports one file per request, through one sink for the
+// whole drop.
 class FileImportWorker final : public QObject {
     Q_OBJECT
 
 public:
     FileImportWorker(std::shared_ptr<std::atomic<bool>> cancelled, bool leaveOutDuplicates)
-        : cancelled_(std::move(cancelled)) {
-        if (leaveOutDuplicates) duplicates_.emplace();
+        : cancelled_(std::move(cancelled)), sink_([this](import::SessionRecord& record) { take(record); }) {
+        if (!leaveOutDuplicates) return;
+        duplicates_.emplace();
+        sink_.setFilter([this](import::SessionRecord& record, std::size_t, import::RecordOrigin origin) {
+            return duplicates_->leaveOutDuplicates(record, origin);
+        });
+        sink_.setBuildFilter([this](std::string_view, std::size_t) -> import::TabFilter* { return &*duplicates_; });
     }
 
     void importFile(qsizetype index, const QString& path) {
         if (cancelled_->load()) return;
-        // Collected as records whatever the stored style: the controller delivers them by
-        // the style in force when they reach it.
-        import::DropCollections collected;
-        const import::FixedExportStyle asRecords(exporting::ExportStyle::Pellora);
-        auto batch = std::make_shared<RecordBatch>();
-        QElapsedTimer age;
-        age.start();
-        import::SessionSink sink(collected, asRecords, [&](import::DropCollections& arrived) {
-            if (!cancelled_->load(std::memory_order_relaxed)) {
-                for (import::SessionRecord& record : arrived.sessions) {
-                    batch->summary += summarizeRecord(record, outline_);
-                    batch->records.push_back(std::move(record));
-                }
-            }
-            arrived.clear();
-            if (batch->records.size() >= kBatchRecords || (!batch->records.empty() && age.elapsed() >= kBatchMilliseconds)) {
-                emit recordsRead(std::exchange(batch, std::make_shared<RecordBatch>()));
-                age.restart();
-            }
-        });
-        if (duplicates_) {
-            sink.setFilter([this](import::SessionRecord& record, std::size_t, import::RecordOrigin origin) {
-                return duplicates_->leaveOutDuplicates(record, origin);
-            });
-            sink.setBuildFilter([this](std::string_view, std::size_t) -> import::TabFilter* { return &*duplicates_; });
-        }
-        const import::ImportResult result = import::importFile(toFileSystemPath(path), sink);
+        batch_ = std::make_shared<RecordBatch>();
+        age_.start();
+        const import::ImportResult result = import::importFile(toFileSystemPath(path), sink_);
         if (cancelled_->load()) return;
-        if (!batch->records.empty()) emit recordsRead(std::move(batch));
+        if (!batch_->records.empty()) emit recordsRead(std::move(batch_));
         emit fileImported(index, result);
     }
 
@@ -77,7 +58,21 @@ signals:
     void fileImported(qsizetype index, pellora::import::ImportResult result);
 
 private:
+    void take(import::SessionRecord& record) {
+        if (!cancelled_->load(std::memory_order_relaxed)) {
+            batch_->summary += summarizeRecord(record, outline_);
+            batch_->records.push_back(std::move(record));
+        }
+        if (batch_->records.size() >= kBatchRecords || (!batch_->records.empty() && age_.elapsed() >= kBatchMilliseconds)) {
+            emit recordsRead(std::exchange(batch_, std::make_shared<RecordBatch>()));
+            age_.restart();
+        }
+    }
+
     std::shared_ptr<std::atomic<bool>> cancelled_;
+    import::SessionSink sink_;
+    RecordBatchHandle batch_;  // the records of the file being read, not yet handed over
+    QElapsedTimer age_;        // since the batch began
     json::WindowOutlineReader outline_;  // for counting what arrives
     std::optional<select::DuplicateTabs> duplicates_;  // across the drop's files
 };

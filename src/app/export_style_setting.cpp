@@ -5,7 +5,7 @@
 
 namespace pellora::app {
 
-int StoredExportStyle::exportStyle() const {
+int storedExportStyle() {
     const QSettings settings;
     return settings.value(kExportStyleKey, 0).toInt();
 }

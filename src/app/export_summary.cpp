@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 
 #include "export/record_windows.h"
-#include "export/text_lines.h"
 
 namespace pellora::app {
 namespace {
@@ -25,19 +24,6 @@ QString sessionsWindowsTabs(const ExportSummary& summary) {
 ExportSummary summarizeRecord(const json::Value& record, json::WindowOutlineReader& reader) {
     const exporting::WindowCount count = exporting::countWindows(exporting::readOutline(record, reader));
     return {1, static_cast<qsizetype>(count.windows), static_cast<qsizetype>(count.tabs)};
-}
-
-ExportSummary summarizeTextLines(std::span<const std::string> lines) {
-    ExportSummary summary;
-    for (const std::string& line : lines) {
-        if (line == exporting::kSessionHeader)
-            ++summary.sessions;
-        else if (line == exporting::kWindowHeader)
-            ++summary.windows;
-        else if (line != "\n" && line != "\n\n")
-            ++summary.tabs;
-    }
-    return summary;
 }
 
 QString importedStatusText(const ExportSummary& summary) {

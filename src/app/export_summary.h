@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// How much an export holds, for the status line: counted as the records arrive (a drop's
-// records on the thread that imports them, its text lines where they are made).
+// How much an export holds, for the status line: counted as the records arrive, on the
+// thread that imports them.
 #pragma once
 
 #include <QString>
@@ -30,8 +30,6 @@ struct ExportSummary {
 // One session and the windows and tabs of its "windows" text, counted as the renderers and
 // pellora-convert --list count them (the windows outline).
 ExportSummary summarizeRecord(const json::Value& record, json::WindowOutlineReader& reader);
-// What the text style's lines hold: their session and window headers and their addresses.
-ExportSummary summarizeTextLines(std::span<const std::string> lines);
 
 // "Imported 3 sessions, 12 windows, 140 tabs".
 QString importedStatusText(const ExportSummary& summary);

@@ -20,7 +20,7 @@
 #include "cli/progress_line.h"
 #include "cli/session_list.h"
 #include "cli/standard_input.h"
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export/export_style.h"
 #include "import/import_dispatcher.h"
 #include "select/duplicate_tabs.h"
@@ -238,17 +238,13 @@ int main(int argc, char** argv) {
     for (const std::string& file : options.files) totalBytes += fileSize(file);
     cli::ProgressLine progress(!options.quiet && ::isatty(STDERR_FILENO), options.files.size(), totalBytes);
 
-    import::DropCollections collections;
-    // --list takes records whatever the style; an export takes them by its style.
-    const import::FixedExportStyle preference(options.list ? exporting::ExportStyle::Pellora : style);
     std::optional<Drop> drop;
-    import::SessionSink sink(collections, preference, [&](import::DropCollections& collected) {
-        for (const json::Value& record : collected.sessions) {
-            progress.delivered(recordBytes(record));
-            if (options.list) list.add(sink.delivered(), drop->currentFile(), record);
-        }
-        if (!options.list) writer.append(collected.sessions, collected.sessionsURLS);
-        collected.clear();
+    import::SessionSink sink([&](import::SessionRecord& record) {
+        progress.delivered(recordBytes(record));
+        if (options.list)
+            list.add(sink.delivered(), drop->currentFile(), record);
+        else
+            writer.append(record);
     });
     sink.setFilter([&](json::Value& record, std::size_t number, import::RecordOrigin origin) {
         if (!choice.keeps(record, number)) return false;

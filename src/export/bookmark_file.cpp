@@ -71,4 +71,16 @@ void appendBookmarkFileEnd(std::string& out) {
     out += "</DL><p>\n";
 }
 
+namespace {
+
+void startFile(StyleRun& run) { appendBookmarkFileStart(run.out); }
+void appendFolder(StyleRun& run, const json::Value& record) {
+    appendBookmarkFolder(run.out, record, run.number, readOutline(record, run.outline));
+}
+void endFile(StyleRun& run) { appendBookmarkFileEnd(run.out); }
+
+}  // namespace
+
+const StyleWriter kBookmarkFileWriter{startFile, appendFolder, endFile};
+
 }  // namespace pellora::exporting

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/json_value.h"
+#include "export/style_writer.h"
 #include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
@@ -23,5 +24,7 @@ void appendBookmarkFolder(std::string& out, const json::Value& record, std::size
                           std::span<const json::OutlineWindow> windows);
 // Closes the top folder and the document.
 void appendBookmarkFileEnd(std::string& out);
+
+extern const StyleWriter kBookmarkFileWriter;
 
 }  // namespace pellora::exporting

@@ -68,4 +68,15 @@ void appendCsvRows(std::string& out, const json::Value& record, std::size_t numb
     }
 }
 
+namespace {
+
+void startTable(StyleRun& run) { appendCsvHeader(run.out); }
+void appendRows(StyleRun& run, const json::Value& record) {
+    appendCsvRows(run.out, record, run.number, readOutline(record, run.outline));
+}
+
+}  // namespace
+
+const StyleWriter kCsvTableWriter{startTable, appendRows, writesNothing};
+
 }  // namespace pellora::exporting

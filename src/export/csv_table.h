@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/json_value.h"
+#include "export/style_writer.h"
 #include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
@@ -23,5 +24,7 @@ void appendCsvRows(std::string& out, const json::Value& record, std::size_t numb
 // a formula (starting with =, +, -, @, a tab or a carriage return) gets a leading apostrophe,
 // which spreadsheets show as the start of plain text.
 void appendCsvField(std::string& out, std::string_view text);
+
+extern const StyleWriter kCsvTableWriter;
 
 }  // namespace pellora::exporting

@@ -1,16 +1,26 @@
 // SPDX-License-Identifier: MIT
 // The export styles, and the one table that names them for the converter's --style, the
-// app's buttons, the stored preference and the save dialog.
+// app's buttons, the stored preference and the save dialog, and leads the export writer to
+// each style's steps. A style is its own module (its writer) and one row here.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string_view>
 
+#include "export/bookmark_file.h"
+#include "export/csv_table.h"
+#include "export/link_lines.h"
+#include "export/markdown_outline.h"
+#include "export/pellora_records.h"
+#include "export/readable_json.h"
+#include "export/style_writer.h"
+#include "export/text_lines.h"
+
 namespace pellora::exporting {
 
 // The value of each style is what the preference stores. Any other stored integer is
-// tolerated: imports deliver records and the export text is empty.
+// tolerated: its export text is empty.
 enum class ExportStyle : int {
     Pellora = 0,        // compact JSON array of the records, as Pellora re-imports it
     ReadableJson = 1,   // pretty JSON, keys sorted, windows nested as real JSON
@@ -27,22 +37,23 @@ struct ExportStyleInfo {
     std::string_view label;    // the app button's text
     std::string_view suffix;   // what a saved export's file name ends in
     std::string_view summary;  // one line for --help and the button's tooltip
+    const StyleWriter* writer; // the style's steps
 };
 
-inline constexpr std::array<ExportStyleInfo, 7> kExportStyles{{
+inline constexpr auto kExportStyles = std::to_array<ExportStyleInfo>({
     {ExportStyle::Pellora, "pellora", "Pellora", ".txt",
-     "compact JSON array of session records, as Pellora re-imports it"},
+     "compact JSON array of session records, as Pellora re-imports it", &kPelloraRecordsWriter},
     {ExportStyle::ReadableJson, "json", "Readable JSON", ".txt",
-     "readable JSON: indented, keys sorted, each session's windows nested"},
-    {ExportStyle::Text, "text", "Text", ".txt", "the tab addresses of every window between separator lines"},
+     "readable JSON: indented, keys sorted, each session's windows nested", &kReadableJsonWriter},
+    {ExportStyle::Text, "text", "Text", ".txt", "the tab addresses of every window between separator lines", &kTextLinesWriter},
     {ExportStyle::Bookmarks, "bookmarks", "Bookmarks", ".html",
-     "an HTML bookmark file that browsers import: a folder per session and window"},
+     "an HTML bookmark file that browsers import: a folder per session and window", &kBookmarkFileWriter},
     {ExportStyle::Markdown, "markdown", "Markdown", ".md",
-     "Markdown: a heading per session and window, a link per tab"},
+     "Markdown: a heading per session and window, a link per tab", &kMarkdownOutlineWriter},
     {ExportStyle::Links, "links", "Link list", ".txt",
-     "\"address | title\" lines, a blank line between windows"},
-    {ExportStyle::Csv, "csv", "CSV", ".csv", "a CSV table for spreadsheets, one row per tab"},
-}};
+     "\"address | title\" lines, a blank line between windows", &kLinkLinesWriter},
+    {ExportStyle::Csv, "csv", "CSV", ".csv", "a CSV table for spreadsheets, one row per tab", &kCsvTableWriter},
+});
 
 inline constexpr ExportStyle kDefaultExportStyle = ExportStyle::Pellora;
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "export/byte_set.h"
+#include "export/record_windows.h"
 
 namespace pellora::exporting {
 namespace {
@@ -50,5 +51,15 @@ std::size_t appendLinkGroups(std::string& out, std::span<const json::OutlineWind
     }
     return groups;
 }
+
+namespace {
+
+void appendGroups(StyleRun& run, const json::Value& record) {
+    run.carried = appendLinkGroups(run.out, readOutline(record, run.outline), run.carried);
+}
+
+}  // namespace
+
+const StyleWriter kLinkLinesWriter{writesNothing, appendGroups, writesNothing};
 
 }  // namespace pellora::exporting

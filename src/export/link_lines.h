@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "export/style_writer.h"
 #include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
@@ -17,5 +18,7 @@ namespace pellora::exporting {
 // address they are percent-encoded, as a browser would send them.
 std::size_t appendLinkGroups(std::string& out, std::span<const json::OutlineWindow> windows,
                              std::size_t groupsBefore);
+
+extern const StyleWriter kLinkLinesWriter;
 
 }  // namespace pellora::exporting

@@ -125,4 +125,14 @@ void appendMarkdownSession(std::string& out, const json::Value& record, std::siz
     }
 }
 
+namespace {
+
+void appendSession(StyleRun& run, const json::Value& record) {
+    appendMarkdownSession(run.out, record, run.number, readOutline(record, run.outline));
+}
+
+}  // namespace
+
+const StyleWriter kMarkdownOutlineWriter{writesNothing, appendSession, writesNothing};
+
 }  // namespace pellora::exporting

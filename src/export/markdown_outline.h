@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/json_value.h"
+#include "export/style_writer.h"
 #include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
@@ -29,5 +30,7 @@ void appendMarkdownText(std::string& out, std::string_view text, bool heading);
 // parentheses, angle brackets or control characters). White space at either end is a
 // character reference, as in a heading: a renderer trims it even inside angle brackets.
 void appendMarkdownDestination(std::string& out, std::string_view address);
+
+extern const StyleWriter kMarkdownOutlineWriter;
 
 }  // namespace pellora::exporting

@@ -5,16 +5,28 @@
 
 namespace pellora::exporting {
 
-void appendTextLines(std::span<const json::OutlineWindow> windows, std::vector<std::string>& sessionsURLS) {
-    sessionsURLS.emplace_back(kSessionHeader);
+void appendTextSession(std::string& out, std::span<const json::OutlineWindow> windows, bool first) {
+    if (!first) out += '\n';
+    out += kSessionHeader;
     for (const json::OutlineWindow& window : windows) {
         if (!window.hasTabList) continue;
-        sessionsURLS.emplace_back(kWindowHeader);
+        out += '\n';
+        out += kWindowHeader;
         for (const json::OutlineTab& tab : window.tabs)
-            if (tab.url) sessionsURLS.emplace_back(*tab.url);
-        sessionsURLS.emplace_back("\n");
+            if (tab.url) out.append("\n").append(*tab.url);
+        out += "\n\n";
     }
-    sessionsURLS.emplace_back("\n\n");
+    out += "\n\n\n";
 }
+
+namespace {
+
+void appendSession(StyleRun& run, const json::Value& record) {
+    appendTextSession(run.out, readOutline(record, run.outline), run.number == 1);
+}
+
+}  // namespace
+
+const StyleWriter kTextLinesWriter{writesNothing, appendSession, writesNothing};
 
 }  // namespace pellora::exporting

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The text export style's lines. Records are turned into lines as they are imported,
-// so a text-style drop keeps no records at all.
+// The text style: for each session a header line, then for each of its windows a separator
+// line, its tabs' addresses one a line and two line feeds, then four more line feeds; a line
+// feed stands between two sessions and none after the last.
 #pragma once
 
+#include <span>
 #include <string>
-#include <vector>
 
+#include "export/style_writer.h"
 #include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
@@ -13,11 +15,12 @@ namespace pellora::exporting {
 inline constexpr const char* kSessionHeader = "+++++++ Session +++++++";
 inline constexpr const char* kWindowHeader = "===== Window =====";
 
-// Appends the header, then for each of a record's windows (read with readOutline) its
-// separator, its tabs' addresses and a one-line-feed element, then a two-line-feed element.
-// A "windows" that is not text holding a JSON array of objects gives a session without
-// windows; a window without a "tabs" array of objects, and a tab whose "url" is not text,
-// are skipped.
-void appendTextLines(std::span<const json::OutlineWindow> windows, std::vector<std::string>& sessionsURLS);
+// Appends one session's lines, its windows read with readOutline; `first` when it opens the
+// export. A "windows" that is not text holding a JSON array of objects gives the header
+// alone; a window without a "tabs" array of objects, and a tab whose "url" is not text, are
+// skipped.
+void appendTextSession(std::string& out, std::span<const json::OutlineWindow> windows, bool first);
+
+extern const StyleWriter kTextLinesWriter;
 
 }  // namespace pellora::exporting

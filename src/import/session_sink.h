@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Where imported session records go. Every record is delivered on its own, as soon as
-// it is complete, by the export style read at that moment: with the text style it
-// becomes text lines, otherwise it is appended to `sessions`. A filter may choose and
-// trim the records first (sessions chosen by number or name, duplicate tabs left out).
+// Where imported session records go. Every record is delivered on its own, as soon as it is
+// complete, to the shell's delivery (which may write it out at once or collect it). A
+// filter may choose and trim the records first (sessions chosen by number or name,
+// duplicate tabs left out).
 #pragma once
 
 #include <cstddef>
@@ -14,43 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "export/export_style.h"
 #include "platform/json_value.h"
-#include "platform/json_window_outline.h"
 
 namespace pellora::import {
 
 // A session record: a JSON object with at least "name"; built records hold exactly
 // "name", "notes" and "windows" (the compact JSON text of the window records).
 using SessionRecord = json::Value;
-
-// The stored export style, read afresh for every record delivered.
-class ExportStylePreference {
-public:
-    virtual ~ExportStylePreference() = default;
-    virtual int exportStyle() const = 0;
-};
-
-class FixedExportStyle final : public ExportStylePreference {
-public:
-    explicit FixedExportStyle(int style) : style_(style) {}
-    explicit FixedExportStyle(exporting::ExportStyle style) : style_(exporting::storedValue(style)) {}
-    int exportStyle() const override { return style_; }
-
-private:
-    int style_;
-};
-
-// What the imports of one drop have collected.
-struct DropCollections {
-    std::vector<SessionRecord> sessions;
-    std::vector<std::string> sessionsURLS;
-
-    void clear() {
-        sessions.clear();
-        sessionsURLS.clear();
-    }
-};
 
 // Where a record comes from: a native record is delivered as the file holds it; a built
 // one was made by a converting importer (its windows titled "N tabs" by the normaliser).
@@ -83,26 +53,25 @@ struct BuiltRecord {
 
 class SessionSink {
 public:
-    // Sees each record before it is collected, with its number in the drop (from 1, counting
+    // Takes each record that the filter keeps; may move it away.
+    using Delivery = std::function<void(SessionRecord& record)>;
+    // Sees each record before it is delivered, with its number in the drop (from 1, counting
     // every record delivered); may change it, or give false to leave it out of the drop.
     using RecordFilter = std::function<bool(SessionRecord& record, std::size_t number, RecordOrigin origin)>;
-    // Called after each record is collected: a shell that writes its export as the records
-    // arrive takes them out of the collections here.
-    using CollectedHook = std::function<void(DropCollections&)>;
+    // Sees a built record's name, and the number it will have, before its windows are
+    // written; may give a tab filter to write them through. It must agree with the record
+    // filter on which records are kept.
+    using BuildFilter = std::function<TabFilter*(std::string_view name, std::size_t number)>;
 
-    SessionSink(DropCollections& collections, const ExportStylePreference& preference,
-                CollectedHook onCollected = {})
-        : collections_(collections), preference_(preference), onCollected_(std::move(onCollected)) {}
+    explicit SessionSink(Delivery deliver) : deliver_(std::move(deliver)) {}
+    // Appends every record kept to `collected`.
+    explicit SessionSink(std::vector<SessionRecord>& collected)
+        : deliver_([&collected](SessionRecord& record) { collected.push_back(std::move(record)); }) {}
 
     void addSessionRecord(SessionRecord record, RecordOrigin origin = RecordOrigin::Built);
     void addSessionRecord(BuiltRecord built) { addSessionRecord(std::move(built.record), built.origin); }
 
     void setFilter(RecordFilter filter) { filter_ = std::move(filter); }
-
-    // Sees a built record's name, and the number it will have, before its windows are
-    // written; may give a tab filter to write them through. It must agree with the record
-    // filter on which records are kept.
-    using BuildFilter = std::function<TabFilter*(std::string_view name, std::size_t number)>;
     void setBuildFilter(BuildFilter filter) { buildFilter_ = std::move(filter); }
     // For the importers: the tab filter to build the next record, named `name`, with; none
     // when its tabs are all written. A record built with it is delivered as BuiltFiltered.
@@ -113,15 +82,10 @@ public:
     // Records delivered in this drop so far, those left out by the filter included.
     std::size_t delivered() const { return delivered_; }
 
-    const DropCollections& collections() const { return collections_; }
-
 private:
-    DropCollections& collections_;
-    const ExportStylePreference& preference_;
-    CollectedHook onCollected_;
+    Delivery deliver_;
     RecordFilter filter_;
     BuildFilter buildFilter_;
-    json::WindowOutlineReader outline_;  // for the text style's lines
     std::size_t delivered_ = 0;
 };
 

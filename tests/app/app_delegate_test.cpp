@@ -11,9 +11,8 @@
 #include "app/app_delegate.h"
 #include "app/main_window.h"
 #include "app/export_style_setting.h"
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export/record_windows.h"
-#include "export/text_lines.h"
 #include "platform/json_reader.h"
 #include "test_support.h"
 #include "ui/status_area.h"
@@ -149,8 +148,7 @@ void AppDelegateTest::dropHandling() {
         QVERIFY(!alerts_.importFailed[static_cast<std::size_t>(i)].reason.isEmpty());
     }
     QCOMPARE(panel_.open.size(), dialog ? 1u : 0u);
-    QVERIFY(controller_->collections().sessions.empty());
-    QVERIFY(controller_->collections().sessionsURLS.empty());
+    QVERIFY(controller_->records().empty());
     QCOMPARE(report_.str(), std::string());  // only unreadable files are printed
 
     if (dialog) {
@@ -377,15 +375,11 @@ void AppDelegateTest::saveNameEndsInTheStylesSuffix() {
     panel_.close(0, dir_->filePath(chosen));
     QVERIFY2(QFileInfo::exists(dir_->filePath(written)), qPrintable(written));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 2);  // the input and the export
-    // What is written is the export renderer's text for the record in that style.
+    // What is written is the export writer's text for the record in that style.
     const auto records = pellora::json::parse(kTabsRecord.toStdString());
     QVERIFY(records);
-    std::vector<std::string> lines;
-    pellora::json::WindowOutlineReader outline;
-    for (const auto& record : *records.value().asArray())
-        pellora::exporting::appendTextLines(pellora::exporting::readOutline(record, outline), lines);
     const std::string expected = pellora::exporting::renderExportText(
-        pellora::exporting::exportStyleFromStored(style), *records.value().asArray(), lines);
+        pellora::exporting::exportStyleFromStored(style), *records.value().asArray());
     QCOMPARE(readAll(dir_->filePath(written)), QByteArray::fromStdString(expected));
 }
 

@@ -87,7 +87,7 @@ private slots:
     void largeDropKeepsTheWindowResponsive();
     void cancelEndsTheDropWithoutADialog();
     void failedFilesAlertComesBeforeTheNextFileIsRead();
-    void recordsFollowTheStyleStoredWhenTheyArrive();
+    void theStyleAtTheSaveIsTheStyleOfTheWholeDrop();
     void dropsArrivingDuringADropWaitTheirTurn();
     void dropAfterACancelWaitsForTheCancelledFile();
 
@@ -242,7 +242,7 @@ void DropImportTest::cancelEndsTheDropWithoutADialog() {
     QVERIFY(!controller_->importing());
     QVERIFY(!status_.progressShown());
     QCOMPARE(status_.text(), QString("Import cancelled"));
-    QVERIFY(controller_->collections().sessions.empty());
+    QVERIFY(controller_->records().empty());
     // The file being read is let go in the background; nothing comes of it.
     QTRY_VERIFY_WITH_TIMEOUT(controller_->findChildren<DropImport*>().isEmpty(), 20000);
     QTest::qWait(20);
@@ -271,21 +271,23 @@ void DropImportTest::failedFilesAlertComesBeforeTheNextFileIsRead() {
     QCOMPARE(namesIn(readAll(dir_->filePath("out.txt"))), (QStringList{"one-1", "after the alert-1"}));
 }
 
-void DropImportTest::recordsFollowTheStyleStoredWhenTheyArrive() {
+void DropImportTest::theStyleAtTheSaveIsTheStyleOfTheWholeDrop() {
     const QString first = write("1.json", sessions("one", 2, 2));
     const QString second = write("2.json", "[{\"notes\":\"no name\"}]");
     const QString third = write("3.json", sessions("three", 1, 3));
-    // The user picks the text style while the second file's alert is open: the first
-    // file's records arrived as records, the third file's become text lines.
+    // The user picks the text style while the second file's alert is open: the records that
+    // arrived before it and those after it are exported alike, none lost.
     alerts_.onImportFailed = [](const QString&) { storeStyle(pellora::exporting::ExportStyle::Text); };
     controller_->didDropFiles(nullptr, {first, second, third});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
     QCOMPARE(panel_.open[0].request.suffix, QString(".txt"));
-    QCOMPARE(status_.text(), QString("Imported 1 session, 1 window, 3 tabs"));
+    QCOMPARE(status_.text(), QString("Imported 3 sessions, 3 windows, 7 tabs"));
     panel_.close(0, dir_->filePath("out"));
+    const QByteArray window2 = "===== Window =====\nhttps://example.org/page/0\nhttps://example.org/page/1\n\n\n";
     QCOMPARE(readAll(dir_->filePath("out.txt")),
-             QByteArray("+++++++ Session +++++++\n===== Window =====\nhttps://example.org/page/0\n"
+             QByteArray("+++++++ Session +++++++\n" + window2 + "\n\n\n+++++++ Session +++++++\n" + window2 +
+                        "\n\n\n+++++++ Session +++++++\n===== Window =====\nhttps://example.org/page/0\n"
                         "https://example.org/page/1\nhttps://example.org/page/2\n\n\n\n\n"));
 }
 

@@ -145,7 +145,7 @@ void ExportStyleTest::clickStoresAtOnce() {
         QCOMPARE(window_->exportStyleGroup()->checkedButton(), button);
     }
     QCOMPARE(storedOnDisk(), stored);
-    QCOMPARE(pellora::app::StoredExportStyle().exportStyle(), stored.toInt());
+    QCOMPARE(pellora::app::storedExportStyle(), stored.toInt());
 }
 
 void ExportStyleTest::foreignSenderStoresNothing() {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
@@ -49,7 +49,7 @@ TEST(BookmarkFile, AWholeFileNestsSessionsWindowsAndTabsInOrder) {
         record(nullptr, {}),
         record("Last", {window("w", {})}),
     };
-    EXPECT_EQ(renderExportText(ExportStyle::Bookmarks, sessions, {}),
+    EXPECT_EQ(renderExportText(ExportStyle::Bookmarks, sessions),
               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
               "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
               "<TITLE>Bookmarks</TITLE>\n"
@@ -83,7 +83,7 @@ TEST(BookmarkFile, AWholeFileNestsSessionsWindowsAndTabsInOrder) {
 }
 
 TEST(BookmarkFile, AnExportWithoutRecordsIsTheEmptyTopFolder) {
-    EXPECT_EQ(renderExportText(ExportStyle::Bookmarks, {}, {}),
+    EXPECT_EQ(renderExportText(ExportStyle::Bookmarks, {}),
               "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
               "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
               "<TITLE>Bookmarks</TITLE>\n"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
@@ -39,13 +39,13 @@ TEST(CsvTable, AWholeExportIsAHeaderAndARowPerTab) {
         record(nullptr, {window("w", {tab("D", "https://d.org/")})}),
     };
     // A tab's place counts the tabs left out before it.
-    EXPECT_EQ(renderExportText(ExportStyle::Csv, sessions, {}),
+    EXPECT_EQ(renderExportText(ExportStyle::Csv, sessions),
               std::string(kHeader) +
                   "Work,2 tabs,1,A,https://a.org/,false,false,false\r\n"
                   "Work,2 tabs,3,,https://b.org/,false,false,false\r\n"
                   "Work,Window 2,1,C,https://c.org/,true,false,true\r\n"
                   "Session 3,w,1,D,https://d.org/,false,false,false\r\n");
-    EXPECT_EQ(renderExportText(ExportStyle::Csv, {}, {}), kHeader);
+    EXPECT_EQ(renderExportText(ExportStyle::Csv, {}), kHeader);
 }
 
 struct RowCase {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
@@ -36,16 +36,16 @@ TEST(LinkLines, WindowsAreGroupsApartByOneBlankLineAcrossRecords) {
         recordWithWindowsValue("not a list", "[1]"),
         record("Last", {window("d", {tab("D", "https://d.org/")})}),
     };
-    EXPECT_EQ(renderExportText(ExportStyle::Links, sessions, {}),
+    EXPECT_EQ(renderExportText(ExportStyle::Links, sessions),
               "https://a.org/ | A\n"
               "https://b.org/\n"
               "\n"
               "https://c.org/ | C\n"
               "\n"
               "https://d.org/ | D\n");
-    EXPECT_EQ(renderExportText(ExportStyle::Links, {}, {}), "");
+    EXPECT_EQ(renderExportText(ExportStyle::Links, {}), "");
     // A first record without groups puts no blank line before the first group.
-    EXPECT_EQ(renderExportText(ExportStyle::Links, std::vector<Value>{record("none", {}), oneTab("t", "u")}, {}),
+    EXPECT_EQ(renderExportText(ExportStyle::Links, std::vector<Value>{record("none", {}), oneTab("t", "u")}),
               "u | t\n");
 }
 

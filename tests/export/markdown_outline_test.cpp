@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
@@ -35,7 +35,7 @@ TEST(MarkdownOutline, AWholeExportIsHeadingsAndListsApartByBlankLines) {
         record(nullptr, {}),
         record("Last", {window("w", {tab("D", "https://d.org/")})}),
     };
-    EXPECT_EQ(renderExportText(ExportStyle::Markdown, sessions, {}),
+    EXPECT_EQ(renderExportText(ExportStyle::Markdown, sessions),
               "# Work\n"
               "\n"
               "## 2 tabs\n"
@@ -56,7 +56,7 @@ TEST(MarkdownOutline, AWholeExportIsHeadingsAndListsApartByBlankLines) {
               "## w\n"
               "\n"
               "- [D](https://d.org/)\n");
-    EXPECT_EQ(renderExportText(ExportStyle::Markdown, {}, {}), "");
+    EXPECT_EQ(renderExportText(ExportStyle::Markdown, {}), "");
 }
 
 struct LinkCase {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
@@ -164,7 +164,7 @@ protected:
         std::vector<Value> records;
         for (const SessionFixture& fixture : fixtures) records.push_back(recordOf(fixture));
         const std::string name(exportStyleInfo(style).name);
-        const fs::path exported = scratch_.write("export-" + name, renderExportText(style, records, {}));
+        const fs::path exported = scratch_.write("export-" + name, renderExportText(style, records));
         const fs::path wanted = scratch_.write("expected-" + name + ".json", json::writeCompact(expected));
         const fs::path messages = scratch_.path() / "messages";
         std::string command = quoted(PELLORA_PYTHON3) + " " + quoted(PELLORA_READ_BACK_SCRIPT) + " " + name + " " +

@@ -7,7 +7,7 @@
 #include "support/json_fixtures.h"
 #include "json_printing.h"
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "platform/json_value.h"
 
 namespace pellora::exporting {
@@ -19,11 +19,7 @@ Value record(std::string windowsText) {
     return json::makeObject({{"name", "S"}, {"notes", ""}, {"windows", std::move(windowsText)}});
 }
 
-std::string textOf(const std::vector<Value>& records) {
-    std::vector<std::string> lines;
-    for (const Value& r : records) appendTextLines(testing::outlineOf(r), lines);
-    return renderTextStyle(lines);
-}
+std::string textOf(const std::vector<Value>& records) { return renderExportText(ExportStyle::Text, records); }
 
 TEST(TextLines, TwoWindowsOfTwoTabsMakeEightyBytesWithThirteenLineFeeds) {
     const std::string text = textOf({record(
@@ -64,7 +60,7 @@ TEST(TextLines, OffendingWindowsAndTabsAreSkippedAndTheRestListed) {
               "===== Window =====\nhttps://ok.org/\n\n\n\n\n");
 }
 
-TEST(TextLines, NothingCollectedIsTheEmptyText) { EXPECT_EQ(textOf({}), ""); }
+TEST(TextLines, AnExportWithoutSessionsIsTheEmptyText) { EXPECT_EQ(textOf({}), ""); }
 
 }  // namespace
 }  // namespace pellora::exporting

@@ -36,7 +36,7 @@ std::string checkReadable(const std::string& text) {
     std::vector<json::Value> records;
     for (const json::Value& item : *parsed.value().asArray())
         if (item.isObject()) records.push_back(item);
-    Result<json::Value> read = json::parse(exporting::renderReadableJson(records));
+    Result<json::Value> read = json::parse(exporting::renderExportText(exporting::ExportStyle::ReadableJson, records));
     if (!read) return "the readable JSON export does not parse: " + read.reason();
     return {};
 }

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "export/export_style.h"
 #include "import/import_dispatcher.h"
 #include "platform/text_file.h"
@@ -41,13 +41,12 @@ struct Imported {
 };
 
 inline Imported importOne(const fs::path& path, exporting::ExportStyle style = exporting::ExportStyle::Pellora) {
-    import::DropCollections collections;
-    const import::FixedExportStyle preference(style);
-    import::SessionSink sink(collections, preference);
+    std::vector<import::SessionRecord> records;
+    import::SessionSink sink(records);
     Imported out;
     out.result = import::importFile(path, sink);
-    out.records = collections.sessions.size() + collections.sessionsURLS.size();
-    out.exported = exporting::renderExportText(style, collections.sessions, collections.sessionsURLS);
+    out.records = records.size();
+    out.exported = exporting::renderExportText(style, records);
     return out;
 }
 

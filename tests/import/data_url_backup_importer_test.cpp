@@ -151,16 +151,6 @@ TEST(DataUrlBackupImporter, TextWithoutThePrefixIsTakenWhole) {
     EXPECT_EQ(collector.sessions().size(), 1u);
 }
 
-TEST(DataUrlBackupImporter, TheTextStyleGetsLinesInsteadOfRecords) {
-    Collector collector(2);
-    ASSERT_TRUE(importDataUrlBackup(
-        dataUrlBackup(documentWith(R"([{"name":"a","windows":{"w":["https://a.org/"]}}])")), collector.sink));
-    EXPECT_TRUE(collector.sessions().empty());
-    EXPECT_EQ(collector.collections.sessionsURLS,
-              (std::vector<std::string>{"+++++++ Session +++++++", "===== Window =====", "https://a.org/", "\n",
-                                        "\n\n"}));
-}
-
 TEST(DataUrlBackupImporter, HostileSizesAndNestingFailCleanlyOrImport) {
     // Deep nesting inside "data": the session list cannot be read, so nothing is added.
     {

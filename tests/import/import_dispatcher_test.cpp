@@ -19,15 +19,14 @@ class ImportDispatcherTest : public ::testing::Test {
 protected:
     fs::path write(const std::string& name, const std::string& bytes) { return scratch_.write(name, bytes); }
 
-    ImportResult import(const fs::path& path, int style = 0) {
-        FixedExportStyle preference(style);
-        SessionSink sink(collections_, preference);
+    ImportResult import(const fs::path& path) {
+        SessionSink sink(records_);
         return importFile(path, sink);
     }
 
     pellora::testing::ScratchFolder scratch_{"dispatch"};
     const fs::path& folder_ = scratch_.path();
-    DropCollections collections_;
+    std::vector<SessionRecord> records_;
 };
 
 constexpr const char* kTwoRecords =
@@ -38,23 +37,9 @@ TEST_F(ImportDispatcherTest, NativeRecordsAreDeliveredUnchangedInFileOrder) {
     const ImportResult result = import(write("s.json", kTwoRecords));
     ASSERT_TRUE(result.imported()) << result.reason;
     const json::Value expected = json::parse(kTwoRecords).value();
-    ASSERT_EQ(collections_.sessions.size(), 2u);
-    EXPECT_EQ(collections_.sessions[0], expected.asArray()->at(0));
-    EXPECT_EQ(collections_.sessions[1], expected.asArray()->at(1));
-    EXPECT_TRUE(collections_.sessionsURLS.empty());
-}
-
-TEST_F(ImportDispatcherTest, TextStyleTurnsEveryRecordIntoLines) {
-    ASSERT_TRUE(import(write("s.txt", kTwoRecords), 2).imported());
-    EXPECT_TRUE(collections_.sessions.empty());
-    EXPECT_EQ(collections_.sessionsURLS,
-              (std::vector<std::string>{"+++++++ Session +++++++", "===== Window =====", "https://a.org", "\n",
-                                        "\n\n", "+++++++ Session +++++++", "\n\n"}));
-}
-
-TEST_F(ImportDispatcherTest, AnUnknownStyleStillCollectsRecords) {
-    ASSERT_TRUE(import(write("s.json", kTwoRecords), 7).imported());
-    EXPECT_EQ(collections_.sessions.size(), 2u);
+    ASSERT_EQ(records_.size(), 2u);
+    EXPECT_EQ(records_[0], expected.asArray()->at(0));
+    EXPECT_EQ(records_[1], expected.asArray()->at(1));
 }
 
 TEST_F(ImportDispatcherTest, NativeRecordsWithoutNameStopTheFileKeepingEarlierOnes) {
@@ -68,11 +53,11 @@ TEST_F(ImportDispatcherTest, NativeRecordsWithoutNameStopTheFileKeepingEarlierOn
         {R"([{"name":"A"},{"name":"B"},{"Name":"C"},{"name":"D"}])", 2, "record 3 has no \"name\""},
     };
     for (const Case& c : cases) {
-        collections_.clear();
+        records_.clear();
         const ImportResult result = import(write("n.json", c.text));
         EXPECT_EQ(result.outcome, Outcome::Refused) << c.text;
         EXPECT_EQ(result.reason, c.reason);
-        EXPECT_EQ(collections_.sessions.size(), c.kept) << c.text;
+        EXPECT_EQ(records_.size(), c.kept) << c.text;
     }
 }
 
@@ -91,7 +76,7 @@ TEST_F(ImportDispatcherTest, UnreadableFilesAreReportedWithTheSystemsReason) {
         EXPECT_EQ(result.outcome, Outcome::Unreadable) << c.path;
         EXPECT_EQ(result.reason, c.reason);
     }
-    EXPECT_TRUE(collections_.sessions.empty());
+    EXPECT_TRUE(records_.empty());
 }
 
 // A file that is not JSON is refused with one plain reason, whichever importer reads it.
@@ -132,10 +117,10 @@ TEST_F(ImportDispatcherTest, OtherShapesGoToTheSessionsDocumentImporter) {
         EXPECT_EQ(result.outcome, Outcome::Refused) << text;
         EXPECT_FALSE(result.reason.empty());
     }
-    EXPECT_TRUE(collections_.sessions.empty());
+    EXPECT_TRUE(records_.empty());
     ASSERT_TRUE(import(write("doc.json", R"({"sessions":[{"name":"S","windows":[{"tabs":[]}]}]})")).imported());
-    ASSERT_EQ(collections_.sessions.size(), 1u);
-    EXPECT_EQ(*collections_.sessions[0].find("name"), json::Value("S"));
+    ASSERT_EQ(records_.size(), 1u);
+    EXPECT_EQ(*records_[0].find("name"), json::Value("S"));
 }
 
 TEST_F(ImportDispatcherTest, RoutesByExactExtensionAndExactPrefix) {
@@ -146,7 +131,7 @@ TEST_F(ImportDispatcherTest, RoutesByExactExtensionAndExactPrefix) {
     // The backup prefix only from the very first character, and with its exact case.
     EXPECT_EQ(import(write("b.txt", "data:image/png;base64,eyJhIjoxfQ==")).outcome, Outcome::Refused);
     EXPECT_EQ(import(write("c.txt", "DATA:image/png;base64,W10=")).outcome, Outcome::Refused);
-    EXPECT_EQ(collections_.sessions.size(), 2u);
+    EXPECT_EQ(records_.size(), 2u);
 }
 
 }  // namespace

@@ -26,16 +26,15 @@
 
 namespace pellora::import::testing {
 
-// A sink over its own collections with a fixed export style.
+// A sink that collects every record it is given.
 struct Collector {
-    explicit Collector(int style = 0) : preference(style), sink(collections, preference) {}
+    Collector() : sink(records) {}
     Collector(const Collector&) = delete;
     Collector& operator=(const Collector&) = delete;
 
-    const std::vector<SessionRecord>& sessions() const { return collections.sessions; }
+    const std::vector<SessionRecord>& sessions() const { return records; }
 
-    DropCollections collections;
-    FixedExportStyle preference;
+    std::vector<SessionRecord> records;
     SessionSink sink;
 };
 

@@ -95,11 +95,9 @@ protected:
     std::filesystem::path write(const PlistNode& root) {
         return folder_.write("f" + std::to_string(++files_) + ".plist", plistBytes(root, GetParam()));
     }
-    Status import(const PlistNode& root, int style = 0) {
-        return importPropertyList(write(root), fresh(style).sink);
-    }
-    Collector& fresh(int style) {
-        collector_ = std::make_unique<Collector>(style);
+    Status import(const PlistNode& root) { return importPropertyList(write(root), fresh().sink); }
+    Collector& fresh() {
+        collector_ = std::make_unique<Collector>();
         return *collector_;
     }
     const std::vector<SessionRecord>& sessions() const { return collector_->sessions(); }
@@ -319,14 +317,6 @@ TEST_P(PropertyListTest, SplitLayoutFailures) {
 }
 
 // ---- Delivery ----------------------------------------------------------------------
-
-TEST_P(PropertyListTest, TheTextStyleGetsLinesInsteadOfRecords) {
-    ASSERT_TRUE(import(simpleRoot(R"({"1":{"name":"A","windows":{"w":["https://a.org/"]}}})"), 2));
-    EXPECT_TRUE(sessions().empty());
-    EXPECT_EQ(collector_->collections.sessionsURLS,
-              (std::vector<std::string>{"+++++++ Session +++++++", "===== Window =====", "https://a.org/", "\n",
-                                        "\n\n"}));
-}
 
 TEST_P(PropertyListTest, NamesAndAddressesOutsideAsciiSurvive) {
     ASSERT_TRUE(import(simpleRoot(

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 #include "import/import_dispatcher.h"
 #include "import/property_list_importer.h"
 #include "import_test_support.h"
@@ -66,13 +66,13 @@ TEST(RoundTrip, EveryShapeComesBackFromItsPelloraExport) {
         EXPECT_EQ(nameOf(first.sessions()[1]), "Empty");
         EXPECT_TRUE(addressesOf(first.sessions()[1]).empty());
 
-        const std::string exported = exporting::renderPelloraStyle(first.sessions());
+        const std::string exported = exporting::renderExportText(exporting::ExportStyle::Pellora, first.sessions());
         Collector second;
         const ImportResult again = importFile(folder.write("export.txt", exported), second.sink);
         ASSERT_TRUE(again.imported()) << again.reason;
         EXPECT_EQ(second.sessions(), first.sessions());
         // And the export of the re-import is the same text.
-        EXPECT_EQ(exporting::renderPelloraStyle(second.sessions()), exported);
+        EXPECT_EQ(exporting::renderExportText(exporting::ExportStyle::Pellora, second.sessions()), exported);
     }
 }
 
@@ -159,7 +159,7 @@ TEST(PelloraConvert, TheSamplesMakeOneDrop) {
     }
     EXPECT_GE(drop.sessions().size(), files);
     Collector again;
-    ASSERT_TRUE(importFile(folder.write("all.json", exporting::renderPelloraStyle(drop.sessions())), again.sink)
+    ASSERT_TRUE(importFile(folder.write("all.json", exporting::renderExportText(exporting::ExportStyle::Pellora, drop.sessions())), again.sink)
                     .imported());
     EXPECT_EQ(again.sessions(), drop.sessions());
 }

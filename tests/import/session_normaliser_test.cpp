@@ -160,24 +160,6 @@ TEST(MakeSessionRecord, NoWindowsIsTheEmptyArray) {
     EXPECT_EQ(*makeSessionRecord("", {}).find("windows"), Value("[]"));
 }
 
-TEST(AddSessionRecord, FollowsTheExportStyleOfEachRecord) {
-    const SessionRecord record =
-        makeSessionRecord("S", {makeWindowRecord({makeTabRecord("", "https://a.org")})});
-    for (const int style : {0, 1, 7}) {
-        Collector collector(style);
-        collector.sink.addSessionRecord(record);
-        ASSERT_EQ(collector.sessions().size(), 1u) << style;
-        EXPECT_EQ(collector.sessions()[0], record);
-        EXPECT_TRUE(collector.collections.sessionsURLS.empty());
-    }
-    Collector text(2);
-    text.sink.addSessionRecord(record);
-    EXPECT_TRUE(text.sessions().empty());
-    EXPECT_EQ(text.collections.sessionsURLS,
-              (std::vector<std::string>{"+++++++ Session +++++++", "===== Window =====", "https://a.org",
-                                        "\n", "\n\n"}));
-}
-
 TEST(QuotedForReason, KeepsReasonsOnOneLineAndShort) {
     EXPECT_EQ(quotedForReason("w1"), "\"w1\"");
     EXPECT_EQ(quotedForReason("a\nb\"c"), R"("a\nb\"c")");

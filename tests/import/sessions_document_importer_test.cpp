@@ -146,17 +146,6 @@ TEST(SessionsDocumentImporter, ASessionWithoutNameIsNamedByTheLocalTimeOfItsConv
     }
 }
 
-TEST(SessionsDocumentImporter, TheTextStyleGetsLinesInsteadOfRecords) {
-    Collector collector(2);
-    ASSERT_TRUE(importSessionsDocument(
-        R"({"sessions":[{"name":"a","windows":[{"tabs":[{"url":"https://a.org/"},{"title":"no url"}]}]}]})",
-        collector.sink));
-    EXPECT_TRUE(collector.sessions().empty());
-    EXPECT_EQ(collector.collections.sessionsURLS,
-              (std::vector<std::string>{"+++++++ Session +++++++", "===== Window =====", "https://a.org/", "\n",
-                                        "\n\n"}));
-}
-
 TEST(SessionsDocumentImporter, DeepNestingFailsCleanly) {
     const std::string deep = R"({"sessions":[{"windows":[{"tabs":[{"title":)" + std::string(100000, '[') + "]}]}]}";
     Collector collector;

@@ -68,9 +68,8 @@ bool deliver(DuplicateTabs& duplicates, Way way, const std::vector<std::vector<s
             for (const std::string& url : windows[w]) urls.push_back(json::Value(url));
             lists.push_back({"w" + std::to_string(w), json::Value(std::move(urls))});
         }
-        import::DropCollections collections;
-        const import::FixedExportStyle style(exporting::ExportStyle::Pellora);
-        import::SessionSink sink(collections, style);
+        std::vector<import::SessionRecord> collected;
+        import::SessionSink sink(collected);
         sink.setBuildFilter([&](std::string_view, std::size_t) -> import::TabFilter* { return &duplicates; });
         import::BuiltRecord builtRecord =
             import::buildRecordFromUrlLists("S", json::Value(std::move(lists)), sink).value();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "export/export_renderer.h"
+#include "export/export_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -48,22 +48,22 @@ Value builtRecord(std::string name, std::vector<std::vector<std::string>> window
     return import::makeSessionRecord(std::move(name), built);
 }
 
-TEST(ExportRenderer, PelloraStyleWritesRecordsAsTheyAre) {
+TEST(ExportWriter, PelloraStyleWritesRecordsAsTheyAre) {
     const std::vector<Value> sessions = {
         json::makeObject({{"name", "A"}, {"extra", Value(json::Number{"1e400"})},
                           {"windows", R"([{"url":"https:\/\/a.org"}])"}}),
         json::makeObject({{"name", nullptr}})};
-    EXPECT_EQ(renderExportText(ExportStyle::Pellora, sessions, {}),
+    EXPECT_EQ(renderExportText(ExportStyle::Pellora, sessions),
               R"([{"name":"A","extra":1e400,"windows":"[{\"url\":\"https:\\\/\\\/a.org\"}]"},{"name":null}])");
-    EXPECT_EQ(renderExportText(ExportStyle::Pellora, {}, {}), "[]");
+    EXPECT_EQ(renderExportText(ExportStyle::Pellora, {}), "[]");
 }
 
-TEST(ExportRenderer, ReadableJsonMatchesTheReplacementFormOnCleanRecords) {
+TEST(ExportWriter, ReadableJsonMatchesTheReplacementFormOnCleanRecords) {
     const std::vector<Value> sessions = {
         builtRecord("Work", {{"https://a.org/x?q=1", "https://b.org/"}, {}}),
         builtRecord("Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC", {{"https://c.org/\xC3\xA9"}}),
         builtRecord("Empty", {})};
-    const std::string readable = renderExportText(ExportStyle::ReadableJson, sessions, {});
+    const std::string readable = renderExportText(ExportStyle::ReadableJson, sessions);
     EXPECT_EQ(readable, readableByReplacement(sessions));
     EXPECT_EQ(readable.find("\\/"), std::string::npos);
     Result<Value> parsed = json::parse(readable);
@@ -74,13 +74,13 @@ TEST(ExportRenderer, ReadableJsonMatchesTheReplacementFormOnCleanRecords) {
     EXPECT_EQ(*parsed.value().asArray()->at(2).find("windows"), Value(json::Array{}));
 }
 
-TEST(ExportRenderer, ReadableJsonSurvivesQuotesBackslashesAndBrackets) {
+TEST(ExportWriter, ReadableJsonSurvivesQuotesBackslashesAndBrackets) {
     const std::vector<Value> sessions = {
         builtRecord("say \"hi\" \\ there", {{"https://a.org/\"q\"\\"}}),
         builtRecord("[bracketed]", {{"[x]"}}),
         json::makeObject({{"name", "plain"}, {"notes", "ends with ]"}, {"windows", "not json ["}}),
         json::makeObject({{"name", "no windows"}})};
-    Result<Value> parsed = json::parse(renderExportText(ExportStyle::ReadableJson, sessions, {}));
+    Result<Value> parsed = json::parse(renderExportText(ExportStyle::ReadableJson, sessions));
     ASSERT_TRUE(parsed.ok());
     const json::Array& records = *parsed.value().asArray();
     ASSERT_EQ(records.size(), 4u);
@@ -93,25 +93,20 @@ TEST(ExportRenderer, ReadableJsonSurvivesQuotesBackslashesAndBrackets) {
     EXPECT_EQ(records[3].find("windows"), nullptr);
 }
 
-TEST(ExportRenderer, TextStyleJoinsLinesAndOtherStylesAreEmpty) {
-    const std::vector<std::string> lines = {"+++++++ Session +++++++", "\n\n"};
-    EXPECT_EQ(renderExportText(ExportStyle::Text, {}, lines), "+++++++ Session +++++++\n\n\n");
-    EXPECT_EQ(renderExportText(ExportStyle::Text, {}, {}), "");
+TEST(ExportWriter, AStoredValueThatNoStyleHasWritesNothing) {
     const std::vector<Value> sessions = {builtRecord("A", {{"u"}})};
     for (int stored : {-1, 7, 1000}) {
         EXPECT_FALSE(exportStyleFromStored(stored).has_value()) << stored;
-        EXPECT_EQ(renderExportText(exportStyleFromStored(stored), sessions, lines), "") << stored;
+        EXPECT_EQ(renderExportText(exportStyleFromStored(stored), sessions), "") << stored;
     }
 }
 
-TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
+TEST(ExportWriter, StreamedExportIsTheSameTextInPieces) {
     // Enough records for several pieces, and one record larger than a piece on its own.
     std::vector<Value> sessions;
-    std::vector<std::string> lines;
     for (int i = 0; i < 400; ++i) {
         std::vector<std::string> urls(30, "https://example.org/" + std::to_string(i) + std::string(120, 'p'));
         sessions.push_back(builtRecord("S" + std::to_string(i), {urls, {"https://b.org/\"q\""}}));
-        lines.push_back("https://example.org/" + std::to_string(i) + std::string(3000, 'x'));
     }
     sessions.push_back(builtRecord("big", {std::vector<std::string>(9000, std::string(150, 'b'))}));
     std::vector<std::optional<ExportStyle>> styles = {std::nullopt};
@@ -126,14 +121,16 @@ TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
             ++pieces;
             return Status{};
         });
-        // Records and lines arrive in uneven batches, as imports deliver them.
+        // Records arrive one at a time and in uneven batches.
         for (std::size_t at = 0, batch = 1; at < sessions.size(); at += batch, batch = batch % 7 + 1) {
             const std::span<const Value> records = std::span<const Value>(sessions).subspan(at);
-            const std::span<const std::string> text = std::span<const std::string>(lines).subspan(std::min(at, lines.size()));
-            writer.append(records.first(std::min(batch, records.size())), text.first(std::min(batch, text.size())));
+            if (batch == 1)
+                writer.append(records.front());
+            else
+                writer.appendAll(records.first(std::min(batch, records.size())));
         }
         ASSERT_TRUE(writer.finish().ok());
-        EXPECT_EQ(streamed, renderExportText(style, sessions, lines));
+        EXPECT_EQ(streamed, renderExportText(style, sessions));
         if (style) {
             EXPECT_GT(pieces, 1u);
         }
@@ -145,18 +142,18 @@ TEST(ExportRenderer, StreamedExportIsTheSameTextInPieces) {
             return Status{};
         });
         EXPECT_TRUE(writer.finish().ok());
-        EXPECT_EQ(streamed, renderExportText(style, {}, {}));
+        EXPECT_EQ(streamed, renderExportText(style, {}));
     }
 }
 
-TEST(ExportRenderer, StreamingStopsAtTheFirstFailedWrite) {
+TEST(ExportWriter, StreamingStopsAtTheFirstFailedWrite) {
     std::vector<Value> sessions(3000, builtRecord("S", {std::vector<std::string>(20, std::string(100, 'u'))}));
     int calls = 0;
     ExportWriter writer(ExportStyle::Pellora, [&](std::string_view) -> Status {
         ++calls;
         return Error{"No space left on device"};
     });
-    writer.append(sessions, {});
+    writer.appendAll(sessions);
     const Status status = writer.finish();
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.reason(), "No space left on device");

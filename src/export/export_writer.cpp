@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "export/export_writer.h"
+
+#include "platform/json_writer.h"
+
+namespace pellora::exporting {
+namespace {
+
+constexpr std::size_t kPieceSize = std::size_t{1} << 16;
+
+const StyleWriter* stepsOf(std::optional<ExportStyle> style) {
+    return style ? exportStyleInfo(*style).writer : nullptr;
+}
+
+}  // namespace
+
+ExportWriter::ExportWriter(std::optional<ExportStyle> style, ExportPieceWriter write)
+    : steps_(stepsOf(style)), write_(std::move(write)), run_{buffer_, outline_} {}
+
+ExportWriter::ExportWriter(std::optional<ExportStyle> style) : steps_(stepsOf(style)), run_{buffer_, outline_} {}
+
+void ExportWriter::append(const json::Value& record) {
+    if (!status_ || !steps_) return;
+    start();
+    ++run_.number;
+    steps_->record(run_, record);
+    handOnWhenFull();
+}
+
+void ExportWriter::appendAll(std::span<const json::Value> records) {
+    if (!status_ || !steps_) return;
+    if (!write_ && steps_->sizeAhead)
+        json::reserveOutput(buffer_, buffer_.size() + steps_->sizeAhead(records));
+    for (const json::Value& record : records) append(record);
+}
+
+void ExportWriter::start() {
+    if (started_) return;
+    started_ = true;
+    steps_->start(run_);
+}
+
+Status ExportWriter::finish() {
+    if (!status_ || !steps_) return status_;
+    start();
+    steps_->finish(run_);
+    if (write_ && !buffer_.empty()) handOn();
+    return status_;
+}
+
+void ExportWriter::handOnWhenFull() {
+    if (write_ && buffer_.size() >= kPieceSize) handOn();
+}
+
+void ExportWriter::handOn() {
+    if (status_) status_ = write_(buffer_);
+    buffer_.clear();
+}
+
+std::string renderExportText(std::optional<ExportStyle> style, std::span<const json::Value> records) {
+    ExportWriter writer(style);
+    writer.appendAll(records);
+    writer.finish();
+    return std::move(writer.buffer_);
+}
+
+}  // namespace pellora::exporting

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// Writing the export text of one drop, a record at a time, in the style the shell chose.
+// Where the text goes (a file, standard output) is the shell's business.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "export/export_style.h"
+#include "platform/json_value.h"
+#include "platform/json_window_outline.h"
+#include "platform/result.h"
+
+namespace pellora::exporting {
+
+// Takes the export a piece at a time; a failure stops the writing and is passed on.
+using ExportPieceWriter = std::function<Status(std::string_view piece)>;
+
+// Renders an export as its records arrive, through its style's steps (export_style.h),
+// handing the text to `write` in pieces of about 64 KiB, so that an export on its way to a
+// file or a pipe is never held whole. finish() closes the text; all the pieces together are
+// what renderExportText gives for all the records at once. No style (a stored value that no
+// style has) writes the empty text.
+class ExportWriter {
+public:
+    ExportWriter(std::optional<ExportStyle> style, ExportPieceWriter write);
+
+    void append(const json::Value& record);
+    void appendAll(std::span<const json::Value> records);
+    // Closes the text and hands on the rest; gives the first failed write, if any (after
+    // it nothing more was rendered).
+    Status finish();
+
+private:
+    friend std::string renderExportText(std::optional<ExportStyle>, std::span<const json::Value>);
+    explicit ExportWriter(std::optional<ExportStyle> style);  // the whole text stays in the buffer
+    void start();
+    void handOnWhenFull();
+    void handOn();
+
+    const StyleWriter* steps_;  // none for no style
+    ExportPieceWriter write_;
+    std::string buffer_;
+    json::WindowOutlineReader outline_;
+    StyleRun run_;
+    bool started_ = false;
+    Status status_;
+};
+
+// The whole export text of these records.
+std::string renderExportText(std::optional<ExportStyle> style, std::span<const json::Value> records);
+
+}  // namespace pellora::exporting

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// The steps that write one export style. Each style's module defines one StyleWriter and
+// the style table (export_style.h) points at it; the export writer runs the steps in order:
+// start once, record for every record, finish once.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "platform/json_value.h"
+#include "platform/json_window_outline.h"
+
+namespace pellora::exporting {
+
+// One export being written, as a style's steps see it.
+struct StyleRun {
+    std::string& out;                    // the text not yet handed on; steps append to it
+    json::WindowOutlineReader& outline;  // for the styles that walk a record's windows
+    std::size_t number = 0;              // the record's place in the export, from 1; at finish, the records written
+    std::size_t carried = 0;             // a style's own count across records (the links style's groups)
+};
+
+struct StyleWriter {
+    void (*start)(StyleRun& run);
+    void (*record)(StyleRun& run, const json::Value& record);
+    void (*finish)(StyleRun& run);
+    // What the records will take in all, when the whole text is kept (a render to a string):
+    // reserved ahead so that a large export is not copied as it grows. Null when unknown.
+    std::size_t (*sizeAhead)(std::span<const json::Value> records) = nullptr;
+};
+
+// A step that writes nothing.
+inline void writesNothing(StyleRun&) {}
+
+}  // namespace pellora::exporting
