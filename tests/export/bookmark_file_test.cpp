@@ -20,7 +20,6 @@ using testing::oneTab;
 using testing::record;
 using testing::recordWithWindowsValue;
 using testing::tab;
-using testing::unnamedRecord;
 using testing::window;
 
 std::string folderOf(const Value& record, std::size_t number = 1) {
@@ -183,13 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "a &amp; &quot;b&quot;"},
         FolderNameCase{"LineBreaks", record("a\r\nb", {window("c\nd", {})}), "a&#13;\nb", "c\nd"},
         FolderNameCase{"Emoji", record("\xF0\x9F\x98\x80", {window("\xE2\x9C\x93", {})}), "\xF0\x9F\x98\x80",
-                       "\xE2\x9C\x93"},
-        FolderNameCase{"Empty", record("", {window("", {})}), "Session 4", "Window 1"},
-        FolderNameCase{"WhiteSpaceOnly", record(" \t\n", {window("\r\n ", {})}), "Session 4", "Window 1"},
-        FolderNameCase{"Numbers", record(7, {window(1, {})}), "Session 4", "Window 1"},
-        FolderNameCase{"Nulls", record(nullptr, {window(nullptr, {})}), "Session 4", "Window 1"},
-        FolderNameCase{"Missing", unnamedRecord({makeObject({{"tabs", Value(json::Array{})}})}), "Session 4",
-                       "Window 1"}),
+                       "\xE2\x9C\x93"}),
     [](const ::testing::TestParamInfo<FolderNameCase>& info) { return info.param.label; });
 
 TEST(BookmarkFile, ARecordWithoutAListOfWindowsIsAnEmptyFolder) {

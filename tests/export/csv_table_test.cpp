@@ -20,7 +20,6 @@ using testing::oneTab;
 using testing::record;
 using testing::recordWithWindowsValue;
 using testing::tab;
-using testing::unnamedRecord;
 using testing::window;
 
 constexpr const char* kHeader = "Session,Window,Tab,Title,Address,Pinned,Private,Active\r\n";
@@ -123,13 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "'=cmd|' /C calc'!A0,'-2+3"},
         NameCase{"SpacesKept", record("  Work  ", {window(" w ", {tab("t", "u")})}), "  Work  , w "},
         NameCase{"Emoji", record("\xF0\x9F\x98\x80", {window("\xE2\x9C\x93", {tab("t", "u")})}),
-                 "\xF0\x9F\x98\x80,\xE2\x9C\x93"},
-        NameCase{"Empty", record("", {window("", {tab("t", "u")})}), "Session 4,Window 1"},
-        NameCase{"WhiteSpaceOnly", record(" \r\n", {window("\t", {tab("t", "u")})}), "Session 4,Window 1"},
-        NameCase{"Numbers", record(7, {window(1, {tab("t", "u")})}), "Session 4,Window 1"},
-        NameCase{"Nulls", record(nullptr, {window(nullptr, {tab("t", "u")})}), "Session 4,Window 1"},
-        NameCase{"Missing", unnamedRecord({makeObject({{"tabs", Value(json::Array{tab("t", "u")})}})}),
-                 "Session 4,Window 1"}),
+                 "\xF0\x9F\x98\x80,\xE2\x9C\x93"}),
     [](const ::testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
 TEST(CsvTable, ARecordWithoutAListOfWindowsHasNoRows) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "export_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
 
@@ -98,6 +99,64 @@ TEST(ExportWriter, AStoredValueThatNoStyleHasWritesNothing) {
     for (int stored : {-1, 7, 1000}) {
         EXPECT_FALSE(exportStyleFromStored(stored).has_value()) << stored;
         EXPECT_EQ(renderExportText(exportStyleFromStored(stored), sessions), "") << stored;
+    }
+}
+
+// The outline styles that head sessions and windows with their names.
+constexpr ExportStyle kNamingStyles[] = {ExportStyle::Bookmarks, ExportStyle::Markdown, ExportStyle::Csv};
+
+TEST(ExportWriter, OutlineStylesNameWhatHasNoUsableNameByItsPlace) {
+    using testing::tab;
+    using testing::window;
+    const Value first = testing::record("First", {window("W", {tab("t", "https://a.org/")})});
+    const Value firstWindow = window("Kept", {tab("t", "https://b.org/")});
+    const json::Array tabs{tab("t", "https://c.org/")};
+    const auto second = [&](Value name, Value title) {
+        return testing::record(std::move(name), {firstWindow, window(std::move(title), tabs)});
+    };
+    // The second session of its export, its unnamed window the second of the session.
+    const Value byPlace = second("Session 2", "Window 2");
+    const struct {
+        const char* label;
+        Value record;
+    } cases[] = {
+        {"empty", second("", "")},
+        {"white space only", second(" \t\r\n", "\r\n ")},
+        {"numbers", second(7, 1)},
+        {"nulls", second(nullptr, nullptr)},
+        {"missing", testing::unnamedRecord({firstWindow, json::makeObject({{"tabs", Value(tabs)}})})},
+    };
+    for (const ExportStyle style : kNamingStyles) {
+        const std::string expected = renderExportText(style, std::vector<Value>{first, byPlace});
+        for (const auto& c : cases)
+            EXPECT_EQ(renderExportText(style, std::vector<Value>{first, c.record}), expected)
+                << exportStyleInfo(style).name << ": " << c.label;
+    }
+}
+
+TEST(ExportWriter, TabsWithoutATextAddressAreLeftOutOfEveryOutlineStyle) {
+    using testing::tab;
+    using testing::window;
+    const auto withLast = [](std::optional<Value> last) {
+        json::Array tabs{tab("kept", "https://a.org/")};
+        if (last) tabs.push_back(std::move(*last));
+        return testing::record("S", {window("W", std::move(tabs))});
+    };
+    const Value without = withLast(std::nullopt);
+    const struct {
+        const char* label;
+        Value tab;
+    } cases[] = {
+        {"null address", tab("no address", nullptr)},
+        {"number address", tab("number", 7)},
+        {"no address member", json::makeObject({{"title", "no url"}})},
+    };
+    for (const ExportStyle style : {ExportStyle::Text, ExportStyle::Bookmarks, ExportStyle::Markdown,
+                                    ExportStyle::Links, ExportStyle::Csv}) {
+        const std::string expected = renderExportText(style, std::vector<Value>{without});
+        for (const auto& c : cases)
+            EXPECT_EQ(renderExportText(style, std::vector<Value>{withLast(c.tab)}), expected)
+                << exportStyleInfo(style).name << ": " << c.label;
     }
 }
 

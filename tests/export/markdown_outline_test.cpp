@@ -19,7 +19,6 @@ using testing::oneTab;
 using testing::record;
 using testing::recordWithWindowsValue;
 using testing::tab;
-using testing::unnamedRecord;
 using testing::window;
 
 std::string sessionOf(const Value& record, std::size_t number = 1) {
@@ -151,13 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingCase{"LineBreaks", record("a\r\nb\n", {window("\nc", {})}), "a&#13;&#10;b&#10;", "&#10;c"},
         HeadingCase{"Entities", record("&amp; & &#32;", {window("&lt;", {})}), R"(\&amp; & \&\#32;)", R"(\&lt;)"},
         HeadingCase{"Emoji", record("\xF0\x9F\x98\x80", {window("\xE2\x9C\x93", {})}), "\xF0\x9F\x98\x80",
-                    "\xE2\x9C\x93"},
-        HeadingCase{"Empty", record("", {window("", {})}), "Session 4", "Window 1"},
-        HeadingCase{"WhiteSpaceOnly", record(" \t\n", {window("\r\n ", {})}), "Session 4", "Window 1"},
-        HeadingCase{"Numbers", record(7, {window(1, {})}), "Session 4", "Window 1"},
-        HeadingCase{"Nulls", record(nullptr, {window(nullptr, {})}), "Session 4", "Window 1"},
-        HeadingCase{"Missing", unnamedRecord({makeObject({{"tabs", Value(json::Array{})}})}), "Session 4",
-                    "Window 1"}),
+                    "\xE2\x9C\x93"}),
     [](const ::testing::TestParamInfo<HeadingCase>& info) { return info.param.label; });
 
 TEST(MarkdownOutline, ARecordWithoutAListOfWindowsIsItsHeadingAlone) {
