@@ -21,8 +21,8 @@
 namespace pellora::app {
 namespace {
 
-// The first row holds the styles the window has always offered, so that they stay where
-// users know them; the styles added since share the second row.
+// The first row holds the whole-record styles (Pellora, readable JSON, text), the first rows
+// of the style table; the outline styles after them share the second row.
 constexpr std::size_t kFirstRowStyles = 3;
 
 QString fromTable(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }

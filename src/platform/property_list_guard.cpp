@@ -86,6 +86,44 @@ private:
         std::uint64_t textBytes = 0;  // scalars: bytes it becomes when read
     };
 
+    static Error damaged(std::uint64_t index) {
+        return Error{"the binary property list is truncated or damaged (" + objectName(index) +
+                     " does not fit in the file)"};
+    }
+
+    // The count of a data, text or container object: in its marker, or (0xF) in an integer
+    // object right after it, which `at` then steps over.
+    Result<std::uint64_t> readCount(std::uint64_t index, unsigned info, std::uint64_t& at) const {
+        if (info != 0x0F) return std::uint64_t{info};
+        if (at >= objectsEnd_) return damaged(index);
+        const auto sizeMarker = static_cast<unsigned char>(bytes_[at]);
+        const unsigned width = 1u << (sizeMarker & 0x0F);
+        if ((sizeMarker >> 4) != 0x1 || width > 8) return damaged(index);
+        if (width > objectsEnd_ - at - 1) return damaged(index);
+        const std::uint64_t count = readBigEndian(bytes_, at + 1, width);
+        at += 1 + width;
+        return count;
+    }
+
+    // An ASCII (0x5), UTF-8 (0x7) or UTF-16 (0x6) text of `count` characters at `at`.
+    Status checkText(std::uint64_t index, unsigned type, std::uint64_t at, std::uint64_t count, Object& object) const {
+        const std::uint64_t room = objectsEnd_ - at;
+        if (type == 0x6) {  // up to three UTF-8 bytes for each unit
+            if (count > room / 2) return damaged(index);
+            object.textBytes = count * 3;
+            for (std::uint64_t unit = 0; unit < count; ++unit)
+                if (bytes_[at + 2 * unit] == 0 && bytes_[at + 2 * unit + 1] == 0) return holdsNul(index);
+            return {};
+        }
+        object.textBytes = count;
+        if (count > room) return damaged(index);
+        if (bytes_.substr(at, count).find('\0') != std::string_view::npos) return holdsNul(index);
+        if (!isValidText(type, bytes_.substr(at, count)))
+            return Error{"the binary property list is not valid (" + objectName(index) +
+                         (type == 0x5 ? " is ASCII text with a byte of 0x80 or more)" : " is not valid UTF-8)")};
+        return {};
+    }
+
     Status locate(std::uint64_t index, Object& object) const {
         const std::uint64_t offset = readBigEndian(bytes_, tableStart_ + index * offsetSize_, offsetSize_);
         if (offset < kBinaryMagic.size() || offset >= objectsEnd_)
@@ -95,36 +133,23 @@ private:
         const unsigned type = marker >> 4;
         const unsigned info = marker & 0x0F;
         std::uint64_t at = offset + 1;
-        const std::uint64_t room = objectsEnd_;
-        const auto damaged = [index] {
-            return Error{"the binary property list is truncated or damaged (" + objectName(index) +
-                         " does not fit in the file)"};
-        };
-
-        // A count in the marker, or (0xF) an integer object right after it.
-        std::uint64_t count = info;
         const bool counted = type == 0x4 || type == 0x5 || type == 0x6 || type == 0x7 ||
                              type == 0xA || type == 0xC || type == 0xD;
-        if (counted && info == 0x0F) {
-            if (at >= room) return damaged();
-            const auto sizeMarker = static_cast<unsigned char>(bytes_[at]);
-            const unsigned width = 1u << (sizeMarker & 0x0F);
-            if ((sizeMarker >> 4) != 0x1 || width > 8) return damaged();
-            if (width > room - at - 1) return damaged();
-            count = readBigEndian(bytes_, at + 1, width);
-            at += 1 + width;
+        std::uint64_t count = info;
+        if (counted) {
+            Result<std::uint64_t> read = readCount(index, info, at);
+            if (!read) return read.error();
+            count = read.value();
         }
-
-        auto payload = [&](std::uint64_t length) -> Status {
-            if (length > room - at) return damaged();
-            return {};
+        const auto payload = [&](std::uint64_t length) -> Status {
+            return length > objectsEnd_ - at ? Status(damaged(index)) : Status();
         };
         switch (type) {
         case 0x0:  // null, booleans, fill
             return {};
         case 0x1:  // integer
         case 0x2:  // real
-            if (info > 4) return damaged();
+            if (info > 4) return damaged(index);
             return payload(std::uint64_t{1} << info);
         case 0x3:  // date
             return payload(8);
@@ -132,20 +157,9 @@ private:
             object.textBytes = count;
             return payload(count);
         case 0x5:  // ASCII text
+        case 0x6:  // UTF-16 text
         case 0x7:  // UTF-8 text
-            object.textBytes = count;
-            if (Status s = payload(count); !s) return s;
-            if (bytes_.substr(at, count).find('\0') != std::string_view::npos) return holdsNul(index);
-            if (!isValidText(type, bytes_.substr(at, count)))
-                return Error{"the binary property list is not valid (" + objectName(index) +
-                             (type == 0x5 ? " is ASCII text with a byte of 0x80 or more)" : " is not valid UTF-8)")};
-            return {};
-        case 0x6:  // UTF-16 text: up to three UTF-8 bytes for each unit
-            if (count > (room - at) / 2) return damaged();
-            object.textBytes = count * 3;
-            for (std::uint64_t unit = 0; unit < count; ++unit)
-                if (bytes_[at + 2 * unit] == 0 && bytes_[at + 2 * unit + 1] == 0) return holdsNul(index);
-            return {};
+            return checkText(index, type, at, count, object);
         case 0x8:  // UID
             return payload(info + 1);
         case 0xA:  // array
@@ -154,11 +168,10 @@ private:
             object.container = true;
             object.refsAt = at;
             object.refCount = type == 0xD ? count * 2 : count;
-            if (count > (room - at) / refSize_ / (type == 0xD ? 2 : 1)) return damaged();
+            if (count > (objectsEnd_ - at) / refSize_ / (type == 0xD ? 2 : 1)) return damaged(index);
             return {};
         default:
-            return Error{"the binary property list is damaged (" + objectName(index) +
-                         " has an unknown type)"};
+            return Error{"the binary property list is damaged (" + objectName(index) + " has an unknown type)"};
         }
     }
 

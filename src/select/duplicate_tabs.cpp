@@ -47,7 +47,7 @@ bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin
         }
     if (found == 0) return true;
     // Cut out of the record's own text: what is kept stays byte for byte. The cut text takes
-    // the place of the old one, whose storage then serves the next record's cut.
+    // the place of the record's text, whose storage then serves the next record's cut.
     const json::WindowOutlineReader::Retitle retitle =
         origin == import::RecordOrigin::Built ? &import::windowTitle : nullptr;
     outline_.writeWithout(marks_, retitle, cut_);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The window as the app launches it: the stored export style and its buttons (the three
-// original ones first, then the styles added since, all made from the table of styles),
+// whole-record styles first, then the outline styles, all made from the table of styles),
 // and the rest of the launch wiring.
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -203,7 +203,7 @@ void ExportStyleTest::buttonsComeFromTheTable() {
         QCOMPARE(window_->exportStyleGroup()->checkedButton() == button, i == 0);
     }
 
-    // The three original buttons share the first row, left to right; the others the
+    // The three whole-record buttons share the first row, left to right; the others the
     // second row, below it. Each row is centred in the window, its gaps equal.
     auto row = [&](qsizetype from, qsizetype to) { return buttons.mid(from, to - from); };
     for (const QList<QAbstractButton*>& group : {row(0, 3), row(3, 7)}) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real save dialog (Qt's file dialog; without a desktop, Qt's own): what it proposes,
 // that it does not block, that what is saved always ends in the export style's suffix
-// (".txt" for the original styles), and that cancelling writes nothing.
+// (".txt" for the Pellora, readable JSON and text styles), and that cancelling writes nothing.
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
