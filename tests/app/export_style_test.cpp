@@ -168,7 +168,7 @@ void ExportStyleTest::launchWiring() {
     QCOMPARE(window_->dragView()->acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
     QCOMPARE(window_->dragView()->delegate(), controller_.get());
     QVERIFY(window_->exportStyleGroup()->exclusive());
-    QCOMPARE(window_->exportStyleGroup()->buttons().size(), 7);
+    QCOMPARE(window_->exportStyleGroup()->buttons().size(), static_cast<qsizetype>(pellora::exporting::kExportStyles.size()));
 
     // White titles; the text and the rest of the look stay.
     const QFont font = QRadioButton().font();
@@ -193,11 +193,10 @@ void ExportStyleTest::buttonsComeFromTheTable() {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     const QList<QAbstractButton*> buttons = window_->exportStyleButtons();
     QCOMPARE(buttons.size(), static_cast<qsizetype>(pellora::exporting::kExportStyles.size()));
-    const QStringList names{"pellora", "json", "text", "bookmarks", "markdown", "links", "csv"};
     for (qsizetype i = 0; i < buttons.size(); ++i) {
         const auto& info = pellora::exporting::kExportStyles[static_cast<std::size_t>(i)];
         QAbstractButton* button = buttons[i];
-        QCOMPARE(button->objectName(), names[i]);
+        QCOMPARE(button->objectName(), QString::fromUtf8(info.name.data(), static_cast<qsizetype>(info.name.size())));
         QCOMPARE(button->text(), QString::fromUtf8(info.label.data(), static_cast<qsizetype>(info.label.size())));
         QCOMPARE(button->toolTip(), QString::fromUtf8(info.summary.data(), static_cast<qsizetype>(info.summary.size())));
         QCOMPARE(window_->exportStyleGroup()->checkedButton() == button, i == 0);
@@ -206,7 +205,7 @@ void ExportStyleTest::buttonsComeFromTheTable() {
     // The three whole-record buttons share the first row, left to right; the others the
     // second row, below it. Each row is centred in the window, its gaps equal.
     auto row = [&](qsizetype from, qsizetype to) { return buttons.mid(from, to - from); };
-    for (const QList<QAbstractButton*>& group : {row(0, 3), row(3, 7)}) {
+    for (const QList<QAbstractButton*>& group : {row(0, 3), row(3, buttons.size())}) {
         const int y = group.front()->geometry().center().y();
         for (QAbstractButton* button : group) QCOMPARE(button->geometry().center().y(), y);
         for (qsizetype i = 1; i < group.size(); ++i) {

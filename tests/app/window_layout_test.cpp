@@ -53,7 +53,7 @@ QString describe(const QWidget* widget) {
 // text it shows), everything inside the window, no two things over each other.
 void checkLayout(const MainWindow& window) {
     const QList<QWidget*> shown = shownWidgets(window);
-    QVERIFY(shown.size() >= 12);  // title, emblem, hint, "Export as", seven buttons, status...
+    QVERIFY(shown.size() >= 12);  // title, emblem, hint, "Export as", a button per style, status...
     for (QWidget* widget : shown) {
         QSize hint = widget->sizeHint();
         if (auto* eliding = qobject_cast<pellora::ui::ElidingLabel*>(widget))

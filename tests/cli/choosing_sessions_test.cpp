@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/convert_runner.h"
+#include "export/export_style.h"
 #include "import/import_test_support.h"
 #include "import/import_dispatcher.h"
 #include "import/property_list_importer.h"
@@ -133,7 +134,8 @@ TEST_F(ChoosingSessionsTest, ChoicesKeepMatchingSessionsInEveryStyle) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(addressLines(r.out), c.kept) << ::testing::PrintToString(c.choices);
-        for (const char* style : {"pellora", "json", "bookmarks", "markdown", "links", "csv"}) {
+        for (const pellora::exporting::ExportStyleInfo& info : pellora::exporting::kExportStyles) {
+            const std::string style(info.name);
             std::vector<std::string> styled = c.choices;
             styled.insert(styled.end(), {"--style", style, a, b});
             const Outcome s = run(styled);
