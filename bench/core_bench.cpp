@@ -123,9 +123,9 @@ void BM_Import(benchmark::State& state, Shape shape, exporting::ExportStyle styl
         import::DropCollections collections;
         import::FixedExportStyle preference(style);
         import::SessionSink sink(collections, preference);
-        const import::ImportResult result = import::importFile(path, sink);
-        if (!result.imported()) {
-            state.SkipWithError(result.reason.c_str());
+        const Status imported = import::importFile(path, sink);
+        if (!imported) {
+            state.SkipWithError(imported.reason().c_str());
             break;
         }
         benchmark::DoNotOptimize(collections);

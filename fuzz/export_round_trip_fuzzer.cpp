@@ -13,7 +13,7 @@ std::vector<json::Value> importRecords(const std::filesystem::path& path, bool& 
     import::DropCollections collections;
     const import::FixedExportStyle preference(exporting::ExportStyle::Pellora);
     import::SessionSink sink(collections, preference);
-    imported = import::importFile(path, sink).imported();
+    imported = import::importFile(path, sink).ok();
     return std::move(collections.sessions);
 }
 

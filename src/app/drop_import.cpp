@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "export/export_style.h"
+#include "import/import_dispatcher.h"
 
 namespace pellora::app {
 namespace {
@@ -66,15 +67,15 @@ public:
             });
             sink.setBuildFilter([this](std::string_view, std::size_t) -> import::TabFilter* { return &*duplicates_; });
         }
-        const import::ImportResult result = import::importFile(toFileSystemPath(path), sink);
+        const Status imported = import::importFile(toFileSystemPath(path), sink);
         if (cancelled_->load()) return;
         if (!batch->records.empty()) emit recordsRead(std::move(batch));
-        emit fileImported(index, result);
+        emit fileImported(index, imported);
     }
 
 signals:
     void recordsRead(pellora::app::RecordBatchHandle batch);
-    void fileImported(qsizetype index, pellora::import::ImportResult result);
+    void fileImported(qsizetype index, pellora::Status imported);
 
 private:
     std::shared_ptr<std::atomic<bool>> cancelled_;
@@ -99,8 +100,8 @@ DropImport::DropImport(QStringList paths, bool leaveOutDuplicates, QObject* pare
     connect(worker, &FileImportWorker::recordsRead, this, [this](const RecordBatchHandle& batch) {
         if (!cancelled()) emit recordsRead(batch);
     });
-    connect(worker, &FileImportWorker::fileImported, this, [this](qsizetype index, const import::ImportResult& result) {
-        if (!cancelled()) emit fileImported(index, result);
+    connect(worker, &FileImportWorker::fileImported, this, [this](qsizetype index, const Status& imported) {
+        if (!cancelled()) emit fileImported(index, imported);
     });
     connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread_, &QThread::finished, this, &DropImport::finished);

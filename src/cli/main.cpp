@@ -127,15 +127,15 @@ public:
         bool anyFailed = false;
         for (const std::string& file : options_.files) {
             current_ = file == "-" ? "standard input" : file;
-            const import::ImportResult result = importOne(file);
+            const Status imported = importOne(file);
             progress_.finishFile();
-            if (result.imported()) {
+            if (imported) {
                 anyImported_ = true;
                 continue;
             }
             anyFailed = true;
             progress_.clear();
-            std::cerr << "pellora-convert: " << current_ << ": " << result.reason << '\n';
+            std::cerr << "pellora-convert: " << current_ << ": " << imported.reason() << '\n';
         }
         return !anyFailed;
     }
@@ -143,13 +143,13 @@ public:
     bool anyImported() const { return anyImported_; }
 
 private:
-    import::ImportResult importOne(const std::string& file) {
+    Status importOne(const std::string& file) {
         if (file != "-") {
             progress_.startFile(fileSize(file));
             return import::importFile(file, sink_);
         }
         Result<cli::StandardInputFile> input = cli::StandardInputFile::read();
-        if (!input) return {import::ImportResult::Outcome::Unreadable, input.reason()};
+        if (!input) return input.error();
         progress_.startFile(static_cast<unsigned long long>(input.value().size()));
         return import::importFile(input.value().path(), input.value().kind(), sink_);
     }
