@@ -121,9 +121,9 @@ void BM_Import(benchmark::State& state, Shape shape) {
     for (auto _ : state) {
         std::vector<import::SessionRecord> records;
         import::SessionSink sink(records);
-        const import::ImportResult result = import::importFile(path, sink);
-        if (!result.imported()) {
-            state.SkipWithError(result.reason.c_str());
+        const Status imported = import::importFile(path, sink);
+        if (!imported) {
+            state.SkipWithError(imported.reason().c_str());
             break;
         }
         benchmark::DoNotOptimize(records);

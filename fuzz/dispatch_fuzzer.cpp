@@ -28,8 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             writer.append(record);
             all.push_back(std::move(record));
         });
-        const import::ImportResult result = import::importFile(path, sink);
-        if (!result.imported()) fuzz::checkReason(result.reason);
+        const Status imported = import::importFile(path, sink);
+        fuzz::checkStatus(imported);
+        // The file is there, whatever it holds: it is refused or, not being UTF-8, unreadable.
+        fuzz::require(imported || imported.kind() == ErrorKind::Refused || imported.kind() == ErrorKind::Unreadable,
+                      "an import failed with a kind that no file's content gives");
         fuzz::require(writer.finish().ok(), "rendering to memory failed");
         fuzz::require(streamed == exporting::renderExportText(style, all),
                       "the export rendered as records arrive differs from the whole export");

@@ -12,7 +12,7 @@ namespace {
 std::vector<json::Value> importRecords(const std::filesystem::path& path, bool& imported) {
     std::vector<json::Value> records;
     import::SessionSink sink(records);
-    imported = import::importFile(path, sink).imported();
+    imported = import::importFile(path, sink).ok();
     return records;
 }
 

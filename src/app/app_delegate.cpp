@@ -144,8 +144,8 @@ void AppDelegate::startDrop(const QStringList& paths) {
     connect(import, &DropImport::recordsRead, this, [this, import](const RecordBatchHandle& batch) {
         if (drop_ && drop_->import == import) deliverRecords(batch);
     });
-    connect(import, &DropImport::fileImported, this, [this, import](qsizetype index, const import::ImportResult& result) {
-        if (drop_ && drop_->import == import) fileImported(index, result);
+    connect(import, &DropImport::fileImported, this, [this, import](qsizetype index, const Status& imported) {
+        if (drop_ && drop_->import == import) fileImported(index, imported);
     });
     connect(import, &DropImport::finished, import, &QObject::deleteLater);
     progressTimer_.start(progressDelay_);
@@ -172,19 +172,20 @@ void AppDelegate::deliverRecords(const RecordBatchHandle& batch) {
     drop_->summary += batch->summary;
 }
 
-void AppDelegate::fileImported(qsizetype index, const import::ImportResult& result) {
+void AppDelegate::fileImported(qsizetype index, const Status& imported) {
     DropImport* import = drop_->import;
     const QString path = import->paths().at(index);
     drop_->filesDone = index + 1;
     drop_->bytesDone += import->sizes().at(static_cast<std::size_t>(index));
     if (drop_->progressShown) showProgress();
 
-    if (result.imported()) {
+    if (imported) {
         drop_->anyImported = true;
     } else {
-        if (result.outcome == import::ImportResult::Outcome::Unreadable) reportLine(path, result.reason);
+        if (imported.kind() == ErrorKind::NotFound || imported.kind() == ErrorKind::Unreadable)
+            reportLine(path, imported.reason());
         // Modal: the next file is read only once the user has dismissed it.
-        alerts_.showImportFailedAlert(path, QString::fromStdString(result.reason));
+        alerts_.showImportFailedAlert(path, QString::fromStdString(imported.reason()));
         if (!drop_ || drop_->import != import) return;  // ended while the alert was open
     }
     if (index + 1 < import->paths().size())
@@ -258,7 +259,7 @@ void AppDelegate::finishSave(const QString& path, std::optional<exporting::Expor
                              const std::vector<import::SessionRecord>& records,
                              const ExportSummary& summary) {
     Result<AtomicFileWriter> file = AtomicFileWriter::create(toFileSystemPath(path));
-    Status written = file ? Status() : Status(Error{file.reason()});
+    Status written = file ? Status() : Status(file.error());
     if (written) {
         exporting::ExportWriter writer(style, [&file](std::string_view piece) { return file.value().write(piece); });
         writer.appendAll(records);

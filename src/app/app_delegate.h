@@ -106,7 +106,7 @@ private:
     void startDrop(const QStringList& paths);
     void readFirstFileWhenAlone(DropImport* import);
     void deliverRecords(const RecordBatchHandle& batch);
-    void fileImported(qsizetype index, const import::ImportResult& result);
+    void fileImported(qsizetype index, const Status& imported);
     void endDrop();
     void startNextDrop();
     void showProgress();

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 
+#include "import/import_dispatcher.h"
 
 namespace pellora::app {
 namespace {
@@ -47,15 +48,15 @@ public:
         if (cancelled_->load()) return;
         batch_ = std::make_shared<RecordBatch>();
         age_.start();
-        const import::ImportResult result = import::importFile(toFileSystemPath(path), sink_);
+        const Status imported = import::importFile(toFileSystemPath(path), sink_);
         if (cancelled_->load()) return;
         if (!batch_->records.empty()) emit recordsRead(std::move(batch_));
-        emit fileImported(index, result);
+        emit fileImported(index, imported);
     }
 
 signals:
     void recordsRead(pellora::app::RecordBatchHandle batch);
-    void fileImported(qsizetype index, pellora::import::ImportResult result);
+    void fileImported(qsizetype index, pellora::Status imported);
 
 private:
     void take(import::SessionRecord& record) {
@@ -94,8 +95,8 @@ DropImport::DropImport(QStringList paths, bool leaveOutDuplicates, QObject* pare
     connect(worker, &FileImportWorker::recordsRead, this, [this](const RecordBatchHandle& batch) {
         if (!cancelled()) emit recordsRead(batch);
     });
-    connect(worker, &FileImportWorker::fileImported, this, [this](qsizetype index, const import::ImportResult& result) {
-        if (!cancelled()) emit fileImported(index, result);
+    connect(worker, &FileImportWorker::fileImported, this, [this](qsizetype index, const Status& imported) {
+        if (!cancelled()) emit fileImported(index, imported);
     });
     connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread_, &QThread::finished, this, &DropImport::finished);

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/export_summary.h"
-#include "import/import_dispatcher.h"
 #include "import/session_sink.h"
+#include "platform/result.h"
 
 class QThread;
 
@@ -45,7 +45,8 @@ public:
     const std::vector<qint64>& sizes() const { return sizes_; }
     qint64 totalBytes() const { return totalBytes_; }
 
-    // Reads file `index`: recordsRead for its records, then fileImported.
+    // Reads file `index`: recordsRead for its records, then fileImported with the
+    // dispatcher's status (its error's kind tells a refused file from an unreadable one).
     void readFile(qsizetype index);
     // No record or outcome is handed over any more; the thread ends after the file being
     // read, and then finished() comes.
@@ -56,7 +57,7 @@ public:
 
 signals:
     void recordsRead(pellora::app::RecordBatchHandle batch);
-    void fileImported(qsizetype index, pellora::import::ImportResult result);
+    void fileImported(qsizetype index, pellora::Status imported);
     // The thread has ended (after cancel()).
     void finished();
     // For the worker only.

@@ -2,9 +2,9 @@
 #include "cli/export_destination.h"
 
 #include "cli/scratch_file.h"
+#include "platform/posix_io.h"
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -15,20 +15,6 @@ namespace pellora::cli {
 namespace {
 
 bool isStandardOutput(const std::string& output) { return output.empty() || output == "-"; }
-
-Error systemError(int error) { return Error{std::strerror(error)}; }
-
-Status writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return systemError(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return {};
-}
 
 }  // namespace
 
@@ -67,8 +53,9 @@ Status ExportDestination::write(std::string_view piece) {
 }
 
 Status ExportDestination::writeToSpool(std::string_view bytes) {
-    if (Status written = writeAll(spool_, bytes); !written)
-        return Error{std::string("cannot hold the export in ") + scratchFolder() + ": " + written.reason()};
+    if (Status written = writeAll(spool_, bytes, ErrorKind::OutputFailed); !written)
+        return Error{std::string("cannot hold the export in ") + scratchFolder() + ": " + written.reason(),
+                     ErrorKind::OutputFailed};
     return {};
 }
 
@@ -76,19 +63,19 @@ Status ExportDestination::commit() {
     if (!opened_) open();
     if (!openStatus_) return openStatus_;
     if (file_) return file_->commit();
-    if (spool_ < 0) return writeAll(STDOUT_FILENO, memorySpool_);
+    if (spool_ < 0) return writeAll(STDOUT_FILENO, memorySpool_, ErrorKind::OutputFailed);
     return copySpoolToStandardOutput();
 }
 
 Status ExportDestination::copySpoolToStandardOutput() {
     const off_t size = ::lseek(spool_, 0, SEEK_CUR);
-    if (size < 0) return systemError(errno);
+    if (size < 0) return systemError(errno, ErrorKind::OutputFailed);
     off_t offset = 0;
     while (offset < size) {
         const ssize_t n = ::sendfile(STDOUT_FILENO, spool_, &offset, static_cast<std::size_t>(size - offset));
         if (n > 0) continue;
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EINVAL && errno != ENOSYS) return systemError(errno);
+        if (n < 0 && errno != EINVAL && errno != ENOSYS) return systemError(errno, ErrorKind::OutputFailed);
         break;  // standard output takes no sendfile (opened for appending, say): copy by hand
     }
     if (offset >= size) return {};
@@ -96,8 +83,9 @@ Status ExportDestination::copySpoolToStandardOutput() {
     while (offset < size) {
         const ssize_t n = ::pread(spool_, buffer.data(), buffer.size(), offset);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return systemError(n < 0 ? errno : EIO);
-        if (Status written = writeAll(STDOUT_FILENO, {buffer.data(), static_cast<std::size_t>(n)}); !written)
+        if (n <= 0) return systemError(n < 0 ? errno : EIO, ErrorKind::OutputFailed);
+        const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
+        if (Status written = writeAll(STDOUT_FILENO, piece, ErrorKind::OutputFailed); !written)
             return written;
         offset += n;
     }

@@ -26,6 +26,7 @@ public:
     // How messages name the destination.
     std::string name() const;
 
+    // Every failure of these two is OutputFailed.
     Status write(std::string_view piece);
     // Makes the export appear: renames the file into place, or copies the spool to
     // standard output. Dropping the destination without a commit leaves no trace.

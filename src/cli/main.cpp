@@ -37,7 +37,20 @@ enum class ExitCode : int {
     OutputFailed = 3,   // the export could not be written
 };
 
-int code(ExitCode c) { return static_cast<int>(c); }
+// The one table from what went wrong to the exit status; every exit goes through it.
+constexpr ExitCode exitCodeFor(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::NotFound:  // a file, or any session a choice names
+        case ErrorKind::Unreadable:
+        case ErrorKind::Refused: return ExitCode::ImportFailed;
+        case ErrorKind::Usage: return ExitCode::Usage;
+        case ErrorKind::OutputFailed: return ExitCode::OutputFailed;
+    }
+    return ExitCode::ImportFailed;
+}
+
+int exitCode(ErrorKind kind) { return static_cast<int>(exitCodeFor(kind)); }
+int exitCode(const Status& status) { return status ? static_cast<int>(ExitCode::Success) : exitCode(status.kind()); }
 
 struct Options {
     std::string style{exporting::exportStyleInfo(exporting::kDefaultExportStyle).name};
@@ -122,34 +135,34 @@ public:
     // The file being imported, as messages and --list name it.
     const std::string& currentFile() const { return current_; }
 
-    // Imports every file; false when any failed.
-    bool importAll() {
-        bool anyFailed = false;
+    // Imports every file; the first failure, if any.
+    Status importAll() {
+        Status all;
         for (const std::string& file : options_.files) {
             current_ = file == "-" ? "standard input" : file;
-            const import::ImportResult result = importOne(file);
+            const Status imported = importOne(file);
             progress_.finishFile();
-            if (result.imported()) {
+            if (imported) {
                 anyImported_ = true;
                 continue;
             }
-            anyFailed = true;
+            if (all) all = imported;
             progress_.clear();
-            std::cerr << "pellora-convert: " << current_ << ": " << result.reason << '\n';
+            std::cerr << "pellora-convert: " << current_ << ": " << imported.reason() << '\n';
         }
-        return !anyFailed;
+        return all;
     }
 
     bool anyImported() const { return anyImported_; }
 
 private:
-    import::ImportResult importOne(const std::string& file) {
+    Status importOne(const std::string& file) {
         if (file != "-") {
             progress_.startFile(fileSize(file));
             return import::importFile(file, sink_);
         }
         Result<cli::StandardInputFile> input = cli::StandardInputFile::read();
-        if (!input) return {import::ImportResult::Outcome::Unreadable, input.reason()};
+        if (!input) return input.error();
         progress_.startFile(static_cast<unsigned long long>(input.value().size()));
         return import::importFile(input.value().path(), input.value().kind(), sink_);
     }
@@ -171,14 +184,15 @@ std::optional<int> readCommandLine(int argc, char** argv, Options& options) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
-        return app.exit(e);
+        app.exit(e);
+        return exitCode(Status());
     } catch (const CLI::ParseError& e) {
         app.exit(e);
-        return code(ExitCode::Usage);
+        return exitCode(ErrorKind::Usage);
     }
     if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
         std::cerr << "pellora-convert: standard input (-) can be read only once in a drop\n";
-        return code(ExitCode::Usage);
+        return exitCode(ErrorKind::Usage);
     }
     return std::nullopt;
 }
@@ -191,27 +205,31 @@ select::SessionChoice sessionChoice(const Options& options) {
     return choice;
 }
 
-// Reports every choice that kept nothing; true when there was one.
-bool reportUnmatched(const select::SessionChoice& choice) {
-    const std::vector<std::string> unmatched = choice.unmatched();
-    for (const std::string& given : unmatched) std::cerr << "pellora-convert: " << given << " matches no session\n";
-    return !unmatched.empty();
+// Reports every choice that kept nothing; the last of them, if any.
+Status reportUnmatched(const select::SessionChoice& choice) {
+    Status chosen;
+    for (const std::string& given : choice.unmatched()) {
+        chosen = Error{given + " matches no session", ErrorKind::NotFound};
+        std::cerr << "pellora-convert: " << chosen.reason() << '\n';
+    }
+    return chosen;
 }
 
-int printList(const cli::SessionList& list, ExitCode importCode) {
+int printList(const cli::SessionList& list, const Status& imported) {
     const std::string text = ::isatty(STDOUT_FILENO) ? list.forTerminal(terminalWidth()) : list.tabSeparated();
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? code(importCode) : code(ExitCode::OutputFailed);
+    if (std::fflush(stdout) != 0) return exitCode(ErrorKind::OutputFailed);
+    return exitCode(imported);
 }
 
-int finishExport(exporting::ExportWriter& writer, cli::ExportDestination& destination, ExitCode importCode) {
+int finishExport(exporting::ExportWriter& writer, cli::ExportDestination& destination, const Status& imported) {
     Status written = writer.finish();
     if (written) written = destination.commit();
     if (!written) {
         std::cerr << "pellora-convert: " << destination.name() << ": " << written.reason() << '\n';
-        return code(ExitCode::OutputFailed);
+        return exitCode(written);
     }
-    return code(importCode);
+    return exitCode(imported);
 }
 
 }  // namespace
@@ -256,15 +274,14 @@ int main(int argc, char** argv) {
         });
 
     drop.emplace(options, sink, progress);
-    const bool allImported = drop->importAll();
+    const Status imported = drop->importAll();
     progress.clear();
-    const ExitCode importCode = allImported ? ExitCode::Success : ExitCode::ImportFailed;
-    if (!drop->anyImported() || (options.strict && !allImported)) return code(importCode);
+    if (!drop->anyImported() || (options.strict && !imported)) return exitCode(imported);
 
-    if (reportUnmatched(choice)) return code(ExitCode::ImportFailed);
+    if (const Status chosen = reportUnmatched(choice); !chosen) return exitCode(chosen);
     if (options.dedupe) {
         const std::size_t n = duplicates.leftOut();
         std::cerr << "pellora-convert: left out " << cli::withThousands(n) << (n == 1 ? " duplicate tab\n" : " duplicate tabs\n");
     }
-    return options.list ? printList(list, importCode) : finishExport(writer, destination, importCode);
+    return options.list ? printList(list, imported) : finishExport(writer, destination, imported);
 }

@@ -2,18 +2,16 @@
 #include "cli/standard_input.h"
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include <unistd.h>
 
 #include "cli/scratch_file.h"
+#include "platform/posix_io.h"
 
 namespace pellora::cli {
 namespace {
-
-Error systemError(int error) { return Error{std::strerror(error)}; }
 
 // Enough of the start to tell a property list: its magic, or its XML prolog.
 constexpr std::size_t kSniffBytes = 4096;
@@ -32,32 +30,24 @@ StandardInputFile::~StandardInputFile() {
 
 Result<StandardInputFile> StandardInputFile::read() {
     const int fd = openScratchFile();
-    if (fd < 0) return systemError(errno);
+    if (fd < 0) return systemError(errno, ErrorKind::Unreadable);
     std::vector<char> buffer(std::size_t{1} << 16);
     std::string start;
     long long size = 0;
     for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
+        const Result<std::size_t> got = readUpTo(STDIN_FILENO, buffer.data(), buffer.size(), ErrorKind::Unreadable);
+        if (!got) {
             ::close(fd);
-            return systemError(error);
+            return got.error();
         }
-        if (start.size() < kSniffBytes)
-            start.append(buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(n), kSniffBytes - start.size()));
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t written = ::write(fd, buffer.data() + done, static_cast<std::size_t>(n - done));
-            if (written < 0 && errno == EINTR) continue;
-            if (written < 0) {
-                const int error = errno;
-                ::close(fd);
-                return systemError(error);
-            }
-            done += written;
+        const std::size_t n = got.value();
+        if (start.size() < kSniffBytes) start.append(buffer.data(), std::min(n, kSniffBytes - start.size()));
+        if (Status written = writeAll(fd, {buffer.data(), n}, ErrorKind::Unreadable); !written) {
+            ::close(fd);
+            return written.error();
         }
-        size += n;
+        size += static_cast<long long>(n);
+        if (n < buffer.size()) break;  // the input has ended
     }
     return StandardInputFile(fd, import::fileKindByContent(start), size);
 }

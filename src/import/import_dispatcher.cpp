@@ -11,13 +11,6 @@
 namespace pellora::import {
 namespace {
 
-ImportResult fromStatus(const Status& status) {
-    if (status) return {};
-    return {ImportResult::Outcome::Refused, status.reason()};
-}
-
-ImportResult refused(std::string reason) { return {ImportResult::Outcome::Refused, std::move(reason)}; }
-
 // The extension as the file name gives it: the text after its last ".", letter case kept.
 std::string pathExtension(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
@@ -71,31 +64,29 @@ FileKind fileKindByContent(std::string_view text) {
                : FileKind::Text;
 }
 
-ImportResult importFile(const std::filesystem::path& path, SessionSink& sink) {
+Status importFile(const std::filesystem::path& path, SessionSink& sink) {
     return importFile(path, fileKindByName(path), sink);
 }
 
-ImportResult importFile(const std::filesystem::path& path, FileKind kind, SessionSink& sink) {
-    if (kind == FileKind::PropertyList) return fromStatus(importPropertyList(path, sink));
+Status importFile(const std::filesystem::path& path, FileKind kind, SessionSink& sink) {
+    if (kind == FileKind::PropertyList) return importPropertyList(path, sink);
 
     Result<TextBuffer> file = readTextFile(path);
-    if (!file) return {ImportResult::Outcome::Unreadable, file.reason()};
-    if (file.value().text().starts_with(kDataUrlPrefix))
-        return fromStatus(importDataUrlBackup(std::move(file).value(), sink));
+    if (!file) return file.error();
+    if (file.value().text().starts_with(kDataUrlPrefix)) return importDataUrlBackup(std::move(file).value(), sink);
 
-    if (!json::startsWithArray(file.value().text()))
-        return fromStatus(importSessionsDocument(std::move(file).value(), sink));
+    if (!json::startsWithArray(file.value().text())) return importSessionsDocument(std::move(file).value(), sink);
 
     Result<json::ArrayStream> records = json::ArrayStream::open(std::move(file).value());
-    if (!records) return refused(notJsonReason("the file", records.reason()));
+    if (!records) return Error{notJsonReason("the file", records.reason())};
     if (records.value().size() == 0 || !records.value().allObjects())
-        return fromStatus(refuseArrayDocument(records.value().size(), records.value().allObjects()));
+        return refuseArrayDocument(records.value().size(), records.value().allObjects());
 
     for (std::size_t i = 0; i < records.value().size(); ++i) {
         Result<json::Value> record = records.value().next();
-        if (!record) return refused(notJsonReason("the file", record.reason()));
-        if (record.value().asObject()->empty()) return refused("record " + std::to_string(i + 1) + " is an empty object");
-        if (!record.value().find("name")) return refused("record " + std::to_string(i + 1) + " has no \"name\"");
+        if (!record) return Error{notJsonReason("the file", record.reason())};
+        if (record.value().asObject()->empty()) return Error{"record " + std::to_string(i + 1) + " is an empty object"};
+        if (!record.value().find("name")) return Error{"record " + std::to_string(i + 1) + " has no \"name\""};
         sink.addSessionRecord(std::move(record).value(), RecordOrigin::Native);
     }
     return {};

@@ -218,7 +218,7 @@ Result<TextBuffer> readListFile(const std::filesystem::path& path) {
         return Error{"the property list is larger than " +
                      std::to_string(plist_guard::Limits{}.maxFileBytes >> 20) + " MiB"};
     Result<TextBuffer> bytes = readFileBytes(path);
-    if (!bytes) return Error{"cannot read the property list: " + bytes.reason()};
+    if (!bytes) return Error{"cannot read the property list: " + bytes.reason(), bytes.kind()};
     return bytes;
 }
 

@@ -18,11 +18,10 @@
 #include <unistd.h>
 
 #include "platform/atomic_write_detail.h"
+#include "platform/posix_io.h"
 
 namespace pellora {
 namespace {
-
-Error systemError(int error) { return Error{std::strerror(error)}; }
 
 mode_t newFileMode() {
     const mode_t mask = ::umask(0);
@@ -168,9 +167,9 @@ Result<std::string> linkUnnamedFile(int fd, const std::string& stem, int& regist
             registration = registerTemporary(name);
             return name;
         }
-        if (errno != EEXIST) return systemError(errno);
+        if (errno != EEXIST) return systemError(errno, ErrorKind::OutputFailed);
     }
-    return systemError(EEXIST);
+    return systemError(EEXIST, ErrorKind::OutputFailed);
 }
 
 }  // namespace
@@ -181,10 +180,10 @@ void setBeforeRenameHookForTesting(void (*hook)()) { beforeRenameForTesting.stor
 }  // namespace detail
 
 Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& target) {
-    if (target.filename().empty()) return systemError(EISDIR);
+    if (target.filename().empty()) return systemError(EISDIR, ErrorKind::OutputFailed);
     struct stat existing {};
     const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return systemError(EISDIR);
+    if (exists && S_ISDIR(existing.st_mode)) return systemError(EISDIR, ErrorKind::OutputFailed);
     const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
 
@@ -194,14 +193,15 @@ Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& t
         const int fd = ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
         if (fd >= 0) return AtomicFileWriter(fd, target, std::string(), -1, mode);
         // Old kernels and some file systems refuse O_TMPFILE with one of these.
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return systemError(errno);
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return systemError(errno, ErrorKind::OutputFailed);
     }
 
     installCleanupHandler();
     std::string temporary = temporaryNameStem(target) + "XXXXXX";
     const CleanupSignalsHeld held;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return systemError(errno);
+    if (fd < 0) return systemError(errno, ErrorKind::OutputFailed);
     const int registration = registerTemporary(temporary);
     return AtomicFileWriter(fd, target, std::move(temporary), registration, mode);
 }
@@ -214,7 +214,7 @@ AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
       mode_(other.mode_) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
-    if (fd_ >= 0) abandon(0);
+    if (fd_ >= 0) discard();
 }
 
 void AtomicFileWriter::removeTemporary() {
@@ -225,51 +225,46 @@ void AtomicFileWriter::removeTemporary() {
     temporary_.clear();
 }
 
-Status AtomicFileWriter::abandon(int error) {
+void AtomicFileWriter::discard() {
     ::close(fd_);
     fd_ = -1;
     removeTemporary();
-    return systemError(error);
+}
+
+Status AtomicFileWriter::abandon(int error) {
+    discard();
+    return systemError(error, ErrorKind::OutputFailed);
 }
 
 Status AtomicFileWriter::write(std::string_view bytes) {
-    if (fd_ < 0) return systemError(EBADF);
-    const char* data = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, data, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return abandon(errno);
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return {};
+    if (fd_ < 0) return systemError(EBADF, ErrorKind::OutputFailed);
+    Status written = writeAll(fd_, bytes, ErrorKind::OutputFailed);
+    if (!written) discard();
+    return written;
 }
 
 Status AtomicFileWriter::commit() {
-    if (fd_ < 0) return systemError(EBADF);
+    if (fd_ < 0) return systemError(EBADF, ErrorKind::OutputFailed);
     if (::fchmod(fd_, mode_) != 0) return abandon(errno);
     if (::fsync(fd_) != 0) return abandon(errno);
     if (temporary_.empty()) {
         Result<std::string> name = linkUnnamedFile(fd_, temporaryNameStem(target_), registration_);
         if (!name) {
             ::close(std::exchange(fd_, -1));
-            return Error{name.reason()};
+            return name.error();
         }
         temporary_ = std::move(name).value();
     }
     if (::close(std::exchange(fd_, -1)) != 0) {
         const int error = errno;
         removeTemporary();
-        return systemError(error);
+        return systemError(error, ErrorKind::OutputFailed);
     }
     if (void (*hook)() = beforeRenameForTesting.load()) hook();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int error = errno;
         removeTemporary();
-        return systemError(error);
+        return systemError(error, ErrorKind::OutputFailed);
     }
     // The name is the target's now: only forgotten, not removed.
     unregisterTemporary(std::exchange(registration_, -1));

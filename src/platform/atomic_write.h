@@ -14,8 +14,9 @@ namespace pellora {
 
 // A file written piece by piece and seen whole or not at all. Until commit() the target
 // keeps its old bytes, and a writer dropped without a commit (or after a failed write)
-// leaves no trace. Reasons carry the system's description. A new file gets the usual mode
-// (0666 less the umask); a replaced file keeps its mode.
+// leaves no trace. Reasons carry the system's description, every failure of the kind
+// OutputFailed. A new file gets the usual mode (0666 less the umask); a replaced file
+// keeps its mode.
 //
 // The bytes go to a temporary file in the target's folder that has no name (O_TMPFILE),
 // so a process killed in any way while writing leaves nothing behind. commit() flushes it
@@ -49,6 +50,8 @@ private:
           temporary_(std::move(temporary)),
           registration_(registration),
           mode_(mode) {}
+    // Closes and removes the temporary file: the target is left as it was.
+    void discard();
     Status abandon(int error);
     void removeTemporary();
 

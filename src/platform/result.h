@@ -8,9 +8,21 @@
 
 namespace pellora {
 
-// Why something failed, in a few words a user can read ("record 2 has no \"name\"").
+// What kind of failure an Error is, for a shell to act on (pellora-convert's exit status,
+// the app's report of unreadable files). Messages never depend on it: they are the reason.
+enum class ErrorKind {
+    NotFound,      // what was asked for is not there: a file, or any session a choice names
+    Unreadable,    // a file that exists cannot be read: a folder, no permission, an I/O error, not UTF-8
+    Refused,       // the content is not in a shape we read
+    OutputFailed,  // the export could not be written
+    Usage,         // the command line asks for something that cannot be done
+};
+
+// Why something failed, in a few words a user can read ("record 2 has no \"name\""), and
+// its kind; `Error{reason}` is a refusal, `Error{reason, kind}` any other kind.
 struct Error {
     std::string reason;
+    ErrorKind kind = ErrorKind::Refused;
 };
 
 // A value or the error that stopped it, in the manner of std::expected: ok() tells which,
@@ -29,6 +41,7 @@ public:
     T&& value() && { return std::get<0>(std::move(state_)); }
     const Error& error() const { return std::get<1>(state_); }
     const std::string& reason() const { return error().reason; }
+    ErrorKind kind() const { return error().kind; }
 
 private:
     std::variant<T, Error> state_;
@@ -45,6 +58,7 @@ public:
     explicit operator bool() const { return ok(); }
     const Error& error() const { return error_; }
     const std::string& reason() const { return error_.reason; }
+    ErrorKind kind() const { return error_.kind; }
 
 private:
     Error error_;

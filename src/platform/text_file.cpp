@@ -12,46 +12,37 @@
 
 #include <simdjson.h>
 
+#include "platform/posix_io.h"
+
 namespace pellora {
 namespace {
 
-Error systemError(const std::filesystem::path&, int error) { return Error{std::strerror(error)}; }
+// A path that names nothing is a file not found; any other failure, one that cannot be read.
+Error readError(int error) {
+    return systemError(error, error == ENOENT || error == ENOTDIR ? ErrorKind::NotFound : ErrorKind::Unreadable);
+}
 
 // Opens `path` for reading whole; refuses what is not a regular file.
 Result<int> openRegularFile(const std::filesystem::path& path, std::size_t& size) {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return systemError(path, errno);
+    if (fd < 0) return readError(errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        return systemError(path, error);
+        return readError(error);
     }
     if (S_ISDIR(info.st_mode)) {
         ::close(fd);
-        return systemError(path, EISDIR);
+        return readError(EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return Error{"not a regular file"};
+        return Error{"not a regular file", ErrorKind::Unreadable};
     }
     size = static_cast<std::size_t>(info.st_size);
     return fd;
-}
-
-// Reads from `fd` into [data + done, data + capacity) until the end of the file or the buffer.
-Status readSome(int fd, char* data, std::size_t capacity, std::size_t& done) {
-    while (done < capacity) {
-        const ssize_t n = ::read(fd, data + done, capacity - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Error{std::strerror(errno)};
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
 }
 
 // Reads the whole regular file into `out`, followed by `padding` zero bytes.
@@ -68,12 +59,14 @@ Status readIntoBuffer(const std::filesystem::path& path, LargeBuffer& out, std::
     for (;;) {
         if (!out.ok()) {
             ::close(fd);
-            return systemError(path, ENOMEM);
+            return readError(ENOMEM);
         }
-        if (Status read = readSome(fd, out.data(), capacity, done); !read) {
+        const Result<std::size_t> read = readUpTo(fd, out.data() + done, capacity - done, ErrorKind::Unreadable);
+        if (!read) {
             ::close(fd);
-            return read;
+            return read.error();
         }
+        done += read.value();
         if (done < capacity) break;
         capacity = capacity * 2 + 4096;
         LargeBuffer bigger(capacity + padding);
@@ -118,7 +111,7 @@ Result<TextBuffer> readTextFile(const std::filesystem::path& path) {
     if (Status read = readIntoBuffer(path, buffer.storage_, buffer.size_, kReadPadding); !read)
         return read.error();
     if (!isValidUtf8(buffer.text()))
-        return Error{"not valid UTF-8 text"};
+        return Error{"not valid UTF-8 text", ErrorKind::Unreadable};
     return buffer;
 }
 

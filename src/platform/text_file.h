@@ -36,7 +36,8 @@ private:
 };
 
 // Fails with the system's description (without the path) when the path cannot be opened or read, is not a
-// regular file (a folder, a FIFO), or its bytes are not valid UTF-8.
+// regular file (a folder, a FIFO), or its bytes are not valid UTF-8: NotFound when the path names nothing,
+// Unreadable otherwise.
 Result<TextBuffer> readTextFile(const std::filesystem::path& path);
 
 // The raw bytes of a regular file, padded alike, with the same refusals but no UTF-8 check.

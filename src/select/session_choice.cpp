@@ -23,9 +23,11 @@ Result<SessionRange> parseSessionRange(std::string_view text) {
                           ? parseNumber(text, range.first) && parseNumber(text, range.last)
                           : parseNumber(text.substr(0, dash), range.first) && parseNumber(text.substr(dash + 1), range.last);
     // Built by appending: GCC 12 warns falsely (-Wrestrict) on "..." + std::string here.
-    if (!read) return Error{std::string("\"").append(text).append("\" is not a session number (1, 2, ...) or a range such as 3-7")};
+    if (!read)
+        return Error{std::string("\"").append(text).append("\" is not a session number (1, 2, ...) or a range such as 3-7"),
+                     ErrorKind::Usage};
     if (range.first > range.last)
-        return Error{"the range \"" + std::string(text) + "\" ends before it starts"};
+        return Error{"the range \"" + std::string(text) + "\" ends before it starts", ErrorKind::Usage};
     return range;
 }
 

@@ -21,7 +21,7 @@ struct SessionRange {
     std::size_t last = 0;   // first <= last
 };
 
-// "N" or "N-M" with 1 <= N <= M; a reason for anything else.
+// "N" or "N-M" with 1 <= N <= M; a Usage error for anything else.
 Result<SessionRange> parseSessionRange(std::string_view text);
 
 class SessionChoice {

@@ -166,11 +166,15 @@ void DropImportTest::filesAreReadOneAtATimeWhenAsked() {
     QVERIFY(imported.wait(20000));
     const auto failed = imported.takeFirst();
     QCOMPARE(failed.at(0).value<qsizetype>(), 1);
-    QVERIFY(!failed.at(1).value<pellora::import::ImportResult>().imported());
+    // The status crosses the threads whole: kind and reason.
+    const auto refused = failed.at(1).value<pellora::Status>();
+    QVERIFY(!refused);
+    QVERIFY(refused.kind() == pellora::ErrorKind::Refused);
+    QCOMPARE(QString::fromStdString(refused.reason()), QString("record 1 has no \"name\""));
     writeFixture(third, sessions("changed", 1, 1));
     import.readFile(2);
     QVERIFY(imported.wait(20000));
-    QVERIFY(imported.takeFirst().at(1).value<pellora::import::ImportResult>().imported());
+    QVERIFY(imported.takeFirst().at(1).value<pellora::Status>().ok());
     QCOMPARE(names.back(), QString("changed-1"));
     QCOMPARE(names.size(), 601);
 }

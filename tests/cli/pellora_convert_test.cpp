@@ -101,6 +101,18 @@ TEST_F(PelloraConvertTest, WritesTheOutputFileAtomicallyOrFailsWithStatusThree) 
     EXPECT_EQ(pellora::testing::readFileBytes(target), R"([{"name":"A"}])");
 }
 
+// Standard input that cannot be read fails like a file (1); a list that cannot be printed
+// is an output that failed (3).
+TEST_F(PelloraConvertTest, UnreadableStandardInputAndAnUnprintableListTakeTheirStatus) {
+    const fs::path good = write("good.json", R"([{"name":"A"}])");
+    fs::create_directories(folder_ / "a-folder");
+    const Outcome folderInput = run({good, "-"}, "", "", (folder_ / "a-folder").string());
+    EXPECT_EQ(folderInput.status, 1);
+    EXPECT_EQ(folderInput.err, "pellora-convert: standard input: Is a directory\n");
+    EXPECT_EQ(folderInput.out, R"([{"name":"A"}])");
+    EXPECT_EQ(run({"--list", good}, "", ">/dev/full").status, 3);
+}
+
 TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
     const fs::path good = write("good.json", R"([{"name":"A"}])");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{

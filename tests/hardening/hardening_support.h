@@ -35,7 +35,7 @@ using testing::ScratchFolder;
 
 // What one import of one file came to, and the Pellora-style export of its records.
 struct Imported {
-    import::ImportResult result;
+    Status result;
     std::size_t records = 0;
     std::string exported;
 };
@@ -53,9 +53,9 @@ inline Imported importOne(const fs::path& path, exporting::ExportStyle style = e
 // "Fails cleanly with a reason or imports": a refusal carries a one-line reason, and
 // whatever was delivered exports as valid UTF-8.
 inline std::string cleanOutcomeProblem(const Imported& imported) {
-    if (!imported.result.imported()) {
-        if (imported.result.reason.empty()) return "refused without a reason";
-        if (imported.result.reason.find_first_of("\n\r") != std::string::npos) return "a reason over several lines";
+    if (!imported.result) {
+        if (imported.result.reason().empty()) return "refused without a reason";
+        if (imported.result.reason().find_first_of("\n\r") != std::string::npos) return "a reason over several lines";
     }
     if (!isValidUtf8(imported.exported)) return "the export is not valid UTF-8";
     return {};

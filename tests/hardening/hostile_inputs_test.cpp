@@ -36,8 +36,8 @@ std::string xmlExtensionEntry(std::string_view sessionDataXml) {
            std::string(sessionDataXml) + "</dict>\n";
 }
 
-// The outcome of importing one file in a child: "imported N", "refused: ..." or
-// "unreadable: ...", or a problem that makes the child fail.
+// The outcome of importing one file in a child: "imported N", "refused: ...",
+// "unreadable: ..." or "not found: ...", or a problem that makes the child fail.
 ChildRun importInChild(const fs::path& path, exporting::ExportStyle style = exporting::ExportStyle::Pellora, unsigned watchdog = 120) {
     return runInChild(
         [&](std::string& message) {
@@ -46,12 +46,18 @@ ChildRun importInChild(const fs::path& path, exporting::ExportStyle style = expo
                 message = problem;
                 return 1;
             }
-            using Outcome = import::ImportResult::Outcome;
-            switch (imported.result.outcome) {
-                case Outcome::Imported: message = "imported " + std::to_string(imported.records); break;
-                case Outcome::Refused: message = "refused: " + imported.result.reason; break;
-                case Outcome::Unreadable: message = "unreadable: " + imported.result.reason; break;
+            if (imported.result) {
+                message = "imported " + std::to_string(imported.records);
+                return 0;
             }
+            switch (imported.result.kind()) {
+                case ErrorKind::Refused: message = "refused: "; break;
+                case ErrorKind::Unreadable: message = "unreadable: "; break;
+                case ErrorKind::NotFound: message = "not found: "; break;
+                case ErrorKind::OutputFailed:
+                case ErrorKind::Usage: message = "an import failed as an output or usage error: "; return 1;
+            }
+            message += imported.result.reason();
             return 0;
         },
         watchdog);
@@ -236,9 +242,9 @@ TEST(HostileInputs, TruncatedBinaryPropertyListsAreRefusedAtEveryLength) {
             for (std::size_t length = 0; length < whole.size(); ++length) {
                 folder.write("cut.plist", std::string_view(whole).substr(0, length));
                 const Imported imported = importOne(path);
-                if (imported.result.imported() || imported.result.reason.empty()) {
+                if (imported.result || imported.result.reason().empty()) {
                     message = "cut at " + std::to_string(length) + ": " +
-                              (imported.result.imported() ? "imported" : "no reason");
+                              (imported.result ? "imported" : "no reason");
                     return 1;
                 }
             }

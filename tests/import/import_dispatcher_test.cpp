@@ -2,6 +2,10 @@
 #include "import/import_dispatcher.h"
 
 #include <filesystem>
+#include <optional>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,15 +17,20 @@ namespace pellora::import {
 namespace {
 
 namespace fs = std::filesystem;
-using Outcome = ImportResult::Outcome;
 
 class ImportDispatcherTest : public ::testing::Test {
 protected:
     fs::path write(const std::string& name, const std::string& bytes) { return scratch_.write(name, bytes); }
 
-    ImportResult import(const fs::path& path) {
+    Status import(const fs::path& path) {
         SessionSink sink(records_);
         return importFile(path, sink);
+    }
+
+    // The kind of a failed import; nothing when the file was imported.
+    std::optional<ErrorKind> failureKind(const fs::path& path) {
+        const Status result = import(path);
+        return result ? std::nullopt : std::optional(result.kind());
     }
 
     pellora::testing::ScratchFolder scratch_{"dispatch"};
@@ -34,8 +43,8 @@ constexpr const char* kTwoRecords =
     R"({"name":null,"windows":"[]"}])";
 
 TEST_F(ImportDispatcherTest, NativeRecordsAreDeliveredUnchangedInFileOrder) {
-    const ImportResult result = import(write("s.json", kTwoRecords));
-    ASSERT_TRUE(result.imported()) << result.reason;
+    const Status result = import(write("s.json", kTwoRecords));
+    ASSERT_TRUE(result) << result.reason();
     const json::Value expected = json::parse(kTwoRecords).value();
     ASSERT_EQ(records_.size(), 2u);
     EXPECT_EQ(records_[0], expected.asArray()->at(0));
@@ -54,27 +63,50 @@ TEST_F(ImportDispatcherTest, NativeRecordsWithoutNameStopTheFileKeepingEarlierOn
     };
     for (const Case& c : cases) {
         records_.clear();
-        const ImportResult result = import(write("n.json", c.text));
-        EXPECT_EQ(result.outcome, Outcome::Refused) << c.text;
-        EXPECT_EQ(result.reason, c.reason);
+        const Status result = import(write("n.json", c.text));
+        ASSERT_FALSE(result) << c.text;
+        EXPECT_EQ(result.kind(), ErrorKind::Refused) << c.text;
+        EXPECT_EQ(result.reason(), c.reason);
         EXPECT_EQ(records_.size(), c.kept) << c.text;
     }
 }
 
-TEST_F(ImportDispatcherTest, UnreadableFilesAreReportedWithTheSystemsReason) {
+// Whichever way a file is read, one that is not there is NotFound and one that is there but
+// cannot be read is Unreadable, with the system's description; what is read but not in a
+// shape we read is Refused.
+TEST_F(ImportDispatcherTest, FailuresCarryTheirKindAndTheSystemsReason) {
     fs::create_directories(folder_ / "folder.json");
+    fs::create_directories(folder_ / "folder.plist");
+    ASSERT_EQ(::mkfifo((folder_ / "fifo.json").c_str(), 0600), 0);
+    const fs::path plainFile = write("plain.txt", "[]");
     struct Case {
         fs::path path;
-        const char* reason;
+        ErrorKind kind;
+        std::string reason;
     } cases[] = {
-        {write("latin1.json", "[{\"name\":\"caf\xE9\"}]"), "not valid UTF-8 text"},
-        {folder_ / "missing.txt", "No such file or directory"},
-        {folder_ / "folder.json", "Is a directory"},
+        {folder_ / "missing.txt", ErrorKind::NotFound, "No such file or directory"},
+        {plainFile / "inside.json", ErrorKind::NotFound, "Not a directory"},
+        {folder_ / "missing.plist", ErrorKind::NotFound, "cannot read the property list: No such file or directory"},
+        {folder_ / "folder.json", ErrorKind::Unreadable, "Is a directory"},
+        {folder_ / "folder.plist", ErrorKind::Unreadable, "cannot read the property list: Is a directory"},
+        {folder_ / "fifo.json", ErrorKind::Unreadable, "not a regular file"},
+        // Opens, but nothing is mapped at its offset 0: the read fails.
+        {"/proc/self/mem", ErrorKind::Unreadable, "Input/output error"},
+        {write("latin1.json", "[{\"name\":\"caf\xE9\"}]"), ErrorKind::Unreadable, "not valid UTF-8 text"},
+        {write("refused.json", "{}"), ErrorKind::Refused, "the JSON object is empty"},
+        {write("refused.plist", "[]"), ErrorKind::Refused, "the file is not a property list that can be read"},
     };
     for (const Case& c : cases) {
-        const ImportResult result = import(c.path);
-        EXPECT_EQ(result.outcome, Outcome::Unreadable) << c.path;
-        EXPECT_EQ(result.reason, c.reason);
+        const Status result = import(c.path);
+        ASSERT_FALSE(result) << c.path;
+        EXPECT_EQ(result.kind(), c.kind) << c.path;
+        EXPECT_EQ(result.reason(), c.reason) << c.path;
+    }
+    // Root reads whatever the permissions say.
+    if (::geteuid() != 0) {
+        const fs::path locked = write("locked.json", kTwoRecords);
+        fs::permissions(locked, fs::perms::none);
+        EXPECT_EQ(failureKind(locked), ErrorKind::Unreadable);
     }
     EXPECT_TRUE(records_.empty());
 }
@@ -93,9 +125,10 @@ TEST_F(ImportDispatcherTest, BrokenJsonIsRefusedWithOnePlainReason) {
         {"", "the file is not JSON: the text is empty"},
     };
     for (const auto& c : cases) {
-        const ImportResult result = import(write("broken.json", c.text));
-        EXPECT_EQ(result.outcome, Outcome::Refused) << c.text;
-        EXPECT_EQ(result.reason, c.reason) << c.text;
+        const Status result = import(write("broken.json", c.text));
+        ASSERT_FALSE(result) << c.text;
+        EXPECT_EQ(result.kind(), ErrorKind::Refused) << c.text;
+        EXPECT_EQ(result.reason(), c.reason) << c.text;
     }
 }
 
@@ -113,24 +146,25 @@ TEST_F(ImportDispatcherTest, OtherShapesGoToTheSessionsDocumentImporter) {
         "\ndata:image/png;base64,eyJhIjoxfQ==",
     };
     for (const char* text : texts) {
-        const ImportResult result = import(write("d.json", text));
-        EXPECT_EQ(result.outcome, Outcome::Refused) << text;
-        EXPECT_FALSE(result.reason.empty());
+        const Status result = import(write("d.json", text));
+        ASSERT_FALSE(result) << text;
+        EXPECT_EQ(result.kind(), ErrorKind::Refused) << text;
+        EXPECT_FALSE(result.reason().empty());
     }
     EXPECT_TRUE(records_.empty());
-    ASSERT_TRUE(import(write("doc.json", R"({"sessions":[{"name":"S","windows":[{"tabs":[]}]}]})")).imported());
+    ASSERT_TRUE(import(write("doc.json", R"({"sessions":[{"name":"S","windows":[{"tabs":[]}]}]})")));
     ASSERT_EQ(records_.size(), 1u);
     EXPECT_EQ(*records_[0].find("name"), json::Value("S"));
 }
 
 TEST_F(ImportDispatcherTest, RoutesByExactExtensionAndExactPrefix) {
     // "plist" exactly, letter case included: a .PLIST file holding records is read as text.
-    EXPECT_TRUE(import(write("backup.PLIST", kTwoRecords)).imported());
+    EXPECT_TRUE(import(write("backup.PLIST", kTwoRecords)));
     // A .plist file is never read as JSON, whatever it holds.
-    EXPECT_EQ(import(write("records.plist", kTwoRecords)).outcome, Outcome::Refused);
+    EXPECT_EQ(failureKind(write("records.plist", kTwoRecords)), ErrorKind::Refused);
     // The backup prefix only from the very first character, and with its exact case.
-    EXPECT_EQ(import(write("b.txt", "data:image/png;base64,eyJhIjoxfQ==")).outcome, Outcome::Refused);
-    EXPECT_EQ(import(write("c.txt", "DATA:image/png;base64,W10=")).outcome, Outcome::Refused);
+    EXPECT_EQ(failureKind(write("b.txt", "data:image/png;base64,eyJhIjoxfQ==")), ErrorKind::Refused);
+    EXPECT_EQ(failureKind(write("c.txt", "DATA:image/png;base64,W10=")), ErrorKind::Refused);
     EXPECT_EQ(records_.size(), 2u);
 }
 

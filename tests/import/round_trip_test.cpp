@@ -58,8 +58,8 @@ TEST(RoundTrip, EveryShapeComesBackFromItsPelloraExport) {
         SCOPED_TRACE(shape.label);
         ScratchFolder folder("round-trip");
         Collector first;
-        const ImportResult imported = importFile(folder.write(shape.fileName, shape.bytes), first.sink);
-        ASSERT_TRUE(imported.imported()) << imported.reason;
+        const Status imported = importFile(folder.write(shape.fileName, shape.bytes), first.sink);
+        ASSERT_TRUE(imported) << imported.reason();
         ASSERT_EQ(first.sessions().size(), 2u);
         EXPECT_EQ(nameOf(first.sessions()[0]), "Work \"A\" \\ 1/2");
         EXPECT_EQ(addressesOf(first.sessions()[0]), kWork);
@@ -68,8 +68,8 @@ TEST(RoundTrip, EveryShapeComesBackFromItsPelloraExport) {
 
         const std::string exported = exporting::renderExportText(exporting::ExportStyle::Pellora, first.sessions());
         Collector second;
-        const ImportResult again = importFile(folder.write("export.txt", exported), second.sink);
-        ASSERT_TRUE(again.imported()) << again.reason;
+        const Status again = importFile(folder.write("export.txt", exported), second.sink);
+        ASSERT_TRUE(again) << again.reason();
         EXPECT_EQ(second.sessions(), first.sessions());
         // And the export of the re-import is the same text.
         EXPECT_EQ(exporting::renderExportText(exporting::ExportStyle::Pellora, second.sessions()), exported);
@@ -154,13 +154,12 @@ TEST(PelloraConvert, TheSamplesMakeOneDrop) {
     std::size_t files = 0;
     for (const fs::path& sample : writeSamples(folder)) {
         ++files;
-        const ImportResult result = importFile(sample, drop.sink);
-        EXPECT_TRUE(result.imported()) << sample << ": " << result.reason;
+        const Status result = importFile(sample, drop.sink);
+        EXPECT_TRUE(result) << sample << ": " << result.reason();
     }
     EXPECT_GE(drop.sessions().size(), files);
     Collector again;
-    ASSERT_TRUE(importFile(folder.write("all.json", exporting::renderExportText(exporting::ExportStyle::Pellora, drop.sessions())), again.sink)
-                    .imported());
+    ASSERT_TRUE(importFile(folder.write("all.json", exporting::renderExportText(exporting::ExportStyle::Pellora, drop.sessions())), again.sink));
     EXPECT_EQ(again.sessions(), drop.sessions());
 }
 
