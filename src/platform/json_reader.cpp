@@ -4,11 +4,11 @@
 #include <cctype>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include <simdjson.h>
 
 #include "platform/json_numbers.h"
+#include "platform/json_object_builder.h"
 #include "platform/json_reader_detail.h"
 #include "platform/large_memory.h"
 #include "platform/text_file.h"
@@ -26,7 +26,6 @@ void growParser(simdjson::dom::parser& parser, std::size_t size, std::size_t max
     if (parser.implementation)
         adviseHugePages(parser.implementation->structural_indexes.get(), size * sizeof(std::uint32_t));
 }
-constexpr std::size_t kLinearDuplicateScan = 16;
 
 std::string_view skipByteOrderMark(std::string_view text) {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
@@ -72,45 +71,6 @@ Error parseError(simdjson::error_code code) {
         default: return Error{"not valid JSON: " + plainly(code)};
     }
 }
-
-// Collects an object's members in file order; a repeated key overwrites the earlier value.
-class ObjectBuilder {
-public:
-    explicit ObjectBuilder(std::size_t expected) { members_.reserve(expected); }
-
-    void add(std::string_view key, Value value) {
-        if (std::size_t* at = existing(key)) {
-            members_[*at].value = std::move(value);
-            return;
-        }
-        if (!index_.empty() || members_.size() >= kLinearDuplicateScan) {
-            if (index_.empty())
-                for (std::size_t i = 0; i < members_.size(); ++i) index_.emplace(members_[i].key, i);
-        }
-        members_.push_back(Member{std::string(key), std::move(value)});
-        if (!index_.empty()) index_.emplace(members_.back().key, members_.size() - 1);
-    }
-
-    Object take() { return std::move(members_); }
-
-private:
-    std::size_t* existing(std::string_view key) {
-        if (!index_.empty()) {
-            auto it = index_.find(std::string(key));
-            return it == index_.end() ? nullptr : &it->second;
-        }
-        for (std::size_t i = 0; i < members_.size(); ++i)
-            if (members_[i].key == key) {
-                scratch_ = i;
-                return &scratch_;
-            }
-        return nullptr;
-    }
-
-    Object members_;
-    std::unordered_map<std::string, std::size_t> index_;
-    std::size_t scratch_ = 0;
-};
 
 Value fromDom(simdjson::dom::element element) {
     using simdjson::dom::element_type;
