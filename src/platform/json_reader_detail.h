@@ -26,6 +26,7 @@ inline constexpr std::size_t kKeptCapacity = std::size_t{32} << 20;
 std::string_view skipByteOrderMark(std::string_view text);
 // The text's first character after a byte-order mark and white space; '\0' when none.
 char firstSignificantCharacter(std::string_view text);
+// The refusal of a text the parser stopped at, in short words a user reads.
 Error parseError(simdjson::error_code code);
 
 // The value parse() builds of an element of the parser's tree.
