@@ -2,12 +2,9 @@
 #include "platform/json_reader.h"
 
 #include <optional>
-#include <string>
 
 #include <simdjson.h>
 
-#include "platform/json_numbers.h"
-#include "platform/json_object_builder.h"
 #include "platform/json_reader_detail.h"
 #include "platform/large_memory.h"
 #include "platform/text_file.h"
@@ -35,96 +32,6 @@ char firstSignificantCharacter(std::string_view text) {
     text = skipByteOrderMark(text);
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     return start == std::string_view::npos ? '\0' : text[start];
-}
-
-// The slow path for documents whose numbers the DOM parser refuses (beyond 64 bits, or
-// beyond double range): On-Demand hands us each number's own text.
-class OnDemandBuilder {
-public:
-    simdjson::error_code build(simdjson::ondemand::value value, std::size_t depth, Value& out) {
-        using simdjson::ondemand::json_type;
-        if (depth > kMaxDepth) return simdjson::DEPTH_ERROR;
-        json_type type;
-        if (auto e = value.type().get(type)) return e;
-        switch (type) {
-            case json_type::array: {
-                simdjson::ondemand::array array;
-                if (auto e = value.get_array().get(array)) return e;
-                Array items;
-                for (auto item : array) {
-                    simdjson::ondemand::value child;
-                    if (auto e = item.get(child)) return e;
-                    items.emplace_back();
-                    if (auto e = build(child, depth + 1, items.back())) return e;
-                }
-                out = Value(std::move(items));
-                return simdjson::SUCCESS;
-            }
-            case json_type::object: {
-                simdjson::ondemand::object object;
-                if (auto e = value.get_object().get(object)) return e;
-                ObjectBuilder members(0);
-                for (auto field : object) {
-                    std::string_view key;
-                    if (auto e = field.unescaped_key().get(key)) return e;
-                    std::string ownedKey(key);
-                    simdjson::ondemand::value child;
-                    if (auto e = field.value().get(child)) return e;
-                    Value built;
-                    if (auto e = build(child, depth + 1, built)) return e;
-                    members.add(ownedKey, std::move(built));
-                }
-                out = Value(members.take());
-                return simdjson::SUCCESS;
-            }
-            case json_type::number: {
-                std::optional<Number> number = numberFromToken(value.raw_json_token());
-                if (!number) return simdjson::NUMBER_ERROR;
-                out = Value(std::move(*number));
-                return simdjson::SUCCESS;
-            }
-            case json_type::string: {
-                std::string_view s;
-                if (auto e = value.get_string().get(s)) return e;
-                out = Value(std::string(s));
-                return simdjson::SUCCESS;
-            }
-            case json_type::boolean: {
-                bool b;
-                if (auto e = value.get_bool().get(b)) return e;
-                out = Value(b);
-                return simdjson::SUCCESS;
-            }
-            case json_type::null: {
-                bool isNull = false;
-                if (auto e = value.is_null().get(isNull)) return e;
-                if (!isNull) return simdjson::N_ATOM_ERROR;
-                out = Value();
-                return simdjson::SUCCESS;
-            }
-        }
-        return simdjson::INCORRECT_TYPE;
-    }
-};
-
-simdjson::error_code buildOnDemand(simdjson::ondemand::value value, std::size_t depth, Value& out) {
-    return OnDemandBuilder().build(value, depth, out);
-}
-
-Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view text, std::size_t depth = 1) {
-    simdjson::padded_string padded(text);
-    simdjson::ondemand::document document;
-    if (auto e = parser.iterate(padded).get(document)) return parseError(e);
-    simdjson::ondemand::json_type type;
-    if (auto e = document.type().get(type)) return parseError(e);
-    if (type != simdjson::ondemand::json_type::array && type != simdjson::ondemand::json_type::object)
-        return Error{"not JSON: the top level is not an array or an object"};
-    simdjson::ondemand::value root;
-    if (auto e = document.get_value().get(root)) return parseError(e);
-    Value out;
-    if (auto e = OnDemandBuilder().build(root, depth, out)) return parseError(e);
-    if (Status end = checkNothingFollows(document); !end) return end.error();
-    return out;
 }
 
 PartReader::PartReader(std::size_t depth)

@@ -36,6 +36,9 @@ Value fromDom(simdjson::dom::element element);
 // numbers the parser's tree refuses); `depth` is the nesting level of `value` in its
 // whole document (the root's is 1).
 simdjson::error_code buildOnDemand(simdjson::ondemand::value value, std::size_t depth, Value& out);
+// The whole of `text`, an array or object at nesting level `depth`, built by the slow
+// path with the checks parse() makes of it.
+Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view text, std::size_t depth = 1);
 
 // After a document's root has been read: the refusal of any text that follows it.
 Status checkNothingFollows(simdjson::ondemand::document& document);
