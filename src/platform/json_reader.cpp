@@ -19,7 +19,7 @@ namespace detail {
 
 // Grows the parser for `size` bytes, its large buffers advised to use huge pages before
 // anything touches them. The sizes advised are lower bounds of what simdjson allocates.
-void growParser(simdjson::dom::parser& parser, std::size_t size, std::size_t maxDepth = kMaxDepth) {
+static void growParser(simdjson::dom::parser& parser, std::size_t size, std::size_t maxDepth = kMaxDepth) {
     if (size <= parser.capacity() || size < kHugePagesFrom) return;
     if (parser.allocate(size, maxDepth) != simdjson::SUCCESS) return;  // parse() reports it
     adviseHugePages(parser.doc.tape.get(), (size + 3) * sizeof(std::uint64_t));
@@ -42,7 +42,7 @@ char firstSignificantCharacter(std::string_view text) {
 
 // Why a text is not JSON, in words a user reads: the common mistakes by name, the rest in
 // the parser's own words.
-std::string plainly(simdjson::error_code code) {
+static std::string plainly(simdjson::error_code code) {
     switch (code) {
         case simdjson::TAPE_ERROR: return "a comma, colon, bracket or brace is missing or out of place";
         case simdjson::STRING_ERROR: return "a quoted text is not written correctly";
@@ -115,7 +115,7 @@ private:
 
 // Zero keeps its sign and a fraction, so that it reads back as the same double: "-0"
 // would read back as the integer 0.
-std::string formatDouble(double d) {
+static std::string formatDouble(double d) {
     if (d == 0.0) return std::signbit(d) ? "-0.0" : "0.0";
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
@@ -155,7 +155,7 @@ Value fromDom(simdjson::dom::element element) {
 }
 
 // RFC 8259: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-bool isJsonNumber(std::string_view s) {
+static bool isJsonNumber(std::string_view s) {
     std::size_t i = 0;
     auto digits = [&] {
         std::size_t start = i;
@@ -177,7 +177,7 @@ bool isJsonNumber(std::string_view s) {
     return i == s.size();
 }
 
-std::string_view trimRight(std::string_view s) {
+static std::string_view trimRight(std::string_view s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
@@ -185,7 +185,7 @@ std::string_view trimRight(std::string_view s) {
 
 // For a valid number too far from 1 for a double: whether it is too small (rather than
 // too large), from the place of its first significant digit and its exponent.
-bool isBelowDoubleRange(std::string_view token) {
+static bool isBelowDoubleRange(std::string_view token) {
     std::size_t i = token.starts_with('-') ? 1 : 0;
     long long place = 0;  // power of ten of the first significant digit
     bool found = false;
@@ -220,7 +220,7 @@ bool isBelowDoubleRange(std::string_view token) {
 // bits in decimal, doubles in their shortest form (a value below the double range is the
 // zero the DOM parser makes of it); only what the DOM parser refuses (integers beyond 64
 // bits, values beyond the double range) keeps its own text.
-std::string canonicalNumber(std::string_view token) {
+static std::string canonicalNumber(std::string_view token) {
     const char* first = token.data();
     const char* last = first + token.size();
     if (token.find_first_of(".eE") == std::string_view::npos) {
@@ -314,7 +314,7 @@ simdjson::error_code buildOnDemand(simdjson::ondemand::value value, std::size_t 
     return OnDemandBuilder().build(value, depth, out);
 }
 
-Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view text, std::size_t depth = 1) {
+static Result<Value> parseOnDemand(simdjson::ondemand::parser& parser, std::string_view text, std::size_t depth = 1) {
     simdjson::padded_string padded(text);
     simdjson::ondemand::document document;
     if (auto e = parser.iterate(padded).get(document)) return parseError(e);
