@@ -90,6 +90,16 @@ TEST_F(ChoosingSessionsTest, ListsAlignedColumnsCutToATerminalsWidth) {
     EXPECT_EQ(lines[3], "2 sessions, 2 windows, 3 tabs");
 }
 
+// A list that cannot be written is an output failure, whether or not every file imported.
+TEST_F(ChoosingSessionsTest, AListThatCannotBeWrittenExitsWithStatusThree) {
+    const fs::path a = write("a.json", sessionsDocument({{"\"Work\"", {{"w1"}}}}));
+    const fs::path bad = write("bad.json", "{");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list", a}, {"--list", a, bad}}) {
+        const Outcome r = run(args, "", ">/dev/full");
+        EXPECT_EQ(r.status, 3) << ::testing::PrintToString(args) << ": " << r.err;
+    }
+}
+
 TEST_F(ChoosingSessionsTest, ChoicesKeepMatchingSessionsInEveryStyle) {
     const fs::path a = write("a.json", sessionsDocument({{"\"Work\"", {{"w1"}}}, {"\"Holiday ÉTÉ\"", {{"h1"}}},
                                                         {"\"Other\"", {{"o1"}}}}));
