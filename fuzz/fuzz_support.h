@@ -14,6 +14,9 @@
 #include "platform/json_value.h"
 #include "support/scratch_folder.h"
 
+// libFuzzer's entry point, which each fuzz target defines.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
 namespace pellora::fuzz {
 
 // Stops the run with a message: libFuzzer records the input that got here.

@@ -48,7 +48,9 @@ struct Slot {
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots' states");
 constinit std::array<Slot, 32> liveTemporaries;
 
-extern "C" void removeTemporariesAndReraise(int signal) {
+// C language linkage for sigaction, internal linkage as the rest of this namespace.
+extern "C" {
+static void removeTemporariesAndReraise(int signal) {
     const int savedErrno = errno;
     const pid_t self = ::getpid();
     for (Slot& slot : liveTemporaries) {
@@ -66,6 +68,7 @@ extern "C" void removeTemporariesAndReraise(int signal) {
     ::raise(signal);
     errno = savedErrno;
 }
+}  // extern "C"
 
 // Installs the handler for each of the signals whose disposition is the default; looked at
 // anew by every writer that needs it, so that one the program ignores (nohup) or handles,

@@ -1,9 +1,5 @@
 // SPDX-License-Identifier: MIT
 // pellora-convert's --list, --session, --name, --dedupe and standard input, run for real.
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "cli/convert_runner.h"
@@ -77,23 +73,8 @@ TEST_F(ChoosingSessionsTest, ListsSessionsAsTabSeparatedRowsWhenNotOnATerminal) 
 TEST_F(ChoosingSessionsTest, ListsAlignedColumnsCutToATerminalsWidth) {
     const fs::path file = write("t.json", sessionsDocument({{"\"短い\"", {{"u"}}},
                                                             {"\"" + std::string(10, 'x') + "東京東京東京東京東京東京東京東京\"", {{"v", "w"}}}}));
-    int master = -1;
-    struct winsize size {};
-    size.ws_col = 60;
-    size.ws_row = 24;
-    const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::execl(PELLORA_CONVERT, PELLORA_CONVERT, "--list", file.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::string screen;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, static_cast<std::size_t>(n));
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(master);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+    const auto [status, screen] = pellora::testing::runOnTerminal({"--list", file}, 60);
+    ASSERT_EQ(status, 0) << screen;
 
     std::vector<std::string> lines;
     for (std::size_t at = 0, end; (end = screen.find("\r\n", at)) != std::string::npos; at = end + 2)
@@ -108,6 +89,16 @@ TEST_F(ChoosingSessionsTest, ListsAlignedColumnsCutToATerminalsWidth) {
     EXPECT_EQ(lines[2].back(), '2');
     for (std::size_t i = 0; i < 3; ++i) EXPECT_LE(terminalColumns(lines[i]), 60u) << lines[i];
     EXPECT_EQ(lines[3], "2 sessions, 2 windows, 3 tabs");
+}
+
+// A list that cannot be written is an output failure, whether or not every file imported.
+TEST_F(ChoosingSessionsTest, AListThatCannotBeWrittenExitsWithStatusThree) {
+    const fs::path a = write("a.json", sessionsDocument({{"\"Work\"", {{"w1"}}}}));
+    const fs::path bad = write("bad.json", "{");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list", a}, {"--list", a, bad}}) {
+        const Outcome r = run(args, "", ">/dev/full");
+        EXPECT_EQ(r.status, 3) << ::testing::PrintToString(args) << ": " << r.err;
+    }
 }
 
 TEST_F(ChoosingSessionsTest, ChoicesKeepMatchingSessionsInEveryStyle) {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Runs the real pellora-convert binary in a shell, with its outputs caught in files.
+// Runs the real pellora-convert binary in a shell, with its outputs caught in files, or on
+// a pseudo-terminal.
 #pragma once
 
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +30,36 @@ struct Outcome {
     std::string out;
     std::string err;
 };
+
+struct TerminalOutcome {
+    int status;
+    std::string screen;  // all that the program wrote on the terminal
+};
+
+// Runs pellora-convert with a pseudo-terminal `columns` wide as its standard input, output
+// and error.
+inline TerminalOutcome runOnTerminal(const std::vector<std::string>& args, unsigned short columns = 80) {
+    std::vector<char*> argv{const_cast<char*>(PELLORA_CONVERT)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int master = -1;
+    struct winsize size {};
+    size.ws_col = columns;
+    size.ws_row = 24;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0) return {-1, "forkpty failed"};
+    if (child == 0) {
+        ::execv(PELLORA_CONVERT, argv.data());
+        ::_exit(127);
+    }
+    std::string screen;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, static_cast<std::size_t>(n));
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(master);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, screen};
+}
 
 class ConvertRunner : public ::testing::Test {
 protected:

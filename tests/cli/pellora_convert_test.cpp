@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Runs the real pellora-convert binary.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/convert_runner.h"
+#include "cli/progress_line.h"
 #include "export/export_style.h"
 #include "import/import_test_support.h"
 #include "import/property_list_importer.h"
@@ -150,6 +152,51 @@ TEST_F(PelloraConvertTest, AnUnknownStyleIsAUsageError) {
         EXPECT_NE(r.err.find("--style"), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(target));
+}
+
+// Each state of the progress line clears the line and is drawn over the one before; the
+// last clear leaves the line empty.
+std::vector<std::string> progressStates(const std::string& screen) {
+    const std::string clear = "\r\033[K";
+    std::vector<std::string> states;
+    for (std::size_t at = 0, next; at < screen.size(); at = next) {
+        EXPECT_EQ(screen.compare(at, clear.size(), clear), 0) << "not a clear at " << at << " of " << screen;
+        at += clear.size();
+        next = std::min(screen.find(clear, at), screen.size());
+        states.push_back(screen.substr(at, next - at));
+    }
+    return states;
+}
+
+TEST_F(PelloraConvertTest, ADropOfThirtyTwoMegabytesShowsProgressOnATerminal) {
+    // Two files, together just large enough: the first alone is not. The white space after
+    // the JSON costs little to read.
+    const std::string record = R"([{"name":"A"}])";
+    const fs::path small = write("small.json", record);
+    const fs::path big = write("big.json", record + std::string(pellora::cli::ProgressLine::kShownFrom - 2 * record.size(), ' '));
+    const fs::path target = folder_ / "out.json";
+
+    const pellora::testing::TerminalOutcome shown = pellora::testing::runOnTerminal({"-o", target, big, small});
+    EXPECT_EQ(shown.status, 0) << shown.screen;
+    EXPECT_EQ(pellora::testing::readFileBytes(target), R"([{"name":"A"},{"name":"A"}])");
+    const std::vector<std::string> states = progressStates(shown.screen);
+    ASSERT_GE(states.size(), 3u) << shown.screen;
+    EXPECT_EQ(states.front(), "pellora-convert: 0 of 2 files, 0.0 MB of 33.6 MB (0%)");
+    EXPECT_NE(std::find(states.begin(), states.end(), "pellora-convert: 1 of 2 files, 33.6 MB of 33.6 MB (99%)"),
+              states.end()) << shown.screen;
+    EXPECT_EQ(states[states.size() - 2], "pellora-convert: 2 of 2 files, 33.6 MB of 33.6 MB (100%)");
+    EXPECT_EQ(states.back(), "") << "the line is cleared at the end";
+
+    // No progress below the size, with --quiet, or with standard error not a terminal.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-o", target, big}, {"--quiet", "-o", target, big, small}}) {
+        const pellora::testing::TerminalOutcome quiet = pellora::testing::runOnTerminal(args);
+        EXPECT_EQ(quiet.status, 0) << quiet.screen;
+        EXPECT_EQ(quiet.screen, "") << ::testing::PrintToString(args);
+    }
+    const Outcome piped = run({"-o", target, big, small});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
 }
 
 // ---- The bookmarks, Markdown, links and CSV styles from every input shape ----------------
