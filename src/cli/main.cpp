@@ -151,7 +151,7 @@ private:
         Result<cli::StandardInputFile> input = cli::StandardInputFile::read();
         if (!input) return {import::ImportResult::Outcome::Unreadable, input.reason()};
         progress_.startFile(static_cast<unsigned long long>(input.value().size()));
-        return import::importFile(input.value().path(), input.value().kind(), sink_);
+        return import::importFile(input.value().path(), import::Naming::Unnamed, sink_);
     }
 
     const Options& options_;

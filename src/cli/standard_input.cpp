@@ -15,16 +15,13 @@ namespace {
 
 Error systemError(int error) { return Error{std::strerror(error)}; }
 
-// Enough of the start to tell a property list: its magic, or its XML prolog.
-constexpr std::size_t kSniffBytes = 4096;
-
 }  // namespace
 
-StandardInputFile::StandardInputFile(int fd, import::FileKind kind, long long size)
-    : fd_(fd), path_("/proc/self/fd/" + std::to_string(fd)), kind_(kind), size_(size) {}
+StandardInputFile::StandardInputFile(int fd, long long size)
+    : fd_(fd), path_("/proc/self/fd/" + std::to_string(fd)), size_(size) {}
 
 StandardInputFile::StandardInputFile(StandardInputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), kind_(other.kind_), size_(other.size_) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), size_(other.size_) {}
 
 StandardInputFile::~StandardInputFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -34,7 +31,6 @@ Result<StandardInputFile> StandardInputFile::read() {
     const int fd = openScratchFile();
     if (fd < 0) return systemError(errno);
     std::vector<char> buffer(std::size_t{1} << 16);
-    std::string start;
     long long size = 0;
     for (;;) {
         const ssize_t n = ::read(STDIN_FILENO, buffer.data(), buffer.size());
@@ -45,8 +41,6 @@ Result<StandardInputFile> StandardInputFile::read() {
             ::close(fd);
             return systemError(error);
         }
-        if (start.size() < kSniffBytes)
-            start.append(buffer.data(), std::min<std::size_t>(static_cast<std::size_t>(n), kSniffBytes - start.size()));
         for (ssize_t done = 0; done < n;) {
             const ssize_t written = ::write(fd, buffer.data() + done, static_cast<std::size_t>(n - done));
             if (written < 0 && errno == EINTR) continue;
@@ -59,7 +53,7 @@ Result<StandardInputFile> StandardInputFile::read() {
         }
         size += n;
     }
-    return StandardInputFile(fd, import::fileKindByContent(start), size);
+    return StandardInputFile(fd, size);
 }
 
 }  // namespace pellora::cli

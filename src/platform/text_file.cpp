@@ -129,4 +129,17 @@ Result<TextBuffer> readFileBytes(const std::filesystem::path& path) {
     return buffer;
 }
 
+Result<std::string> readFirstBytes(const std::filesystem::path& path, std::size_t size) {
+    std::size_t fileSize = 0;
+    Result<int> opened = openRegularFile(path, fileSize);
+    if (!opened) return opened.error();
+    std::string bytes(size, '\0');
+    std::size_t done = 0;
+    const Status read = readSome(opened.value(), bytes.data(), size, done);
+    ::close(opened.value());
+    if (!read) return read.error();
+    bytes.resize(done);
+    return bytes;
+}
+
 }  // namespace pellora
