@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/accepted_files.h"
 #include "app/alerts.h"
 #include "app/remembered_folders.h"
 #include "app/save_panel.h"
@@ -55,8 +56,7 @@ struct AppDelegate::Drop {
     ExportSummary summary;  // what the records collected so far hold
 };
 
-const QStringList AppDelegate::kAcceptedFileExtensions{QStringLiteral("txt"), QStringLiteral("json"),
-                                                       QStringLiteral("plist")};
+const QStringList AppDelegate::kAcceptedFileExtensions = acceptedFileExtensions();
 
 AppDelegate::AppDelegate(Alerts& alerts, SavePanel& savePanel, QObject* parent)
     : QObject(parent), alerts_(alerts), savePanel_(savePanel), report_(&std::cout) {
@@ -130,7 +130,7 @@ void AppDelegate::openFiles(const QStringList& paths) {
         if (!ui::ADragDropView::extensionAccepted(path, kAcceptedFileExtensions)) refused.append(absolute.back());
     }
     for (const QString& path : refused)
-        reportLine(path, tr("only .txt, .json and .plist files can be imported").toStdString());
+        reportLine(path, refusedExtensionReason().toStdString());
     if (refused.isEmpty()) didDropFiles(dragView_, absolute);
 }
 
@@ -315,7 +315,7 @@ void AppDelegate::restoreExportStyle() {
 void AppDelegate::chooseFilesToImport() {
     const QStringList paths = QFileDialog::getOpenFileNames(window_, tr("Import Sessions"),
                                                             rememberedFolder(kLastImportFolderKey),
-                                                            tr("Pellora sessions (*.txt *.json *.plist)"));
+                                                            openDialogFilter());
     if (!paths.isEmpty()) rememberFolderOf(kLastImportFolderKey, paths.front());
     importChosenFiles(paths);
 }
@@ -326,7 +326,7 @@ void AppDelegate::importChosenFiles(const QStringList& paths) {
         if (ui::ADragDropView::extensionAccepted(path, kAcceptedFileExtensions))
             accepted.append(path);
         else
-            alerts_.showImportFailedAlert(path, tr("only .txt, .json and .plist files can be imported"));
+            alerts_.showImportFailedAlert(path, refusedExtensionReason());
     }
     didDropFiles(dragView_, accepted);
 }

@@ -40,7 +40,8 @@ class AppDelegate final : public QObject, public ui::ADragDropViewDelegate {
     Q_OBJECT
 
 public:
-    // The accepted extensions of dropped files, lower case, without the dot.
+    // The accepted extensions of dropped files, lower case, without the dot (those that the
+    // table of input shapes claims).
     static const QStringList kAcceptedFileExtensions;
     // How long a drop runs before its progress is shown.
     static constexpr std::chrono::milliseconds kProgressDelay{500};

@@ -4,6 +4,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include "app/accepted_files.h"
+
 namespace pellora::app {
 namespace {
 
@@ -16,10 +18,10 @@ QCommandLineOption screenshotOption() {
 void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QCoreApplication::translate(
         "LaunchOptions",
-        "Converts saved Pellora browsing sessions. Drop session files (.txt, .json, .plist) on\n"
+        "Converts saved Pellora browsing sessions. Drop session files (%1) on\n"
         "the window, or name them here: the FILEs are imported at start as one drop, exactly\n"
         "as if they had been dropped on the window (this is how \"Open With\" in a file\n"
-        "manager hands files over)."));
+        "manager hands files over).").arg(acceptedExtensionsListed()));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(screenshotOption());

@@ -14,6 +14,7 @@
 
 #include <span>
 
+#include "app/accepted_files.h"
 #include "app/app_delegate.h"
 #include "export/export_style.h"
 #include "ui_main_window.h"
@@ -44,6 +45,7 @@ QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, const QKeySequen
 MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::MainWindow>()), exportStyleGroup_(new QButtonGroup(this)) {
     ui_->setupUi(this);
+    ui_->hintLabel->setText(dropAreaHint());
     exportStyleGroup_->setObjectName(QStringLiteral("exportStyleGroup"));
     addExportStyleButtons();
     addDuplicateTabsCheckBox();

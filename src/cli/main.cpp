@@ -23,6 +23,7 @@
 #include "export/export_writer.h"
 #include "export/export_style.h"
 #include "import/import_dispatcher.h"
+#include "import/input_shapes.h"
 #include "select/duplicate_tabs.h"
 #include "select/session_choice.h"
 
@@ -83,6 +84,27 @@ std::string stylesHelp() {
     return help + "\n\n" + kExamples;
 }
 
+// The input shapes, the extensions each claims and how it is told, from the table of shapes.
+std::string shapesHelp() {
+    const auto extensionsOf = [](const import::InputShape& shape) {
+        std::string extensions;
+        for (std::string_view extension : shape.extensions) extensions.append(extensions.empty() ? "." : " .").append(extension);
+        return extensions;
+    };
+    std::size_t nameWidth = 0, extensionsWidth = 0;
+    for (const import::InputShape& shape : import::kInputShapes) {
+        nameWidth = std::max(nameWidth, shape.name.size());
+        extensionsWidth = std::max(extensionsWidth, extensionsOf(shape).size());
+    }
+    std::string help = "Input shapes (a FILE of any name is read; its content tells the shape unless its extension decides):";
+    for (const import::InputShape& shape : import::kInputShapes) {
+        const std::string extensions = extensionsOf(shape);
+        help.append("\n  ").append(shape.name).append(nameWidth + 2 - shape.name.size(), ' ');
+        help.append(extensions).append(extensionsWidth + 2 - extensions.size(), ' ').append(shape.recognisedBy);
+    }
+    return help;
+}
+
 std::vector<std::string> styleNames() {
     std::vector<std::string> names;
     for (const exporting::ExportStyleInfo& info : exporting::kExportStyles) names.emplace_back(info.name);
@@ -90,7 +112,7 @@ std::vector<std::string> styleNames() {
 }
 
 void describe(CLI::App& app, Options& options) {
-    app.footer(stylesHelp());
+    app.footer(shapesHelp() + "\n\n" + stylesHelp());
     app.set_version_flag("--version", std::string("pellora-convert ") + PELLORA_VERSION);
     app.add_option("--style", options.style, "Export style (see below)")->check(CLI::IsMember(styleNames()));
     app.add_option("-o,--output", options.output, "Write the export here (atomically); - or absent: standard output");
@@ -164,7 +186,7 @@ private:
         Result<cli::StandardInputFile> input = cli::StandardInputFile::read();
         if (!input) return input.error();
         progress_.startFile(static_cast<unsigned long long>(input.value().size()));
-        return import::importFile(input.value().path(), input.value().kind(), sink_);
+        return import::importFile(input.value().path(), import::Naming::Unnamed, sink_);
     }
 
     const Options& options_;
@@ -177,8 +199,7 @@ private:
 // Reads the command line into `options`; gives the exit code when there is nothing more to
 // do (--help, --version, or a usage error, already reported).
 std::optional<int> readCommandLine(int argc, char** argv, Options& options) {
-    CLI::App app{"Converts saved Pellora browsing sessions (JSON arrays of session records, "
-                 "sessions documents, data-URL backups, property lists) into one export.",
+    CLI::App app{"Converts saved Pellora browsing sessions, in any of the input shapes below, into one export.",
                  "pellora-convert"};
     describe(app, options);
     try {

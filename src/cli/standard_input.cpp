@@ -13,16 +13,14 @@
 namespace pellora::cli {
 namespace {
 
-// Enough of the start to tell a property list: its magic, or its XML prolog.
-constexpr std::size_t kSniffBytes = 4096;
 
 }  // namespace
 
-StandardInputFile::StandardInputFile(int fd, import::FileKind kind, long long size)
-    : fd_(fd), path_("/proc/self/fd/" + std::to_string(fd)), kind_(kind), size_(size) {}
+StandardInputFile::StandardInputFile(int fd, long long size)
+    : fd_(fd), path_("/proc/self/fd/" + std::to_string(fd)), size_(size) {}
 
 StandardInputFile::StandardInputFile(StandardInputFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), kind_(other.kind_), size_(other.size_) {}
+    : fd_(std::exchange(other.fd_, -1)), path_(std::move(other.path_)), size_(other.size_) {}
 
 StandardInputFile::~StandardInputFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -32,7 +30,6 @@ Result<StandardInputFile> StandardInputFile::read() {
     const int fd = openScratchFile();
     if (fd < 0) return systemError(errno, ErrorKind::Unreadable);
     std::vector<char> buffer(std::size_t{1} << 16);
-    std::string start;
     long long size = 0;
     for (;;) {
         const Result<std::size_t> got = readUpTo(STDIN_FILENO, buffer.data(), buffer.size(), ErrorKind::Unreadable);
@@ -41,7 +38,6 @@ Result<StandardInputFile> StandardInputFile::read() {
             return got.error();
         }
         const std::size_t n = got.value();
-        if (start.size() < kSniffBytes) start.append(buffer.data(), std::min(n, kSniffBytes - start.size()));
         if (Status written = writeAll(fd, {buffer.data(), n}, ErrorKind::Unreadable); !written) {
             ::close(fd);
             return written.error();
@@ -49,7 +45,7 @@ Result<StandardInputFile> StandardInputFile::read() {
         size += static_cast<long long>(n);
         if (n < buffer.size()) break;  // the input has ended
     }
-    return StandardInputFile(fd, import::fileKindByContent(start), size);
+    return StandardInputFile(fd, size);
 }
 
 }  // namespace pellora::cli

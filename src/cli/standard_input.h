@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Standard input as a file to import: copied once into an unnamed scratch file, which the
-// importers then read by its /proc/self/fd path like any other file. Its kind is told by
-// its content, since it has no name.
+// importers then read by its /proc/self/fd path like any other file. Its shape is told by
+// its content alone, since it has no name (import::Naming::Unnamed).
 #pragma once
 
 #include <string>
 
-#include "import/import_dispatcher.h"
 #include "platform/result.h"
 
 namespace pellora::cli {
@@ -22,14 +21,12 @@ public:
     ~StandardInputFile();
 
     const std::string& path() const { return path_; }
-    import::FileKind kind() const { return kind_; }
     long long size() const { return size_; }
 
 private:
-    StandardInputFile(int fd, import::FileKind kind, long long size);
+    StandardInputFile(int fd, long long size);
     int fd_;
     std::string path_;
-    import::FileKind kind_;
     long long size_;
 };
 

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "import/import_dispatcher.h"
 #include "import/not_json_reason.h"
 #include "import/session_normaliser.h"
 #include "platform/base64.h"

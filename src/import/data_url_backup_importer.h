@@ -11,6 +11,11 @@
 
 namespace pellora::import {
 
+inline constexpr std::string_view kDataUrlPrefix = "data:image/png;base64,";
+
+// A backup starts with the prefix at its very first character, in exactly this case.
+inline bool startsLikeDataUrlBackup(std::string_view text) { return text.starts_with(kDataUrlPrefix); }
+
 Status importDataUrlBackup(std::string_view text, SessionSink& sink);
 
 // The same for a file's text, which is let go as soon as it is decoded.

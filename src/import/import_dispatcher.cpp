@@ -1,95 +1,81 @@
 // SPDX-License-Identifier: MIT
 #include "import/import_dispatcher.h"
 
-#include "import/data_url_backup_importer.h"
-#include "import/not_json_reason.h"
-#include "import/property_list_importer.h"
-#include "import/sessions_document_importer.h"
-#include "platform/json_array_stream.h"
-#include "platform/text_file.h"
+#include <utility>
 
 namespace pellora::import {
 namespace {
 
 // The extension as the file name gives it: the text after its last ".", letter case kept.
-std::string pathExtension(const std::filesystem::path& path) {
-    const std::string name = path.filename().string();
+std::string_view pathExtension(const std::string& name) {
     const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    return dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
 }
 
-void skipWhiteSpace(std::string_view& text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
-        text.remove_prefix(1);
+// Whether the row's content is looked at for this input.
+bool toldByContent(const InputShape& shape, Naming naming) {
+    return naming == Naming::Unnamed || shape.extensionRole != ExtensionRole::Decides;
 }
 
-// Skips `open` ... `close` at the start of the text; false when the text does not start so
-// or the markup does not end.
-bool skipMarkup(std::string_view& text, std::string_view open, std::string_view close) {
-    if (!text.starts_with(open)) return false;
-    const std::size_t end = text.find(close, open.size());
-    if (end == std::string_view::npos) return false;
-    text.remove_prefix(end + close.size());
-    return true;
+// Whether some row would look at the input's first bytes: only then are they read.
+bool firstBytesTell(Naming naming, std::span<const InputShape> shapes) {
+    for (const InputShape& shape : shapes) {
+        const auto* bytes = std::get_if<ReadFromBytes>(&shape.reading);
+        if (bytes && bytes->recognises && toldByContent(shape, naming)) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-FileKind fileKindByName(const std::filesystem::path& path) {
-    return pathExtension(path) == "plist" ? FileKind::PropertyList : FileKind::Text;
+const InputShape* shapeByName(const std::filesystem::path& path, std::span<const InputShape> shapes) {
+    const std::string name = path.filename().string();
+    const std::string_view extension = pathExtension(name);
+    if (extension.empty()) return nullptr;
+    for (const InputShape& shape : shapes) {
+        if (shape.extensionRole != ExtensionRole::Decides) continue;
+        for (std::string_view claimed : shape.extensions)
+            if (claimed == extension) return &shape;
+    }
+    return nullptr;
 }
 
-FileKind fileKindByContent(std::string_view text) {
-    if (text.starts_with("bplist00")) return FileKind::PropertyList;
-    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    skipWhiteSpace(text);
-    if (!skipMarkup(text, "<?xml", "?>")) return FileKind::Text;
-    for (;;) {
-        skipWhiteSpace(text);
-        if (text.starts_with("<!--")) {
-            if (!skipMarkup(text, "<!--", "-->")) return FileKind::Text;
-        } else if (text.starts_with("<!DOCTYPE")) {
-            // An internal subset ends with "]>", the declaration otherwise with its first ">".
-            const std::size_t bracket = text.find('[');
-            const std::size_t close = text.find('>');
-            if (!skipMarkup(text, "<!DOCTYPE", bracket < close ? "]>" : ">")) return FileKind::Text;
-        } else {
-            break;
-        }
+const InputShape* shapeByFirstBytes(std::string_view firstBytes, Naming naming, std::span<const InputShape> shapes) {
+    for (const InputShape& shape : shapes) {
+        const auto* bytes = std::get_if<ReadFromBytes>(&shape.reading);
+        if (bytes && bytes->recognises && toldByContent(shape, naming) && bytes->recognises(firstBytes)) return &shape;
     }
-    if (!text.starts_with("<plist") || text.size() < 7) return FileKind::Text;
-    const char after = text[6];
-    return after == '>' || after == ' ' || after == '/' || after == '\t' || after == '\r' || after == '\n'
-               ? FileKind::PropertyList
-               : FileKind::Text;
+    return nullptr;
+}
+
+const InputShape* shapeByText(std::string_view text, Naming naming, std::span<const InputShape> shapes) {
+    for (const InputShape& shape : shapes) {
+        const auto* asText = std::get_if<ReadAsText>(&shape.reading);
+        if (asText && asText->recognises && toldByContent(shape, naming) && asText->recognises(text)) return &shape;
+    }
+    return nullptr;
 }
 
 Status importFile(const std::filesystem::path& path, SessionSink& sink) {
-    return importFile(path, fileKindByName(path), sink);
+    return importFile(path, Naming::Named, sink);
 }
 
-Status importFile(const std::filesystem::path& path, FileKind kind, SessionSink& sink) {
-    if (kind == FileKind::PropertyList) return importPropertyList(path, sink);
+Status importFile(const std::filesystem::path& path, Naming naming, SessionSink& sink,
+                  std::span<const InputShape> shapes) {
+    const InputShape* shape = naming == Naming::Named ? shapeByName(path, shapes) : nullptr;
+    if (!shape && firstBytesTell(naming, shapes)) {
+        // What cannot be read here is reported by the text reading that follows.
+        const Result<std::string> start = readFirstBytes(path, kFirstBytes);
+        if (start) shape = shapeByFirstBytes(start.value(), naming, shapes);
+    }
+    const auto* bytes = shape ? std::get_if<ReadFromBytes>(&shape->reading) : nullptr;
+    if (bytes) return bytes->import(path, sink);
 
     Result<TextBuffer> file = readTextFile(path);
     if (!file) return file.error();
-    if (file.value().text().starts_with(kDataUrlPrefix)) return importDataUrlBackup(std::move(file).value(), sink);
-
-    if (!json::startsWithArray(file.value().text())) return importSessionsDocument(std::move(file).value(), sink);
-
-    Result<json::ArrayStream> records = json::ArrayStream::open(std::move(file).value());
-    if (!records) return Error{notJsonReason("the file", records.reason())};
-    if (records.value().size() == 0 || !records.value().allObjects())
-        return refuseArrayDocument(records.value().size(), records.value().allObjects());
-
-    for (std::size_t i = 0; i < records.value().size(); ++i) {
-        Result<json::Value> record = records.value().next();
-        if (!record) return Error{notJsonReason("the file", record.reason())};
-        if (record.value().asObject()->empty()) return Error{"record " + std::to_string(i + 1) + " is an empty object"};
-        if (!record.value().find("name")) return Error{"record " + std::to_string(i + 1) + " has no \"name\""};
-        sink.addSessionRecord(std::move(record).value(), RecordOrigin::Native);
-    }
-    return {};
+    if (!shape) shape = shapeByText(file.value().text(), naming, shapes);
+    if (!shape) return Error{"the file is in no shape that can be imported"};
+    return std::get<ReadAsText>(shape->reading).import(std::move(file).value(), sink);
 }
 
 }  // namespace pellora::import

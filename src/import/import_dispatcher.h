@@ -1,38 +1,38 @@
 // SPDX-License-Identifier: MIT
-// Importing one dropped file: its shape is recognised from its extension, its first
-// characters and its JSON shape, and every session in it is delivered to the sink.
-//  - extension exactly "plist"                 -> property-list importer
-//  - otherwise read as UTF-8 text (or fail as NotFound or Unreadable)
-//  - text starting "data:image/png;base64,"    -> data-URL backup importer
-//  - a non-empty JSON array of objects         -> native records, delivered unchanged;
-//                                                 each must be non-empty and have "name"
-//  - anything else                             -> sessions-document importer
-// A failing file keeps what it delivered before it failed: there is no rollback. A file
-// not in a shape we read is Refused; one that cannot be read at all is NotFound or
-// Unreadable, with the system's description for a reason.
+// Importing one dropped file: its shape is looked for in the table of input shapes
+// (input_shapes.h says how), and every session in it is delivered to the sink. A failing
+// file keeps what it delivered before it failed: there is no rollback. A file not in a
+// shape we read is Refused; one that cannot be read at all is NotFound or Unreadable, with
+// the system's description for a reason.
 #pragma once
 
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "import/input_shapes.h"
 #include "import/session_sink.h"
-#include "platform/result.h"
 
 namespace pellora::import {
 
-// How a file is read: as a property list, or as UTF-8 text routed by its content.
-enum class FileKind { PropertyList, Text };
+// Whether the input has a name of its own that may tell its shape. Standard input has none:
+// it is copied to a file whose name says nothing.
+enum class Naming { Named, Unnamed };
 
-// By its name: the extension exactly "plist" is a property list.
-FileKind fileKindByName(const std::filesystem::path& path);
-// By its first bytes, for input that has no name (standard input): a binary property list
-// by its "bplist00" magic, an XML one by its XML declaration followed by a plist root
-// element (white space, comments and a document type declaration may stand between).
-FileKind fileKindByContent(std::string_view firstBytes);
-
+// A file, told by its name and then its content.
 Status importFile(const std::filesystem::path& path, SessionSink& sink);
-Status importFile(const std::filesystem::path& path, FileKind kind, SessionSink& sink);
+// Any input, over any table of shapes.
+Status importFile(const std::filesystem::path& path, Naming naming, SessionSink& sink,
+                  std::span<const InputShape> shapes = kInputShapes);
 
-inline constexpr std::string_view kDataUrlPrefix = "data:image/png;base64,";
+// The three steps of the search, each giving the shape it finds or null.
+// 1. The row whose extension decides and is the file's extension, exactly.
+const InputShape* shapeByName(const std::filesystem::path& path, std::span<const InputShape> shapes = kInputShapes);
+// 2. The first row read from bytes that recognises the first bytes.
+const InputShape* shapeByFirstBytes(std::string_view firstBytes, Naming naming,
+                                    std::span<const InputShape> shapes = kInputShapes);
+// 3. The first row read as text that recognises the text.
+const InputShape* shapeByText(std::string_view text, Naming naming, std::span<const InputShape> shapes = kInputShapes);
 
 }  // namespace pellora::import

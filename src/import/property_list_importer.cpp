@@ -222,6 +222,21 @@ Result<TextBuffer> readListFile(const std::filesystem::path& path) {
     return bytes;
 }
 
+void skipWhiteSpace(std::string_view& text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
+        text.remove_prefix(1);
+}
+
+// Skips `open` ... `close` at the start of the text; false when the text does not start so
+// or the markup does not end.
+bool skipMarkup(std::string_view& text, std::string_view open, std::string_view close) {
+    if (!text.starts_with(open)) return false;
+    const std::size_t end = text.find(close, open.size());
+    if (end == std::string_view::npos) return false;
+    text.remove_prefix(end + close.size());
+    return true;
+}
+
 }  // namespace
 
 std::string_view extensionBundleIdentifier() { return kBundleIdentifier; }
@@ -293,6 +308,29 @@ Status importSplitPropertyList(const std::filesystem::path& path, SessionSink& s
     }
     if (imported > 0) return {};
     return Error{noSessionReason(entry)};
+}
+
+bool startsLikePropertyList(std::string_view text) {
+    if (text.starts_with("bplist00")) return true;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    skipWhiteSpace(text);
+    if (!skipMarkup(text, "<?xml", "?>")) return false;
+    for (;;) {
+        skipWhiteSpace(text);
+        if (text.starts_with("<!--")) {
+            if (!skipMarkup(text, "<!--", "-->")) return false;
+        } else if (text.starts_with("<!DOCTYPE")) {
+            // An internal subset ends with "]>", the declaration otherwise with its first ">".
+            const std::size_t bracket = text.find('[');
+            const std::size_t close = text.find('>');
+            if (!skipMarkup(text, "<!DOCTYPE", bracket < close ? "]>" : ">")) return false;
+        } else {
+            break;
+        }
+    }
+    if (!text.starts_with("<plist") || text.size() < 7) return false;
+    const char after = text[6];
+    return after == '>' || after == ' ' || after == '/' || after == '\t' || after == '\r' || after == '\n';
 }
 
 }  // namespace pellora::import

@@ -48,4 +48,9 @@ Status importPropertyList(const std::filesystem::path& path, SessionSink& sink);
 // The split layout on its own (reads the file again).
 Status importSplitPropertyList(const std::filesystem::path& path, SessionSink& sink);
 
+// Whether input that has no name starts as a property list: a binary one by its "bplist00"
+// magic, an XML one by its XML declaration followed by a plist root element (white space,
+// comments and a document type declaration may stand between).
+bool startsLikePropertyList(std::string_view firstBytes);
+
 }  // namespace pellora::import

@@ -122,4 +122,16 @@ Result<TextBuffer> readFileBytes(const std::filesystem::path& path) {
     return buffer;
 }
 
+Result<std::string> readFirstBytes(const std::filesystem::path& path, std::size_t size) {
+    std::size_t fileSize = 0;
+    Result<int> opened = openRegularFile(path, fileSize);
+    if (!opened) return opened.error();
+    std::string bytes(size, '\0');
+    const Result<std::size_t> read = readUpTo(opened.value(), bytes.data(), size, ErrorKind::Unreadable);
+    ::close(opened.value());
+    if (!read) return read.error();
+    bytes.resize(read.value());
+    return bytes;
+}
+
 }  // namespace pellora

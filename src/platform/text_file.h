@@ -43,6 +43,10 @@ Result<TextBuffer> readTextFile(const std::filesystem::path& path);
 // The raw bytes of a regular file, padded alike, with the same refusals but no UTF-8 check.
 Result<TextBuffer> readFileBytes(const std::filesystem::path& path);
 
+// The first `size` bytes of a regular file (all of a shorter one), with the same refusals and
+// no UTF-8 check.
+Result<std::string> readFirstBytes(const std::filesystem::path& path, std::size_t size);
+
 bool isValidUtf8(std::string_view bytes);
 
 }  // namespace pellora

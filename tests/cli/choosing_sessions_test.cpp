@@ -5,7 +5,6 @@
 #include "cli/convert_runner.h"
 #include "export/export_style.h"
 #include "import/import_test_support.h"
-#include "import/import_dispatcher.h"
 #include "import/property_list_importer.h"
 
 namespace {
@@ -218,30 +217,6 @@ TEST_F(ChoosingSessionsTest, StandardInputIsReadOnceAndToldByItsContent) {
     const Outcome mixed = run({"--list", write("first.json", document), "-"}, "", "", input);
     EXPECT_EQ(mixed.status, 0) << mixed.err;
     EXPECT_NE(mixed.out.find("total\t\t2 sessions"), std::string::npos) << mixed.out;
-}
-
-TEST(FileKindByContent, PropertyListsAreToldByMagicOrProlog) {
-    using pellora::import::FileKind;
-    struct Case {
-        const char* bytes;
-        FileKind kind;
-    };
-    const Case cases[] = {
-        {"bplist00\x01", FileKind::PropertyList},
-        {"<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>", FileKind::PropertyList},
-        {"\xEF\xBB\xBF \n<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//A//B\" \"x.dtd\">\n"
-         "<!-- a > comment --><plist>", FileKind::PropertyList},
-        {"<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY a \"b\">]><plist>", FileKind::PropertyList},
-        {"<?xml version=\"1.0\"?><plists>", FileKind::Text},
-        {"<?xml version=\"1.0\"?><html>", FileKind::Text},
-        {"<plist>", FileKind::Text},
-        {"<?xml version=\"1.0\"", FileKind::Text},
-        {"bplist0", FileKind::Text},
-        {"[{\"name\":\"bplist00\"}]", FileKind::Text},
-        {"data:image/png;base64,AAAA", FileKind::Text},
-        {"", FileKind::Text},
-    };
-    for (const Case& c : cases) EXPECT_EQ(pellora::import::fileKindByContent(c.bytes), c.kind) << c.bytes;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "cli/progress_line.h"
 #include "export/export_style.h"
 #include "import/import_test_support.h"
+#include "import/input_shapes.h"
 #include "import/property_list_importer.h"
 #include "import/session_normaliser.h"
 #include "support/json_fixtures.h"
@@ -139,6 +140,21 @@ TEST_F(PelloraConvertTest, HelpListsEveryStyleWithItsLine) {
         ASSERT_NE(line, std::string::npos) << help.out;
         const std::string text = help.out.substr(line + 1, help.out.find('\n', line + 1) - line - 1);
         EXPECT_NE(text.find(info.summary), std::string::npos) << text;
+    }
+}
+
+TEST_F(PelloraConvertTest, HelpListsEveryInputShapeWithItsExtensions) {
+    Outcome help = run({"--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    for (const pellora::import::InputShape& shape : pellora::import::kInputShapes) {
+        SCOPED_TRACE(shape.name);
+        // "  NAME   .ext .ext   how it is told"
+        const std::size_t line = help.out.find("\n  " + std::string(shape.name) + " ");
+        ASSERT_NE(line, std::string::npos) << help.out;
+        const std::string text = help.out.substr(line + 1, help.out.find('\n', line + 1) - line - 1);
+        for (std::string_view extension : shape.extensions)
+            EXPECT_NE(text.find(" ." + std::string(extension) + " "), std::string::npos) << text;
+        EXPECT_TRUE(text.ends_with(shape.recognisedBy)) << text;
     }
 }
 

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: MIT
+#include "app/accepted_files.h"
+
+#include <QCoreApplication>
+
+#include "import/input_shapes.h"
+
+namespace pellora::app {
+namespace {
+
+QString translated(const char* text) { return QCoreApplication::translate("AcceptedFiles", text); }
+
+// Each extension with its dot (".txt") or as a file pattern ("*.txt").
+QStringList extensionsWith(const QString& prefix) {
+    QStringList out;
+    for (const QString& extension : acceptedFileExtensions()) out.append(prefix + extension);
+    return out;
+}
+
+// "a, b and c": `lastTwo` ("%1 and %2") joins the last item to the others.
+QString joined(const QStringList& items, const QString& lastTwo) {
+    if (items.size() < 2) return items.value(0);
+    return lastTwo.arg(items.first(items.size() - 1).join(QStringLiteral(", ")), items.last());
+}
+
+}  // namespace
+
+QStringList acceptedFileExtensions() {
+    QStringList extensions;
+    for (std::string_view extension : import::claimedExtensions())
+        extensions.append(QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size())));
+    return extensions;
+}
+
+QString acceptedExtensionsListed() { return extensionsWith(QStringLiteral(".")).join(QStringLiteral(", ")); }
+
+QString dropAreaHint() {
+    return translated("Drop %1 files here, or click (Ctrl+O)")
+        .arg(joined(extensionsWith(QStringLiteral(".")), translated("%1 or %2")));
+}
+
+QString openDialogFilter() {
+    return translated("Pellora sessions (%1)").arg(extensionsWith(QStringLiteral("*.")).join(QLatin1Char(' ')));
+}
+
+QString refusedExtensionReason() {
+    return translated("only %1 files can be imported")
+        .arg(joined(extensionsWith(QStringLiteral(".")), translated("%1 and %2")));
+}
+
+}  // namespace pellora::app

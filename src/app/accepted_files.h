@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// The files the app accepts: the extensions that the table of input shapes claims, and the
+// texts that name them to the user.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pellora::app {
+
+// Lower case, without the dot, in the table's order.
+QStringList acceptedFileExtensions();
+
+// ".txt, .json, .plist"
+QString acceptedExtensionsListed();
+// "Drop .txt, .json or .plist files here, or click (Ctrl+O)": the drop area's hint.
+QString dropAreaHint();
+// "Pellora sessions (*.txt *.json *.plist)": the open dialog's filter.
+QString openDialogFilter();
+// "only .txt, .json and .plist files can be imported": why a file of another extension is
+// refused.
+QString refusedExtensionReason();
+
+}  // namespace pellora::app

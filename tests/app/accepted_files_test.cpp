@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// The texts that name the accepted files, made from the table of input shapes: for the
+// extensions it claims today they read exactly as users have always seen them, where the
+// window, the open dialog and a refusal show them.
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sstream>
+
+#include "app/accepted_files.h"
+#include "app/app_delegate.h"
+#include "app/main_window.h"
+#include "test_support.h"
+
+using namespace pellora::app;
+
+class AcceptedFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textsNameTheTablesExtensions();
+    void refusalsGiveTheReason();
+};
+
+void AcceptedFilesTest::textsNameTheTablesExtensions() {
+    QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
+    QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .plist"));
+    QCOMPARE(openDialogFilter(), QString("Pellora sessions (*.txt *.json *.plist)"));
+    MainWindow window;
+    auto* hint = window.findChild<QLabel*>("hintLabel");
+    QVERIFY(hint);
+    QCOMPARE(hint->text(), QString("Drop .txt, .json or .plist files here, or click (Ctrl+O)"));
+}
+
+void AcceptedFilesTest::refusalsGiveTheReason() {
+    const QString reason = "only .txt, .json and .plist files can be imported";
+    QTemporaryDir dir;
+    const QString chosen = pellora::testing::writeFixture(dir.filePath("a.pdf"), "[{\"name\":\"A\"}]");
+    const QString named = pellora::testing::writeFixture(dir.filePath("b.PDF"), "[{\"name\":\"B\"}]");
+    pellora::testing::RecordingAlerts alerts;
+    pellora::testing::PendingSavePanel panel;
+    AppDelegate controller(alerts, panel);
+    std::ostringstream report;
+    controller.setReportStream(report);
+
+    controller.importChosenFiles({chosen});
+    QCOMPARE(alerts.importFailed.size(), 1u);
+    QCOMPARE(alerts.importFailed[0].reason, reason);
+    controller.openFiles({named});
+    QCOMPARE(QString::fromStdString(report.str()), named + ": " + reason + "\n");
+    QVERIFY(panel.open.empty());
+}
+
+QTEST_MAIN(AcceptedFilesTest)
+#include "accepted_files_test.moc"
