@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/session_normaliser.h"
+#include "select/window_cut.h"
 
 namespace pellora::select {
 
@@ -48,9 +49,8 @@ bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin
     if (found == 0) return true;
     // Cut out of the record's own text: what is kept stays byte for byte. The cut text takes
     // the place of the old one, whose storage then serves the next record's cut.
-    const json::WindowOutlineReader::Retitle retitle =
-        origin == import::RecordOrigin::Built ? &import::windowTitle : nullptr;
-    outline_.writeWithout(marks_, retitle, cut_);
+    const Retitle retitle = origin == import::RecordOrigin::Built ? &import::windowTitle : nullptr;
+    cutTabs(outline_.text(), outline, marks_, retitle, cut_);
     leftOut_ += found;
     if (cut_ == "[]") return false;
     text->asString()->swap(cut_);
