@@ -23,8 +23,8 @@
 #include "export/export_writer.h"
 #include "export/export_style.h"
 #include "import/import_dispatcher.h"
-#include "select/duplicate_tabs.h"
 #include "select/session_choice.h"
+#include "select/session_filter.h"
 
 namespace {
 
@@ -192,8 +192,8 @@ select::SessionChoice sessionChoice(const Options& options) {
 }
 
 // Reports every choice that kept nothing; true when there was one.
-bool reportUnmatched(const select::SessionChoice& choice) {
-    const std::vector<std::string> unmatched = choice.unmatched();
+bool reportUnmatched(const select::SessionFilter& filter) {
+    const std::vector<std::string> unmatched = filter.unmatched();
     for (const std::string& given : unmatched) std::cerr << "pellora-convert: " << given << " matches no session\n";
     return !unmatched.empty();
 }
@@ -224,8 +224,7 @@ int main(int argc, char** argv) {
     cli::restartWithHugePageHeapForLargeInput(argv, options.files);
     std::setlocale(LC_CTYPE, "C.UTF-8");  // terminal column widths of names
 
-    select::SessionChoice choice = sessionChoice(options);
-    select::DuplicateTabs duplicates;
+    select::SessionFilter filter(sessionChoice(options), options.dedupe);
 
     // The export is rendered as the records arrive and written out a piece at a time, so
     // that neither the records nor the export text are ever held whole.
@@ -246,14 +245,7 @@ int main(int argc, char** argv) {
         else
             writer.append(record);
     });
-    sink.setFilter([&](json::Value& record, std::size_t number, import::RecordOrigin origin) {
-        if (!choice.keeps(record, number)) return false;
-        return !options.dedupe || duplicates.leaveOutDuplicates(record, origin);
-    });
-    if (options.dedupe)
-        sink.setBuildFilter([&](std::string_view name, std::size_t number) -> import::TabFilter* {
-            return choice.keeps(name, number) ? &duplicates : nullptr;
-        });
+    sink.setFilter(filter);
 
     drop.emplace(options, sink, progress);
     const bool allImported = drop->importAll();
@@ -261,9 +253,9 @@ int main(int argc, char** argv) {
     const ExitCode importCode = allImported ? ExitCode::Success : ExitCode::ImportFailed;
     if (!drop->anyImported() || (options.strict && !allImported)) return code(importCode);
 
-    if (reportUnmatched(choice)) return code(ExitCode::ImportFailed);
+    if (reportUnmatched(filter)) return code(ExitCode::ImportFailed);
     if (options.dedupe) {
-        const std::size_t n = duplicates.leftOut();
+        const std::size_t n = filter.duplicatesLeftOut();
         std::cerr << "pellora-convert: left out " << cli::withThousands(n) << (n == 1 ? " duplicate tab\n" : " duplicate tabs\n");
     }
     return options.list ? printList(list, importCode) : finishExport(writer, destination, importCode);

@@ -96,7 +96,7 @@ ImportResult importFile(const std::filesystem::path& path, FileKind kind, Sessio
         if (!record) return refused(notJsonReason("the file", record.reason()));
         if (record.value().asObject()->empty()) return refused("record " + std::to_string(i + 1) + " is an empty object");
         if (!record.value().find("name")) return refused("record " + std::to_string(i + 1) + " has no \"name\"");
-        sink.addSessionRecord(std::move(record).value(), RecordOrigin::Native);
+        sink.addSessionRecord(std::move(record).value());
     }
     return {};
 }
