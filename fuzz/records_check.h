@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "export/export_style.h"
 #include "fuzz_support.h"
@@ -12,6 +13,7 @@
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 #include "select/duplicate_tabs.h"
+#include "select/session_filter.h"
 
 namespace pellora::fuzz {
 
@@ -58,33 +60,25 @@ inline std::string windowsWithoutUuids(const json::Value& record) {
     return json::writeCompactArray(*parsed.value().asArray());
 }
 
-// Duplicate tabs left out while the importer writes its records give what leaving them
-// out of the delivered records gives: the same records (UUIDs aside) and the same count.
-// import(sink) runs one import.
+// Duplicate tabs left out while the importer writes its records, by the session filter's
+// plan, give what leaving them out of the records built whole gives: the same records
+// (UUIDs aside) and the same count. import(sink) runs one import.
 template <class Import>
 void checkDuplicatesLeftOutAlike(Import import) {
-    struct Run {
-        std::vector<json::Value> records;
-        select::DuplicateTabs duplicates;
-        bool ok = false;
-    };
-    auto run = [&](bool whileWritten) {
-        auto done = std::make_unique<Run>();
-        import::SessionSink sink(done->records);
-        sink.setFilter([&](json::Value& record, std::size_t, import::RecordOrigin origin) {
-            return done->duplicates.leaveOutDuplicates(record, origin);
-        });
-        if (whileWritten)
-            sink.setBuildFilter([&](std::string_view, std::size_t) -> import::TabFilter* { return &done->duplicates; });
-        done->ok = import(sink).ok();
-        return done;
-    };
-    const std::unique_ptr<Run> after = run(false);
-    const std::unique_ptr<Run> during = run(true);
-    require(after->ok == during->ok, "leaving duplicates out while writing changes whether the import succeeds");
-    require(after->duplicates.leftOut() == during->duplicates.leftOut(), "a different number of duplicates left out");
-    const auto& expected = after->records;
-    const auto& got = during->records;
+    std::vector<json::Value> whole;
+    import::SessionSink plain(whole);
+    const bool wholeOk = import(plain).ok();
+    const auto after = std::make_unique<select::DuplicateTabs>();
+    std::vector<json::Value> expected;
+    for (json::Value& record : whole)
+        if (after->leaveOutDuplicates(record, select::DuplicateTabs::Titles::Counted)) expected.push_back(std::move(record));
+
+    const auto filter = std::make_unique<select::SessionFilter>(select::SessionChoice(), true);
+    std::vector<json::Value> got;
+    import::SessionSink filtered(got);
+    filtered.setFilter(*filter);
+    require(import(filtered).ok() == wholeOk, "leaving duplicates out while writing changes whether the import succeeds");
+    require(filter->duplicatesLeftOut() == after->leftOut(), "a different number of duplicates left out");
     require(expected.size() == got.size(), "a different number of records kept");
     for (std::size_t i = 0; i < expected.size(); ++i)
         require(windowsWithoutUuids(expected[i]) == windowsWithoutUuids(got[i]), "a record's windows differ");

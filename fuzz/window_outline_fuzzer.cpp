@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The windows outline against a full reading, on any text: the windows, their titles, which
 // of them have a list of tabs, and every tab's address, title and flags are the same as the
-// values json::parse builds give; and the text it cuts some of the tabs out of reads back
-// as those values with the same tabs left out.
+// values json::parse builds give; and the text with some of its tabs cut out
+// (select::cutTabs) reads back as those values with the same tabs left out.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 #include "platform/json_reader.h"
 #include "platform/json_window_outline.h"
 #include "platform/json_writer.h"
+#include "select/window_cut.h"
 #include "support/trimmed_windows.h"
 
 using namespace pellora;
@@ -43,9 +44,9 @@ void requireSameTrimming(const json::WindowOutlineReader& reader, std::span<cons
         for (std::size_t t = 0; t < window.tabs.size(); ++t)
             leftOut.push_back(static_cast<std::uint8_t>(bytes[leftOut.size() % bytes.size()]) & 1);
     const bool compact = json::writeCompact(json::parse(text).value()) == text;
-    for (const json::WindowOutlineReader::Retitle retitle : {&tabsLeft, static_cast<decltype(&tabsLeft)>(nullptr)}) {
+    for (const select::Retitle retitle : {&tabsLeft, static_cast<decltype(&tabsLeft)>(nullptr)}) {
         std::string written;
-        reader.writeWithout(leftOut, retitle, written);
+        select::cutTabs(reader.text(), outline, leftOut, retitle, written);
         const std::string expected = testing::trimmedInFull(text, leftOut, retitle);
         const Result<json::Value> read = json::parse(written);
         fuzz::require(read && read.value() == json::parse(expected).value(), "the cut text reads back otherwise");

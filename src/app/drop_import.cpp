@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/drop_import.h"
 
-#include <optional>
-
-#include "select/duplicate_tabs.h"
+#include "select/session_filter.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,13 +33,10 @@ class FileImportWorker final : public QObject {
 
 public:
     FileImportWorker(std::shared_ptr<std::atomic<bool>> cancelled, bool leaveOutDuplicates)
-        : cancelled_(std::move(cancelled)), sink_([this](import::SessionRecord& record) { take(record); }) {
-        if (!leaveOutDuplicates) return;
-        duplicates_.emplace();
-        sink_.setFilter([this](import::SessionRecord& record, std::size_t, import::RecordOrigin origin) {
-            return duplicates_->leaveOutDuplicates(record, origin);
-        });
-        sink_.setBuildFilter([this](std::string_view, std::size_t) -> import::TabFilter* { return &*duplicates_; });
+        : cancelled_(std::move(cancelled)),
+          sink_([this](import::SessionRecord& record) { take(record); }),
+          filter_(select::SessionChoice(), leaveOutDuplicates) {
+        sink_.setFilter(filter_);
     }
 
     void importFile(qsizetype index, const QString& path) {
@@ -75,7 +70,7 @@ private:
     RecordBatchHandle batch_;  // the records of the file being read, not yet handed over
     QElapsedTimer age_;        // since the batch began
     json::WindowOutlineReader outline_;  // for counting what arrives
-    std::optional<select::DuplicateTabs> duplicates_;  // across the drop's files
+    select::SessionFilter filter_;  // across the drop's files
 };
 
 DropImport::DropImport(QStringList paths, bool leaveOutDuplicates, QObject* parent)

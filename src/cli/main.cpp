@@ -24,8 +24,8 @@
 #include "export/export_style.h"
 #include "import/import_dispatcher.h"
 #include "import/input_shapes.h"
-#include "select/duplicate_tabs.h"
 #include "select/session_choice.h"
+#include "select/session_filter.h"
 
 namespace {
 
@@ -227,9 +227,9 @@ select::SessionChoice sessionChoice(const Options& options) {
 }
 
 // Reports every choice that kept nothing; the last of them, if any.
-Status reportUnmatched(const select::SessionChoice& choice) {
+Status reportUnmatched(const select::SessionFilter& filter) {
     Status chosen;
-    for (const std::string& given : choice.unmatched()) {
+    for (const std::string& given : filter.unmatched()) {
         chosen = Error{given + " matches no session", ErrorKind::NotFound};
         std::cerr << "pellora-convert: " << chosen.reason() << '\n';
     }
@@ -263,8 +263,7 @@ int main(int argc, char** argv) {
     cli::restartWithHugePageHeapForLargeInput(argv, options.files);
     std::setlocale(LC_CTYPE, "C.UTF-8");  // terminal column widths of names
 
-    select::SessionChoice choice = sessionChoice(options);
-    select::DuplicateTabs duplicates;
+    select::SessionFilter filter(sessionChoice(options), options.dedupe);
 
     // The export is rendered as the records arrive and written out a piece at a time, so
     // that neither the records nor the export text are ever held whole.
@@ -285,23 +284,16 @@ int main(int argc, char** argv) {
         else
             writer.append(record);
     });
-    sink.setFilter([&](json::Value& record, std::size_t number, import::RecordOrigin origin) {
-        if (!choice.keeps(record, number)) return false;
-        return !options.dedupe || duplicates.leaveOutDuplicates(record, origin);
-    });
-    if (options.dedupe)
-        sink.setBuildFilter([&](std::string_view name, std::size_t number) -> import::TabFilter* {
-            return choice.keeps(name, number) ? &duplicates : nullptr;
-        });
+    sink.setFilter(filter);
 
     drop.emplace(options, sink, progress);
     const Status imported = drop->importAll();
     progress.clear();
     if (!drop->anyImported() || (options.strict && !imported)) return exitCode(imported);
 
-    if (const Status chosen = reportUnmatched(choice); !chosen) return exitCode(chosen);
+    if (const Status chosen = reportUnmatched(filter); !chosen) return exitCode(chosen);
     if (options.dedupe) {
-        const std::size_t n = duplicates.leftOut();
+        const std::size_t n = filter.duplicatesLeftOut();
         std::cerr << "pellora-convert: left out " << cli::withThousands(n) << (n == 1 ? " duplicate tab\n" : " duplicate tabs\n");
     }
     return options.list ? printList(list, imported) : finishExport(writer, destination, imported);

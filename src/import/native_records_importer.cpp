@@ -20,7 +20,7 @@ Status importNativeRecords(TextBuffer text, SessionSink& sink) {
         if (!record) return Error{notJsonReason("the file", record.reason())};
         if (record.value().asObject()->empty()) return Error{"record " + std::to_string(i + 1) + " is an empty object"};
         if (!record.value().find("name")) return Error{"record " + std::to_string(i + 1) + " has no \"name\""};
-        sink.addSessionRecord(std::move(record).value(), RecordOrigin::Native);
+        sink.addSessionRecord(std::move(record).value());
     }
     return {};
 }

@@ -45,11 +45,13 @@ constexpr std::string_view kTabStart = "{\"title\":\"\",\"url\":";
 constexpr std::string_view kTabEnd = ",\"isPrivate\":false,\"isPinned\":false,\"isActive\":false}";
 constexpr std::string_view kTitleStart = "],\"title\":";
 
-// An upper bound of the windows text's size; fails on what is not a list of texts.
-Result<std::size_t> urlListsTextSize(const json::Object& members) {
+// An upper bound of the windows text's size; fails on what is not an object of lists of texts.
+Result<std::size_t> urlListsTextSize(const json::Value& value) {
+    const json::Object* members = value.asObject();
+    if (!members) return Error{"\"windows\" is not an object of address lists"};
     constexpr std::size_t kQuotedUuid = 38;
     std::size_t size = 2;
-    for (const json::Member& member : members) {
+    for (const json::Member& member : *members) {
         const json::Array* urls = member.value.asArray();
         if (!urls) return Error{"window " + quotedForReason(member.key) + " is not a list of addresses"};
         size += 1 + kWindowStart.size() + kQuotedUuid + kTabsStart.size() + kTitleStart.size() +
@@ -65,19 +67,16 @@ Result<std::size_t> urlListsTextSize(const json::Object& members) {
     return size;
 }
 
-}  // namespace
-
-Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter* filter) {
-    const json::Object* members = value.asObject();
-    if (!members) return Error{"\"windows\" is not an object of address lists"};
-    const Result<std::size_t> size = urlListsTextSize(*members);
-    if (!size) return size.error();
+// The windows text of URL lists that urlListsTextSize accepted, `size` being its bound. With
+// a filter, the tabs it refuses are left out and added to `tabsLeftOut`, and so are the
+// windows they empty.
+std::string writeUrlLists(const json::Object& members, std::size_t size, TabFilter* filter, std::size_t& tabsLeftOut) {
     std::string out;
-    json::reserveOutput(out, size.value());
+    json::reserveOutput(out, size);
     std::vector<std::string_view> views;
     std::vector<std::uint8_t> keep;
     out += '[';
-    for (const json::Member& member : *members) {
+    for (const json::Member& member : members) {
         const std::size_t windowStart = out.size();
         if (out.size() > 1) out += ',';
         out += kWindowStart;
@@ -87,7 +86,7 @@ Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter*
         if (filter) {
             views.clear();
             for (const json::Value& url : urls) views.emplace_back(*url.asString());
-            filter->keepTabs(views, keep);
+            tabsLeftOut += filter->keepTabs(views, keep);
         }
         std::size_t kept = 0;
         for (std::size_t i = 0; i < urls.size(); ++i) {
@@ -109,16 +108,26 @@ Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter*
     return out;
 }
 
-void leaveOutTabs(json::Array& windows, TabFilter& filter) {
+}  // namespace
+
+Result<std::string> windowsTextFromUrlLists(const json::Value& value) {
+    const Result<std::size_t> size = urlListsTextSize(value);
+    if (!size) return size.error();
+    std::size_t tabsLeftOut = 0;
+    return writeUrlLists(*value.asObject(), size.value(), nullptr, tabsLeftOut);
+}
+
+std::size_t leaveOutTabs(json::Array& windows, TabFilter& filter) {
     std::vector<std::string_view> urls;
     std::vector<std::uint8_t> keep;
     std::size_t keptWindows = 0;
+    std::size_t leftOut = 0;
     for (json::Value& window : windows) {
         json::Array& tabs = *window.find("tabs")->asArray();
         urls.clear();
         for (const json::Value& tab : tabs)
             if (const std::string* url = tab.find("url")->asString()) urls.emplace_back(*url);
-        filter.keepTabs(urls, keep);
+        leftOut += filter.keepTabs(urls, keep);
         std::size_t asked = 0;
         std::size_t kept = 0;
         for (json::Value& tab : tabs) {
@@ -135,6 +144,7 @@ void leaveOutTabs(json::Array& windows, TabFilter& filter) {
         ++keptWindows;
     }
     windows.erase(windows.begin() + static_cast<std::ptrdiff_t>(keptWindows), windows.end());
+    return leftOut;
 }
 
 namespace {
@@ -154,18 +164,20 @@ SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
     return makeSessionRecordFromText(std::move(name), json::writeCompactArray(windows));
 }
 
-Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows,
-                                                    TabFilter* filter) {
-    Result<std::string> text = windowsTextFromUrlLists(windows, filter);
+Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows) {
+    Result<std::string> text = windowsTextFromUrlLists(windows);
     if (!text) return text.error();
     return makeSessionRecordFromText(std::move(name), std::move(text).value());
 }
 
 Result<BuiltRecord> buildRecordFromUrlLists(std::string name, const json::Value& windows, const SessionSink& sink) {
-    TabFilter* filter = sink.tabFilterFor(name);
-    Result<SessionRecord> record = makeSessionRecordFromUrlLists(std::move(name), windows, filter);
-    if (!record) return record.error();
-    return BuiltRecord::builtThrough(filter, std::move(record).value());
+    const Result<std::size_t> size = urlListsTextSize(windows);
+    if (!size) return size.error();
+    BuiltRecord built;
+    built.plan = sink.planFor(name);
+    std::string text = writeUrlLists(*windows.asObject(), size.value(), built.plan.tabFilter, built.tabsLeftOut);
+    built.record = makeSessionRecordFromText(std::move(name), std::move(text));
+    return built;
 }
 
 std::string quotedForReason(std::string_view text) {

@@ -28,23 +28,22 @@ json::Value makeWindowRecord(json::Array tabs);
 // URL-list windows: an object whose every member value is an array of texts; each member
 // is one window (in file order), each text one tab with an empty title. Gives the compact
 // JSON text of their window records, each as makeWindowRecord makes it, written straight
-// from the lists; fails with a reason for anything else. With a filter, the tabs it
-// refuses are left out, and so are the windows they empty; a window's title counts the
-// tabs it kept.
-Result<std::string> windowsTextFromUrlLists(const json::Value& value, TabFilter* filter = nullptr);
+// from the lists; fails with a reason for anything else.
+Result<std::string> windowsTextFromUrlLists(const json::Value& value);
 
 // Leaves the tabs the filter refuses out of window records made by makeWindowRecord, and
-// the windows they empty; a window that lost tabs is titled anew.
-void leaveOutTabs(json::Array& windows, TabFilter& filter);
+// the windows they empty; a window that lost tabs is titled anew. Gives how many tabs it
+// left out.
+std::size_t leaveOutTabs(json::Array& windows, TabFilter& filter);
 
 // {"name": name, "notes": "", "windows": the compact JSON text of the windows}.
 SessionRecord makeSessionRecord(std::string name, const json::Array& windows);
 
 // The record of a session whose windows are URL lists (windowsTextFromUrlLists' reason
 // when they are not).
-Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows,
-                                                    TabFilter* filter = nullptr);
-// The same, its tabs written through the sink's tab filter for it.
+Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows);
+// The same, built by the sink's plan for it: the tabs its tab filter refuses are left out,
+// and so are the windows they empty; a window's title counts the tabs it kept.
 Result<BuiltRecord> buildRecordFromUrlLists(std::string name, const json::Value& windows, const SessionSink& sink);
 
 // A key or name from the input as it may appear in a one-line reason: quoted, control

@@ -22,12 +22,6 @@ namespace pellora::import {
 // "name", "notes" and "windows" (the compact JSON text of the window records).
 using SessionRecord = json::Value;
 
-// Where a record comes from: a native record is delivered as the file holds it; a built
-// one was made by a converting importer (its windows titled "N tabs" by the normaliser).
-// A filtered built record was written through the sink's tab filter: the tabs it refused
-// are already left out, with the windows they emptied.
-enum class RecordOrigin { Native, Built, BuiltFiltered };
-
 // Leaves tabs out of a built record while its windows text is written, so that the text is
 // never written whole only to be read and trimmed again. Every tab's address is offered
 // once, in order, after the record's session was found well formed; a tab without a text
@@ -36,47 +30,61 @@ class TabFilter {
 public:
     virtual ~TabFilter() = default;
     // For one window's tabs, in order: kept[i] (resized to fit) tells whether the tab with
-    // address urls[i] stays in the record being built.
-    virtual void keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) = 0;
+    // address urls[i] stays in the record being built. Gives how many it refused.
+    virtual std::size_t keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) = 0;
 };
 
-// A record from a converting importer, and whether the sink's tab filter built it.
+// What the sink's filter decided for a built record when its name was seen, before its
+// windows were written. The importer writes them through `tabFilter` and hands the plan
+// back with the record, so that the record is decided by it and not asked about again.
+struct BuildPlan {
+    bool kept = true;                // false: the record is left out when delivered
+    TabFilter* tabFilter = nullptr;  // none: every tab is written
+};
+
+// A record from a converting importer, with the plan it was built by.
 struct BuiltRecord {
     SessionRecord record;
-    RecordOrigin origin = RecordOrigin::Built;
+    BuildPlan plan;
+    std::size_t tabsLeftOut = 0;  // the tabs plan.tabFilter refused while it was written
+};
 
-    // The record, built through `filter` when there is one.
-    static BuiltRecord builtThrough(const TabFilter* filter, SessionRecord record) {
-        return {std::move(record), filter ? RecordOrigin::BuiltFiltered : RecordOrigin::Built};
-    }
+// Decides which records of a drop are delivered, and may trim them. Records are numbered
+// in the order they reach the sink, from 1, those left out included (as --list and
+// --session number them); each is decided once.
+class RecordFilter {
+public:
+    virtual ~RecordFilter() = default;
+    // A built record named `name`, the number-th, before its windows are written.
+    virtual BuildPlan planBuilt(std::string_view name, std::size_t number) = 0;
+    // A native record, the number-th, as its file holds it; may change it. False leaves it out.
+    virtual bool keepNative(SessionRecord& record, std::size_t number) = 0;
+    // A built record, written by the plan planBuilt gave for it; may change it. False leaves it out.
+    virtual bool keepBuilt(BuiltRecord& built) = 0;
 };
 
 class SessionSink {
 public:
     // Takes each record that the filter keeps; may move it away.
     using Delivery = std::function<void(SessionRecord& record)>;
-    // Sees each record before it is delivered, with its number in the drop (from 1, counting
-    // every record delivered); may change it, or give false to leave it out of the drop.
-    using RecordFilter = std::function<bool(SessionRecord& record, std::size_t number, RecordOrigin origin)>;
-    // Sees a built record's name, and the number it will have, before its windows are
-    // written; may give a tab filter to write them through. It must agree with the record
-    // filter on which records are kept.
-    using BuildFilter = std::function<TabFilter*(std::string_view name, std::size_t number)>;
 
     explicit SessionSink(Delivery deliver) : deliver_(std::move(deliver)) {}
     // Appends every record kept to `collected`.
     explicit SessionSink(std::vector<SessionRecord>& collected)
         : deliver_([&collected](SessionRecord& record) { collected.push_back(std::move(record)); }) {}
 
-    void addSessionRecord(SessionRecord record, RecordOrigin origin = RecordOrigin::Built);
-    void addSessionRecord(BuiltRecord built) { addSessionRecord(std::move(built.record), built.origin); }
+    // A native record: read as its file holds it.
+    void addSessionRecord(SessionRecord record);
+    // A built record, made by the plan planFor gave for it.
+    void addSessionRecord(BuiltRecord built);
 
-    void setFilter(RecordFilter filter) { filter_ = std::move(filter); }
-    void setBuildFilter(BuildFilter filter) { buildFilter_ = std::move(filter); }
-    // For the importers: the tab filter to build the next record, named `name`, with; none
-    // when its tabs are all written. A record built with it is delivered as BuiltFiltered.
-    TabFilter* tabFilterFor(std::string_view name) const {
-        return buildFilter_ ? buildFilter_(name, delivered_ + 1) : nullptr;
+    // Every record passes `filter`, which outlives the drop, before it is delivered; without
+    // a filter every record is delivered.
+    void setFilter(RecordFilter& filter) { filter_ = &filter; }
+    // For the importers: the plan to build the next record, named `name`, by. Asked once the
+    // record's session is found well formed, so that every record planned is delivered next.
+    BuildPlan planFor(std::string_view name) const {
+        return filter_ ? filter_->planBuilt(name, delivered_ + 1) : BuildPlan{};
     }
 
     // Records delivered in this drop so far, those left out by the filter included.
@@ -84,8 +92,7 @@ public:
 
 private:
     Delivery deliver_;
-    RecordFilter filter_;
-    BuildFilter buildFilter_;
+    RecordFilter* filter_ = nullptr;
     std::size_t delivered_ = 0;
 };
 

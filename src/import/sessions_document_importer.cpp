@@ -72,9 +72,11 @@ Result<BuiltRecord> sessionRecord(json::Value session, const std::string& where,
     }
     Result<json::Array> windows = readWindows(session, where);
     if (!windows) return windows.error();
-    TabFilter* filter = sink.tabFilterFor(name);
-    if (filter) leaveOutTabs(windows.value(), *filter);
-    return BuiltRecord::builtThrough(filter, makeSessionRecord(std::move(name), windows.value()));
+    BuiltRecord built;
+    built.plan = sink.planFor(name);
+    if (built.plan.tabFilter) built.tabsLeftOut = leaveOutTabs(windows.value(), *built.plan.tabFilter);
+    built.record = makeSessionRecord(std::move(name), windows.value());
+    return built;
 }
 
 }  // namespace

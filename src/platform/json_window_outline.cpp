@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/json_window_outline.h"
 
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,7 +8,6 @@
 
 #include "platform/json_reader.h"
 #include "platform/json_reader_detail.h"
-#include "platform/json_writer.h"
 
 namespace pellora::json {
 namespace {
@@ -82,111 +79,6 @@ OutlineTab readTab(typename Tree::Node tab) {
     return out;
 }
 
-// Where the parts of a text lie. The parser's tree does not keep it, so the text is stepped
-// over again, which needs no checks: the parser has accepted it.
-class TextSteps {
-public:
-    explicit TextSteps(std::string_view text) : text_(text) {}
-    std::size_t at() const { return at_; }
-    char next() const { return text_[at_]; }
-    void pass() { ++at_; }  // over a ':', a ',' or a bracket
-    void skipSpace() {
-        while (at_ < text_.size() && isSpace(text_[at_])) ++at_;
-    }
-    // From a string's opening quote to just after its closing one.
-    void skipString() {
-        const char* const data = text_.data();
-        for (++at_;;) {
-            const auto* quote = static_cast<const char*>(std::memchr(data + at_, '"', text_.size() - at_));
-            const std::size_t end = static_cast<std::size_t>(quote - data);
-            std::size_t backslashes = 0;
-            while (data[end - 1 - backslashes] == '\\') ++backslashes;
-            at_ = end + 1;
-            if (backslashes % 2 == 0) return;
-        }
-    }
-    void skipValue() {
-        const char first = text_[at_];
-        if (first == '"') return skipString();
-        if (first != '{' && first != '[') {
-            while (at_ < text_.size() && !endsLiteral(text_[at_])) ++at_;
-            return;
-        }
-        for (std::size_t depth = 0;;) {
-            const char c = text_[at_];
-            if (c == '"') {
-                skipString();
-                continue;
-            }
-            ++at_;
-            if (c == '{' || c == '[') ++depth;
-            else if ((c == '}' || c == ']') && --depth == 0) return;
-        }
-    }
-    // The key of the member that starts here, stepping to its value.
-    std::string_view key() {
-        const std::size_t begin = at_;
-        skipString();
-        const std::string_view quoted = text_.substr(begin, at_ - begin);
-        skipSpace();
-        pass();
-        skipSpace();
-        const std::string_view inner = quoted.substr(1, quoted.size() - 2);
-        if (inner.find('\\') == std::string_view::npos) return inner;
-        // An escaped key is rare: read in full, and kept until the next escaped one.
-        const Value read = parse("[" + std::string(quoted) + "]").value();
-        decodedKey_ = *(*read.asArray())[0].asString();
-        return decodedKey_;
-    }
-
-private:
-    static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-    static bool endsLiteral(char c) { return c == ',' || c == ']' || c == '}' || isSpace(c); }
-
-    std::string_view text_;
-    std::size_t at_ = 0;
-    std::string decodedKey_;
-};
-
-struct Span {
-    std::size_t begin = 0, end = 0;
-};
-
-// Steps over the array that starts here, calling `element()` with the steps on each element,
-// which steps over it; adds where each element lies to `elements`, and gives the array's span.
-template <typename Element>
-Span stepArray(TextSteps& steps, std::vector<Span>& elements, Element element) {
-    const std::size_t begin = steps.at();
-    steps.pass();
-    steps.skipSpace();
-    while (steps.next() != ']') {
-        const std::size_t start = steps.at();
-        element();
-        elements.push_back({start, steps.at()});
-        steps.skipSpace();
-        if (steps.next() == ',') steps.pass();
-        steps.skipSpace();
-    }
-    steps.pass();
-    return {begin, steps.at()};
-}
-
-// Writes the array from `text` with only the elements `keep(i)` holds, each by `write(i)`:
-// the white space and commas between them stay as they were. At least one is kept.
-template <typename Keep, typename Write>
-void appendKept(std::string& out, std::string_view text, Span array, std::span<const Span> elements, Keep keep,
-                Write write) {
-    out.append(text.substr(array.begin, elements.front().begin - array.begin));
-    bool any = false;
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        if (!keep(i)) continue;
-        if (any) out.append(text.substr(elements[i - 1].end, elements[i].begin - elements[i - 1].end));
-        any = true;
-        write(i);
-    }
-    out.append(text.substr(elements.back().end, array.end - elements.back().end));
-}
-
 }  // namespace
 
 struct WindowOutlineReader::Impl {
@@ -255,90 +147,10 @@ std::span<const OutlineWindow> WindowOutlineReader::read(std::string_view window
     return impl.windows;
 }
 
-void WindowOutlineReader::writeWithout(std::span<const std::uint8_t> leftOut, Retitle retitle, std::string& out) const {
-    const Impl& impl = *impl_;
-    const std::string_view text(impl.padded.data(), impl.padded.size() - kReadPadding);
-    // How many tabs each window keeps; a window that keeps some but not all is cut.
-    std::vector<std::size_t> left(impl.windows.size());
-    bool anyLeft = false;
-    for (std::size_t w = 0; w < impl.windows.size(); ++w) {
-        const std::span<const std::uint8_t> marks = leftOut.subspan(impl.firstTabs[w], impl.windows[w].tabs.size());
-        left[w] = static_cast<std::size_t>(std::count(marks.begin(), marks.end(), 0));
-        anyLeft = anyLeft || left[w] > 0 || marks.empty();
-    }
-    out.clear();
-    if (!anyLeft) {
-        out = "[]";
-        return;
-    }
-    const auto cut = [&](std::size_t w) { return left[w] > 0 && left[w] < impl.windows[w].tabs.size(); };
-
-    // Where the windows lie, and in those that are cut, their list of tabs (the last member of
-    // that name, as the outline reads it), each tab, and their last "title".
-    struct Cut {
-        Span tabs, title;
-        std::size_t firstTab = 0, tabCount = 0;
-    };
-    std::vector<Span> windowSpans, tabSpans;
-    std::vector<Cut> cuts(impl.windows.size());
-    TextSteps steps(text);
-    steps.skipSpace();
-    std::size_t w = 0;
-    const Span windows = stepArray(steps, windowSpans, [&] {
-        if (!cut(w)) {
-            steps.skipValue();
-            ++w;
-            return;
-        }
-        Cut& window = cuts[w++];
-        steps.pass();
-        steps.skipSpace();
-        while (steps.next() != '}') {
-            const std::string_view key = steps.key();
-            if (key == "tabs" && steps.next() == '[') {
-                if (window.tabs.end > 0) tabSpans.resize(window.firstTab);  // a later list of that name counts
-                else window.firstTab = tabSpans.size();
-                window.tabs = stepArray(steps, tabSpans, [&] { steps.skipValue(); });
-                window.tabCount = tabSpans.size() - window.firstTab;
-            } else {
-                const std::size_t begin = steps.at();
-                steps.skipValue();
-                if (key == "title") window.title = {begin, steps.at()};
-            }
-            steps.skipSpace();
-            if (steps.next() == ',') steps.pass();
-            steps.skipSpace();
-        }
-        steps.pass();
-    });
-
-    out.reserve(text.size());
-    const auto appendSpan = [&](Span span) { out.append(text.substr(span.begin, span.end - span.begin)); };
-    const auto keepWindow = [&](std::size_t i) { return left[i] > 0 || impl.windows[i].tabs.empty(); };
-    appendKept(out, text, windows, windowSpans, keepWindow, [&](std::size_t i) {
-        const Cut& window = cuts[i];
-        const std::span<const std::uint8_t> marks = leftOut.subspan(impl.firstTabs[i], impl.windows[i].tabs.size());
-        // Were the stepping ever to find other tabs than the outline, the window stays whole.
-        if (!cut(i) || window.tabCount != marks.size()) return appendSpan(windowSpans[i]);
-        const std::span<const Span> tabs = std::span<const Span>(tabSpans).subspan(window.firstTab, marks.size());
-        // The window's own bytes, with its tabs, and its title when retitled, put in their place.
-        std::size_t at = windowSpans[i].begin;
-        const auto replace = [&](Span part, auto write) {
-            appendSpan({at, part.begin});
-            write();
-            at = part.end;
-        };
-        const auto writeTabs = [&] {
-            appendKept(out, text, window.tabs, tabs, [&](std::size_t t) { return marks[t] == 0; },
-                       [&](std::size_t t) { appendSpan(tabs[t]); });
-        };
-        const auto writeTitle = [&] { appendQuoted(out, retitle(left[i])); };
-        const bool retitled = retitle && window.title.end > 0;
-        if (retitled && window.title.begin < window.tabs.begin) replace(window.title, writeTitle);
-        replace(window.tabs, writeTabs);
-        if (retitled && window.title.begin > window.tabs.begin) replace(window.title, writeTitle);
-        appendSpan({at, windowSpans[i].end});
-    });
+std::string_view WindowOutlineReader::text() const {
+    const std::string& padded = impl_->padded;
+    if (padded.empty()) return {};
+    return {padded.data(), padded.size() - kReadPadding};
 }
 
 }  // namespace pellora::json

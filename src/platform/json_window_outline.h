@@ -4,7 +4,6 @@
 // walks a record's windows (the renderers, the listing, leaving out duplicates) reads this.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -42,15 +41,10 @@ public:
     // any other text. What it gives lives until the next read.
     std::span<const OutlineWindow> read(std::string_view windowsText);
 
-    // The text read last without the tabs marked in `leftOut` (for each tab of the outline,
-    // in order: 1 to leave it out, 0 to keep it) and without the windows this leaves without
-    // tabs; a window that lost tabs has its "title", where it has one, replaced by
-    // `retitle(tabs left)` when `retitle` is given. The rest is the text's own bytes (its
-    // white space, escapes, key order and repeated keys), so it reads back as the same
-    // windows with those tabs left out; "[]" when no window is left. Only after a read that
-    // gave windows. `out` is replaced, its storage reused.
-    using Retitle = std::string (*)(std::size_t tabsLeft);
-    void writeWithout(std::span<const std::uint8_t> leftOut, Retitle retitle, std::string& out) const;
+    // The text the last read was of, without its byte-order mark: what the windows it gave
+    // are read from, for what cuts tabs out of it (select/window_cut.h). It lives until the
+    // next read; empty before the first.
+    std::string_view text() const;
 
 private:
     struct Impl;

@@ -4,28 +4,28 @@
 #include <algorithm>
 #include <span>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "import/session_normaliser.h"
+#include "select/window_cut.h"
 
 namespace pellora::select {
 
-void DuplicateTabs::keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) {
+std::size_t DuplicateTabs::keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) {
     seen_.insert(urls, kept);
     const auto refused = static_cast<std::size_t>(std::count(kept.begin(), kept.end(), 0));
     leftOut_ += refused;
-    leftOutOfBuilt_ += refused;
+    return refused;
 }
 
-bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin origin) {
+bool DuplicateTabs::keepsWritten(const json::Value& record, std::size_t tabsLeftOut) {
+    if (tabsLeftOut == 0) return true;
+    const json::Value* text = record.find("windows");
+    return !(text && text->isString() && *text->asString() == "[]");
+}
+
+bool DuplicateTabs::leaveOutDuplicates(json::Value& record, Titles titles) {
     json::Value* text = record.find("windows");
-    if (origin == import::RecordOrigin::BuiltFiltered) {
-        // No window left, and not because the session had none.
-        const bool emptied = std::exchange(leftOutOfBuilt_, 0) > 0 && text && text->isString() &&
-                             *text->asString() == "[]";
-        return !emptied;
-    }
     if (!text || !text->isString()) return true;
     // Each address is looked up once, in the outline: the first of its kind is added to the
     // set, a later one (here or in an earlier record) is marked. Most records mark nothing
@@ -48,9 +48,8 @@ bool DuplicateTabs::leaveOutDuplicates(json::Value& record, import::RecordOrigin
     if (found == 0) return true;
     // Cut out of the record's own text: what is kept stays byte for byte. The cut text takes
     // the place of the record's text, whose storage then serves the next record's cut.
-    const json::WindowOutlineReader::Retitle retitle =
-        origin == import::RecordOrigin::Built ? &import::windowTitle : nullptr;
-    outline_.writeWithout(marks_, retitle, cut_);
+    const Retitle retitle = titles == Titles::Counted ? &import::windowTitle : nullptr;
+    cutTabs(outline_.text(), outline, marks_, retitle, cut_);
     leftOut_ += found;
     if (cut_ == "[]") return false;
     text->asString()->swap(cut_);

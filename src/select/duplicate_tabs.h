@@ -2,11 +2,9 @@
 // Leaving out duplicate tabs: a tab whose address came before in the same export (in this
 // session or an earlier one) is left out, a window left without tabs by it is left out, and
 // so is a session left without windows. Addresses compare exactly, byte for byte: no URL
-// normalisation. Records built by the importers get their windows' "N tabs" titles counted
-// again; a native record keeps its own titles. A record's windows text changes only when a
-// tab was left out of it, and then only by what was cut out. As the sink's tab filter it
-// leaves the duplicates out of a built record while the importer writes it, which spares
-// reading and writing it again.
+// normalisation. A record's windows text changes only when a tab was left out of it, and
+// then only by what was cut out. As a tab filter it leaves the duplicates out of a built
+// record while the importer writes it, which spares reading and writing it again.
 #pragma once
 
 #include <cstddef>
@@ -25,11 +23,19 @@ namespace pellora::select {
 
 class DuplicateTabs final : public import::TabFilter {
 public:
-    // Trims the record; false when nothing of it is left (every tab it had was a duplicate).
-    // A record built through keepTabs is trimmed already: only that is decided.
-    bool leaveOutDuplicates(json::Value& record, import::RecordOrigin origin);
-    // Refuses the addresses that came before, and counts their tabs as left out.
-    void keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) override;
+    // The titles of a trimmed record's windows: its own, or counted again ("N tabs") as the
+    // importers title the windows they build.
+    enum class Titles { Own, Counted };
+
+    // Trims a delivered record; false when nothing of it is left (every tab it had was a
+    // duplicate).
+    bool leaveOutDuplicates(json::Value& record, Titles titles);
+    // Refuses the addresses that came before, and counts their tabs as left out; gives how
+    // many it refused.
+    std::size_t keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) override;
+    // Whether a record written through keepTabs, which refused `tabsLeftOut` of its tabs,
+    // is kept: not when that left it without windows (rather than it having none).
+    static bool keepsWritten(const json::Value& record, std::size_t tabsLeftOut);
     // Tabs left out so far.
     std::size_t leftOut() const { return leftOut_; }
 
@@ -41,7 +47,6 @@ private:
     std::vector<std::uint8_t> isNew_;     // for each of urls_: 1 when it came first
     std::string cut_;                     // the record's windows text without its duplicates
     std::size_t leftOut_ = 0;
-    std::size_t leftOutOfBuilt_ = 0;  // by keepTabs, from the record being built
 };
 
 }  // namespace pellora::select

@@ -15,9 +15,35 @@ namespace {
 
 SessionRecord named(std::string name) { return json::makeObject({{"name", std::move(name)}, {"windows", "[]"}}); }
 
+std::string nameOf(const SessionRecord& record) { return *record.find("name")->asString(); }
+
 struct NoTabs final : TabFilter {
-    void keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) override {
+    std::size_t keepTabs(std::span<const std::string_view> urls, std::vector<std::uint8_t>& kept) override {
         kept.assign(urls.size(), 0);
+        return urls.size();
+    }
+};
+
+// Writes down every question the sink asks. A native record is left out when it is the
+// second; a built one as its plan says, which keeps any record not named "dropped" and
+// filters the tabs of one named "filtered".
+struct RecordingFilter final : RecordFilter {
+    std::vector<std::string> asked;
+    NoTabs tabs;
+
+    BuildPlan planBuilt(std::string_view name, std::size_t number) override {
+        asked.push_back("plan " + std::string(name) + " " + std::to_string(number));
+        return BuildPlan{name != "dropped", name == "filtered" ? &tabs : nullptr};
+    }
+    bool keepNative(SessionRecord& record, std::size_t number) override {
+        asked.push_back("native " + nameOf(record) + " " + std::to_string(number));
+        if (number == 2) return false;
+        record = named("kept " + std::to_string(number));
+        return true;
+    }
+    bool keepBuilt(BuiltRecord& built) override {
+        asked.push_back("built " + nameOf(built.record) + " " + std::to_string(built.tabsLeftOut));
+        return built.plan.kept;
     }
 };
 
@@ -39,44 +65,29 @@ TEST(SessionSink, DeliversEveryRecordAsItIsInTheOrderGiven) {
     EXPECT_EQ(taken, (std::vector<std::string>{"x", "y"}));
 }
 
-TEST(SessionSink, TheFilterSeesEveryRecordWithItsNumberAndMayChangeOrLeaveItOut) {
+TEST(SessionSink, TheFilterDecidesNativeRecordsOnDeliveryAndBuiltOnesByTheirPlan) {
     std::vector<SessionRecord> collected;
     SessionSink sink(collected);
-    std::vector<std::pair<std::size_t, RecordOrigin>> seen;
-    sink.setFilter([&](SessionRecord& record, std::size_t number, RecordOrigin origin) {
-        seen.emplace_back(number, origin);
-        if (number == 2) return false;
-        record = named("kept " + std::to_string(number));
-        return true;
-    });
-    sink.addSessionRecord(named("a"), RecordOrigin::Native);
-    sink.addSessionRecord(named("b"));
-    sink.addSessionRecord(BuiltRecord{named("c"), RecordOrigin::BuiltFiltered});
+    const BuildPlan unfiltered = sink.planFor("a");  // no filter: kept, every tab written
+    EXPECT_TRUE(unfiltered.kept);
+    EXPECT_EQ(unfiltered.tabFilter, nullptr);
+
+    RecordingFilter filter;
+    sink.setFilter(filter);
+    sink.addSessionRecord(named("one"));
+    sink.addSessionRecord(named("two"));
+    // A plan is asked with the number the record will have, and comes back with it.
+    const BuildPlan filtered = sink.planFor("filtered");
+    EXPECT_EQ(filtered.tabFilter, &filter.tabs);
+    sink.addSessionRecord(BuiltRecord{named("filtered"), filtered, 2});
+    sink.addSessionRecord(BuiltRecord{named("dropped"), sink.planFor("dropped"), 0});
+    sink.addSessionRecord(named("five"));
     // Numbers count the records left out too, as --list and --session number them.
-    EXPECT_EQ(seen, (std::vector<std::pair<std::size_t, RecordOrigin>>{
-                        {1, RecordOrigin::Native}, {2, RecordOrigin::Built}, {3, RecordOrigin::BuiltFiltered}}));
-    EXPECT_EQ(collected, (std::vector<SessionRecord>{named("kept 1"), named("kept 3")}));
-    EXPECT_EQ(sink.delivered(), 3u);
-}
-
-TEST(SessionSink, TheBuildFilterIsAskedWithTheNameAndTheNumberTheRecordWillHave) {
-    std::vector<SessionRecord> collected;
-    SessionSink sink(collected);
-    EXPECT_EQ(sink.tabFilterFor("a"), nullptr);  // no build filter: every tab is written
-
-    NoTabs filter;
-    std::vector<std::pair<std::string, std::size_t>> asked;
-    sink.setBuildFilter([&](std::string_view name, std::size_t number) -> TabFilter* {
-        asked.emplace_back(std::string(name), number);
-        return number == 2 ? &filter : nullptr;
-    });
-    EXPECT_EQ(sink.tabFilterFor("first"), nullptr);
-    sink.addSessionRecord(named("first"));
-    TabFilter* second = sink.tabFilterFor("second");
-    EXPECT_EQ(second, &filter);
-    sink.addSessionRecord(BuiltRecord::builtThrough(second, named("second")));
-    EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::size_t>>{{"first", 1}, {"second", 2}}));
-    EXPECT_EQ(collected.size(), 2u);
+    EXPECT_EQ(filter.asked, (std::vector<std::string>{"native one 1", "native two 2", "plan filtered 3",
+                                                      "built filtered 2", "plan dropped 4", "built dropped 0",
+                                                      "native five 5"}));
+    EXPECT_EQ(collected, (std::vector<SessionRecord>{named("kept 1"), named("filtered"), named("kept 5")}));
+    EXPECT_EQ(sink.delivered(), 5u);
 }
 
 }  // namespace

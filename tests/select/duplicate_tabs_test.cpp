@@ -3,18 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "export/record_windows.h"
 #include "import/session_normaliser.h"
+#include "import/sessions_document_importer.h"
 #include "support/json_fixtures.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
+#include "select/session_filter.h"
 
 namespace pellora::select {
 namespace {
-
-using import::RecordOrigin;
 
 // Window records of the given addresses, titled "N tabs" by the normaliser.
 json::Array windowRecords(const std::vector<std::vector<std::string>>& windows) {
@@ -50,42 +51,69 @@ std::vector<std::string> titles(const json::Value& record) {
     return out;
 }
 
-// The three ways a built record loses its duplicates: trimmed once delivered, or left out as
-// the importer writes it, from URL lists or from window records.
+// The three ways a built record loses its duplicates: trimmed once delivered whole, or left
+// out as the importer writes it, by the session filter's plan, from URL lists or from
+// window records.
 enum class Way { TrimmedAfter, UrlListsFiltered, WindowRecordsFiltered };
 
-// The record as it reaches the sink's record filter, and whether that filter keeps it.
-bool deliver(DuplicateTabs& duplicates, Way way, const std::vector<std::vector<std::string>>& windows,
-             json::Value& record) {
-    switch (way) {
-    case Way::TrimmedAfter:
-        record = built("S", windows);
-        return duplicates.leaveOutDuplicates(record, RecordOrigin::Built);
-    case Way::UrlListsFiltered: {
+// A drop of built records, each delivered in one way as soon as it is made.
+class Drop {
+public:
+    explicit Drop(Way way) : way_(way), sink_(delivered_) { sink_.setFilter(filter_); }
+
+    // The record of such windows as delivered; none when it was left out.
+    std::optional<json::Value> deliver(const std::vector<std::vector<std::string>>& windows) {
+        delivered_.clear();
+        switch (way_) {
+        case Way::TrimmedAfter: {
+            json::Value record = built("S", windows);
+            if (!trimmed_.leaveOutDuplicates(record, DuplicateTabs::Titles::Counted)) return std::nullopt;
+            return record;
+        }
+        case Way::UrlListsFiltered:
+            sink_.addSessionRecord(import::buildRecordFromUrlLists("S", urlLists(windows), sink_).value());
+            break;
+        case Way::WindowRecordsFiltered:
+            EXPECT_TRUE(import::importSessionsDocument(sessionsDocument(windows), sink_).ok());
+            break;
+        }
+        if (delivered_.empty()) return std::nullopt;
+        return delivered_.front();
+    }
+
+    std::size_t leftOut() const {
+        return way_ == Way::TrimmedAfter ? trimmed_.leftOut() : filter_.duplicatesLeftOut();
+    }
+
+private:
+    static json::Value urlLists(const std::vector<std::vector<std::string>>& windows) {
         json::Object lists;
         for (std::size_t w = 0; w < windows.size(); ++w) {
             json::Array urls;
             for (const std::string& url : windows[w]) urls.push_back(json::Value(url));
             lists.push_back({"w" + std::to_string(w), json::Value(std::move(urls))});
         }
-        std::vector<import::SessionRecord> collected;
-        import::SessionSink sink(collected);
-        sink.setBuildFilter([&](std::string_view, std::size_t) -> import::TabFilter* { return &duplicates; });
-        import::BuiltRecord builtRecord =
-            import::buildRecordFromUrlLists("S", json::Value(std::move(lists)), sink).value();
-        EXPECT_EQ(builtRecord.origin, RecordOrigin::BuiltFiltered);
-        record = std::move(builtRecord.record);
-        break;
+        return json::Value(std::move(lists));
     }
-    case Way::WindowRecordsFiltered: {
-        json::Array records = windowRecords(windows);
-        import::leaveOutTabs(records, duplicates);
-        record = import::makeSessionRecord("S", records);
-        break;
+
+    // One session "S" of such windows, each tab titled "T".
+    static std::string sessionsDocument(const std::vector<std::vector<std::string>>& windows) {
+        json::Array windowValues;
+        for (const auto& urls : windows) {
+            json::Array tabs;
+            for (const std::string& url : urls) tabs.push_back(json::makeObject({{"title", "T"}, {"url", url}}));
+            windowValues.push_back(json::makeObject({{"tabs", json::Value(std::move(tabs))}}));
+        }
+        const json::Value session = json::makeObject({{"name", "S"}, {"windows", json::Value(std::move(windowValues))}});
+        return json::writeCompact(json::makeObject({{"sessions", json::Value(json::Array{session})}}));
     }
-    }
-    return duplicates.leaveOutDuplicates(record, RecordOrigin::BuiltFiltered);
-}
+
+    Way way_;
+    DuplicateTabs trimmed_;
+    SessionFilter filter_{SessionChoice(), true};
+    std::vector<json::Value> delivered_;
+    import::SessionSink sink_;
+};
 
 TEST(DuplicateTabs, LeavesOutAddressesSeenBeforeInThisOrEarlierSessions) {
     struct Step {
@@ -109,20 +137,20 @@ TEST(DuplicateTabs, LeavesOutAddressesSeenBeforeInThisOrEarlierSessions) {
     };
     for (const Way way : {Way::TrimmedAfter, Way::UrlListsFiltered, Way::WindowRecordsFiltered}) {
         SCOPED_TRACE(static_cast<int>(way));
-        DuplicateTabs duplicates;
+        Drop drop(way);
         std::size_t expectedLeftOut = 0;
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            json::Value record;
-            EXPECT_EQ(deliver(duplicates, way, steps[i].windows, record), steps[i].kept) << i;
-            if (steps[i].kept) {
-                EXPECT_EQ(addresses(record), steps[i].left) << i;
-                EXPECT_EQ(titles(record), steps[i].titles) << i;
+            const std::optional<json::Value> record = drop.deliver(steps[i].windows);
+            EXPECT_EQ(record.has_value(), steps[i].kept) << i;
+            if (record && steps[i].kept) {
+                EXPECT_EQ(addresses(*record), steps[i].left) << i;
+                EXPECT_EQ(titles(*record), steps[i].titles) << i;
             }
             std::size_t before = 0, after = 0;
             for (const auto& w : steps[i].windows) before += w.size();
             for (const auto& w : steps[i].left) after += w.size();
             expectedLeftOut += before - after;
-            EXPECT_EQ(duplicates.leftOut(), expectedLeftOut) << i;
+            EXPECT_EQ(drop.leftOut(), expectedLeftOut) << i;
         }
     }
 }
@@ -132,7 +160,7 @@ TEST(DuplicateTabs, NativeRecordsKeepTheirTitlesAndTheirTextUnlessTrimmed) {
         R"([{"title":"Mine","tabs":[{"url":"a"},{"url":"b"}]}, {"title":"Other","tabs":[{"url":"c"}],"extra":1}])";
     DuplicateTabs duplicates;
     json::Value first = json::makeObject({{"name", "N"}, {"windows", windows}, {"x", 1}});
-    ASSERT_TRUE(duplicates.leaveOutDuplicates(first, RecordOrigin::Native));
+    ASSERT_TRUE(duplicates.leaveOutDuplicates(first, DuplicateTabs::Titles::Own));
     EXPECT_EQ(*first.find("windows"), json::Value(windows)) << "not rebuilt when nothing was left out";
 
     json::Value second = json::makeObject({{"name", "N"}, {"windows", windows}, {"x", 1}});
@@ -140,7 +168,7 @@ TEST(DuplicateTabs, NativeRecordsKeepTheirTitlesAndTheirTextUnlessTrimmed) {
     const std::string withFresh =
         R"([{"title":"Mine","tabs":[{"url":"a"},{"url":"z","title":"keep me"},{"title":"no url"}]}])";
     *second.find("windows") = json::Value(withFresh);
-    ASSERT_TRUE(duplicates.leaveOutDuplicates(second, RecordOrigin::Native));
+    ASSERT_TRUE(duplicates.leaveOutDuplicates(second, DuplicateTabs::Titles::Own));
     EXPECT_EQ(*second.find("windows"),
               json::Value(R"([{"title":"Mine","tabs":[{"url":"z","title":"keep me"},{"title":"no url"}]}])"));
     EXPECT_EQ(*second.find("x"), json::Value(1));
@@ -152,7 +180,7 @@ TEST(DuplicateTabs, RecordsWithoutAListOfWindowsPassUntouched) {
     for (const json::Value& windows : {json::Value("not json"), json::Value("[1,2]"), json::Value(3), json::Value("[]")}) {
         json::Value record = json::makeObject({{"name", "N"}, {"windows", windows}});
         const json::Value before = record;
-        EXPECT_TRUE(duplicates.leaveOutDuplicates(record, RecordOrigin::Native));
+        EXPECT_TRUE(duplicates.leaveOutDuplicates(record, DuplicateTabs::Titles::Own));
         EXPECT_EQ(record, before);
     }
     EXPECT_EQ(duplicates.leftOut(), 0u);
@@ -164,10 +192,10 @@ TEST(DuplicateTabs, AddressesCompareExactlyAndLongOnesSurviveMoves) {
     const std::string longA(100, 'a'), longB(100, 'b');
     DuplicateTabs duplicates;
     json::Value first = built("S", {{"x", longA, "x", "y", longB, longA, "y"}});
-    ASSERT_TRUE(duplicates.leaveOutDuplicates(first, RecordOrigin::Built));
+    ASSERT_TRUE(duplicates.leaveOutDuplicates(first, DuplicateTabs::Titles::Counted));
     EXPECT_EQ(addresses(first), (std::vector<std::vector<std::string>>{{"x", longA, "y", longB}}));
     json::Value second = built("S", {{longB + "c", "X", "x", longA}});
-    ASSERT_TRUE(duplicates.leaveOutDuplicates(second, RecordOrigin::Built));
+    ASSERT_TRUE(duplicates.leaveOutDuplicates(second, DuplicateTabs::Titles::Counted));
     EXPECT_EQ(addresses(second), (std::vector<std::vector<std::string>>{{longB + "c", "X"}}));
 }
 
@@ -240,7 +268,7 @@ TEST(DuplicateTabs, TheOutlineAgreesWithTheFullReadingOnOddWindowTexts) {
     for (const std::string& text : texts) {
         json::Value record = json::makeObject({{"name", "N"}, {"windows", text}});
         const auto expected = reference.apply(record);
-        const bool kept = duplicates.leaveOutDuplicates(record, RecordOrigin::Native);
+        const bool kept = duplicates.leaveOutDuplicates(record, DuplicateTabs::Titles::Own);
         ASSERT_EQ(kept, expected.has_value()) << text;
         if (kept) {
             EXPECT_EQ(addressesOrMarks(record), *expected) << text;
