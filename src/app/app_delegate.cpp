@@ -65,7 +65,6 @@ AppDelegate::AppDelegate(Alerts& alerts, SavePanel& savePanel, QObject* parent)
 }
 
 AppDelegate::~AppDelegate() {
-    if (dragView_ && dragView_->delegate() == this) dragView_->setDelegate(nullptr);
     if (window_) window_->removeEventFilter(this);
     // The drops' imports are children: each waits for its thread as it goes.
 }
@@ -91,11 +90,12 @@ void AppDelegate::setStatusArea(ui::StatusArea* status) {
     if (status_) connect(status_, &ui::StatusArea::cancelRequested, this, &AppDelegate::cancelImport);
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
-    if (dragView_) {
-        dragView_->setDelegate(this);
-        dragView_->setAcceptedFileExtensions(kAcceptedFileExtensions);
-        connect(dragView_, &ui::ADragDropView::clicked, this, &AppDelegate::chooseFilesToImport,
+void AppDelegate::setUpWindow() {
+    if (dropView_) {
+        connect(dropView_, &ui::DropView::filesDropped, this, &AppDelegate::importDroppedFiles,
+                Qt::UniqueConnection);
+        dropView_->setAcceptedFileExtensions(kAcceptedFileExtensions);
+        connect(dropView_, &ui::DropView::clicked, this, &AppDelegate::chooseFilesToImport,
                 Qt::UniqueConnection);
     }
     if (window_) {
@@ -112,9 +112,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void AppDelegate::didDropFile(ui::ADragDropView*, const QString& path) { didDropFiles(nullptr, {path}); }
-
-void AppDelegate::didDropFiles(ui::ADragDropView*, const QStringList& paths) {
+void AppDelegate::importDroppedFiles(const QStringList& paths) {
     if (paths.isEmpty()) return;
     if (drop_ || !waitingDrops_.isEmpty())
         waitingDrops_.append(paths);
@@ -127,11 +125,11 @@ void AppDelegate::openFiles(const QStringList& paths) {
     QStringList refused;
     for (const QString& path : paths) {
         absolute.append(QFileInfo(path).absoluteFilePath());
-        if (!ui::ADragDropView::extensionAccepted(path, kAcceptedFileExtensions)) refused.append(absolute.back());
+        if (!ui::DropView::extensionAccepted(path, kAcceptedFileExtensions)) refused.append(absolute.back());
     }
     for (const QString& path : refused)
         reportLine(path, tr("only .txt, .json and .plist files can be imported").toStdString());
-    if (refused.isEmpty()) didDropFiles(dragView_, absolute);
+    if (refused.isEmpty()) importDroppedFiles(absolute);
 }
 
 void AppDelegate::startDrop(const QStringList& paths) {
@@ -323,12 +321,12 @@ void AppDelegate::chooseFilesToImport() {
 void AppDelegate::importChosenFiles(const QStringList& paths) {
     QStringList accepted;
     for (const QString& path : paths) {
-        if (ui::ADragDropView::extensionAccepted(path, kAcceptedFileExtensions))
+        if (ui::DropView::extensionAccepted(path, kAcceptedFileExtensions))
             accepted.append(path);
         else
             alerts_.showImportFailedAlert(path, tr("only .txt, .json and .plist files can be imported"));
     }
-    didDropFiles(dragView_, accepted);
+    importDroppedFiles(accepted);
 }
 
 }  // namespace pellora::app

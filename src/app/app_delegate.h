@@ -36,7 +36,7 @@ namespace pellora::app {
 class Alerts;
 class SavePanel;
 
-class AppDelegate final : public QObject, public ui::ADragDropViewDelegate {
+class AppDelegate final : public QObject {
     Q_OBJECT
 
 public:
@@ -49,9 +49,9 @@ public:
     // Waits for files still being read (a cancelled drop's) before it goes.
     ~AppDelegate() override;
 
-    // Outlets; the window owns what they point at.
+    // The window's parts; the window owns them.
     void setWindow(QWidget* window) { window_ = window; }
-    void setDragView(ui::ADragDropView* view) { dragView_ = view; }
+    void setDropView(ui::DropView* view) { dropView_ = view; }
     // The style buttons, each named by its style's name in the table of styles.
     void setExportStyleButtons(const QList<QAbstractButton*>& buttons);
     void setStatusArea(ui::StatusArea* status);
@@ -60,13 +60,14 @@ public:
     void setReportStream(std::ostream& stream) { report_ = &stream; }
     void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
-    // The launch wiring: the drop view's delegate and extensions, the window's close,
-    // the window movable by its background, white button titles, the stored style.
-    void applicationDidFinishLaunching();
+    // Sets up the window's parts once they are set: the drop view's signals and
+    // extensions, the window's close, the window movable by its background, white button
+    // titles, the stored style.
+    void setUpWindow();
 
-    // A drop begins at once, or after the drop being imported when there is one.
-    void didDropFile(ui::ADragDropView* sender, const QString& path) override;
-    void didDropFiles(ui::ADragDropView* sender, const QStringList& paths) override;
+    // The drop view's files: a drop begins at once, or after the drop being imported when
+    // there is one.
+    void importDroppedFiles(const QStringList& paths);
 
     // Files handed over at launch (pellora FILE...): one drop, under a drop's rules. As a
     // drag with a file of another extension is refused, so is this: nothing is imported,
@@ -125,7 +126,7 @@ private:
     std::chrono::milliseconds progressDelay_ = kProgressDelay;
 
     QPointer<QWidget> window_;
-    QPointer<ui::ADragDropView> dragView_;
+    QPointer<ui::DropView> dropView_;
     QList<QPointer<QAbstractButton>> exportStyleButtons_;
     QPointer<ui::StatusArea> status_;
     std::ostream* report_;

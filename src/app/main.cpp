@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     pellora::app::FileDialogSavePanel savePanel(&window);
     pellora::app::AppDelegate controller(alerts, savePanel);
     window.connectController(controller);
-    controller.applicationDidFinishLaunching();
+    controller.setUpWindow();
     window.show();
 
     if (!options.files.isEmpty()) {

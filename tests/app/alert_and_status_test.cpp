@@ -106,7 +106,7 @@ void AlertAndStatusTest::init() {
     controller_ = std::make_unique<AppDelegate>(*alerts_, panel_);
     controller_->setReportStream(report_);
     window_->connectController(*controller_);
-    controller_->applicationDidFinishLaunching();
+    controller_->setUpWindow();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -142,7 +142,7 @@ void AlertAndStatusTest::importFailedAlert() {
     QVERIFY(QDir().mkpath(folder));
     const QString bad = writeFixture(folder + "/broken sessions.json", content);
     const QString good = write("good.json", "[{\"name\":\"G\"}]");
-    controller_->didDropFiles(nullptr, {bad, good});
+    controller_->importDroppedFiles({bad, good});
     answerMessageBoxes(1);
     QVERIFY(dropsFinished(*controller_));
 
@@ -167,7 +167,7 @@ void AlertAndStatusTest::importFailedAlert() {
 }
 
 void AlertAndStatusTest::saveFailedAlert() {
-    controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    controller_->importDroppedFiles({write("in.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
     const QString target = dir_->filePath("missing folder/out.txt");
     QTimer::singleShot(0, this, [this, target] { panel_.close(0, target); });
@@ -190,7 +190,7 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
     const QString input = write("in.json", record);
 
     // While the dialog is open: what was imported.
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(status->messageLabel()->text(), QString("Imported 1 session, 1 window, 2 tabs"));
     QVERIFY(!status->folderButton()->isVisible());
@@ -210,14 +210,14 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
 
     // A new drop starts with a clear line; a cancelled save leaves nothing behind it.
     const QString broken = write("broken.json", "[{}]");
-    controller_->didDropFile(nullptr, broken);
+    controller_->importDroppedFiles({broken});
     QCOMPARE(status->text(), QString());
     answerMessageBoxes(1);
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(status->text(), QString());
     QVERIFY(!status->folderButton()->isVisible());
 
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(status->text(), QString("Imported 1 session, 1 window, 2 tabs"));
     panel_.close(1, std::nullopt);
@@ -245,7 +245,7 @@ void AlertAndStatusTest::statusCountsAsTheListDoes() {
     QByteArray quoted = windows;
     quoted.replace("\"", "\\\"");
     const QString input = write("in.json", "[{\"name\":\"S\",\"windows\":\"" + quoted + "\"}]");
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(window_->statusArea()->text(), status);
     panel_.close(0, std::nullopt);

@@ -136,10 +136,7 @@ void AppDelegateTest::dropHandling() {
 
     QStringList paths;
     for (qsizetype i = 0; i < files.size(); ++i) paths.append(write(QStringLiteral("file%1.json").arg(i), files[i]));
-    if (paths.size() == 1)
-        controller_->didDropFile(nullptr, paths.front());
-    else
-        controller_->didDropFiles(nullptr, paths);
+    controller_->importDroppedFiles(paths);
     QVERIFY(dropsFinished(*controller_));
 
     QCOMPARE(alerts_.importFailed.size(), static_cast<std::size_t>(alerted.size()));
@@ -170,7 +167,7 @@ void AppDelegateTest::unreadableFileIsPrintedAndAlerted() {
     const QString bad = exists ? write("broken.json", QByteArray("[{\"name\":\"\xff\xfe\"}]")) : dir_->filePath("gone.json");
     const QString good = write("good.json", "[{\"name\":\"G\"}]");
 
-    controller_->didDropFiles(nullptr, {bad, good});
+    controller_->importDroppedFiles({bad, good});
     QVERIFY(dropsFinished(*controller_));
 
     const std::string printed = report_.str();
@@ -202,7 +199,7 @@ void AppDelegateTest::exportFollowsTheStoredStyle() {
     QFETCH(QString, status);
 
     storeStyle(style);
-    controller_->didDropFile(nullptr, write("tabs.json", kTabsRecord));
+    controller_->importDroppedFiles({write("tabs.json", kTabsRecord)});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
     const QString target = dir_->filePath("out.txt");
@@ -225,7 +222,7 @@ void AppDelegateTest::exportFollowsTheStoredStyle() {
 }
 
 void AppDelegateTest::secondDropWhileADialogIsOpen() {
-    controller_->didDropFile(nullptr, write("a.json", "[{\"name\":\"A\"}]"));
+    controller_->importDroppedFiles({write("a.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
 
@@ -233,7 +230,7 @@ void AppDelegateTest::secondDropWhileADialogIsOpen() {
     QObject textButton;
     textButton.setObjectName("text");
     controller_->setExportStyle(&textButton);
-    controller_->didDropFile(nullptr, write("b.json", kTabsRecord));
+    controller_->importDroppedFiles({write("b.json", kTabsRecord)});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 2u);
 
@@ -266,7 +263,7 @@ void AppDelegateTest::saving() {
     QFETCH(bool, fails);
 
     QVERIFY(QDir(dir_->path()).mkdir("folder.txt"));
-    controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    controller_->importDroppedFiles({write("in.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
     const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     panel_.close(0, chosen.isEmpty() ? std::nullopt : std::optional<QString>(dir_->filePath(chosen)));
@@ -293,7 +290,7 @@ void AppDelegateTest::saving() {
 }
 
 void AppDelegateTest::saveDialogIsPrepared() {
-    controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    controller_->importDroppedFiles({write("in.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
     const pellora::app::SaveRequest& request = panel_.open[0].request;
@@ -364,7 +361,7 @@ void AppDelegateTest::saveNameEndsInTheStylesSuffix() {
     QFETCH(QString, written);
 
     storeStyle(style);
-    controller_->didDropFile(nullptr, write("tabs.json", kTabsRecord));
+    controller_->importDroppedFiles({write("tabs.json", kTabsRecord)});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
     const pellora::app::SaveRequest& request = panel_.open[0].request;
@@ -386,23 +383,23 @@ void AppDelegateTest::saveNameEndsInTheStylesSuffix() {
 void AppDelegateTest::saveDialogStartsWhereTheLastSaveWent() {
     QVERIFY(QDir(dir_->path()).mkpath("exports/new"));
     const QString input = write("in.json", "[{\"name\":\"A\"}]");
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open[0].request.startFolder, pellora::app::exportStartFolder());
     panel_.close(0, dir_->filePath("exports/new/out"));
 
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open[1].request.startFolder, dir_->filePath("exports/new"));
     // A cancelled dialog leaves the remembered folder as it was.
     panel_.close(1, std::nullopt);
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open[2].request.startFolder, dir_->filePath("exports/new"));
 
     // A folder that has gone since is not offered.
     QVERIFY(QDir(dir_->filePath("exports")).removeRecursively());
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open[3].request.startFolder, pellora::app::exportStartFolder());
 }
@@ -471,7 +468,7 @@ void AppDelegateTest::duplicateTabsAreLeftOutWhenChosen() {
     const QString first = write("first.json", R"({"sessions":[{"name":"A","windows":[{"tabs":[{"url":"a"},{"url":"b"}]}]},)"
                                               R"({"name":"B","windows":[{"tabs":[{"url":"b"},{"url":"c"}]}]}]})");
     const QString second = write("second.json", R"({"sessions":[{"name":"C","windows":[{"tabs":[{"url":"a"}]}]}]})");
-    controller_->didDropFiles(nullptr, {first, second});
+    controller_->importDroppedFiles({first, second});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
     const QString target = dir_->filePath("export.txt");

@@ -55,7 +55,7 @@ void DesktopHabitsTest::keysEndTheApp() {
     pellora::testing::PendingSavePanel panel;
     AppDelegate controller(alerts, panel);
     window.connectController(controller);
-    controller.applicationDidFinishLaunching();
+    controller.setUpWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -212,7 +212,7 @@ void DropImportTest::largeDropKeepsTheWindowResponsive() {
     timer.start(5);
     QElapsedTimer clock;
     clock.start();
-    controller_->didDropFiles(nullptr, paths);
+    controller_->importDroppedFiles(paths);
     QVERIFY(controller_->importing());
     QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
     QVERIFY2(status_.text().startsWith("Importing: "), qPrintable(status_.text()));
@@ -238,7 +238,7 @@ void DropImportTest::cancelEndsTheDropWithoutADialog() {
                             write("d.json", content)};
     const QStringList before = entries();
     controller_->setProgressDelay(std::chrono::milliseconds(0));
-    controller_->didDropFiles(nullptr, paths);
+    controller_->importDroppedFiles(paths);
     QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
     QVERIFY(status_.cancelButton()->isVisible());
     QTest::mouseClick(status_.cancelButton(), Qt::LeftButton);
@@ -267,7 +267,7 @@ void DropImportTest::failedFilesAlertComesBeforeTheNextFileIsRead() {
         QVERIFY(panel_.open.empty());
         writeFixture(third, sessions("after the alert", 1, 1));
     };
-    controller_->didDropFiles(nullptr, {first, second, third});
+    controller_->importDroppedFiles({first, second, third});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(alerts_.importFailed, QStringList{"2.json"});
     QCOMPARE(panel_.open.size(), 1u);
@@ -282,7 +282,7 @@ void DropImportTest::theStyleAtTheSaveIsTheStyleOfTheWholeDrop() {
     // The user picks the text style while the second file's alert is open: the records that
     // arrived before it and those after it are exported alike, none lost.
     alerts_.onImportFailed = [](const QString&) { storeStyle(pellora::exporting::ExportStyle::Text); };
-    controller_->didDropFiles(nullptr, {first, second, third});
+    controller_->importDroppedFiles({first, second, third});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(panel_.open.size(), 1u);
     QCOMPARE(panel_.open[0].request.suffix, QString(".txt"));
@@ -299,8 +299,8 @@ void DropImportTest::dropsArrivingDuringADropWaitTheirTurn() {
     const QString big = write("big.json", sessions("big", 1500, 60));
     const QString small = write("small.json", sessions("small", 1, 1));
     QSignalSpy finished(controller_.get(), &AppDelegate::dropFinished);
-    controller_->didDropFile(nullptr, big);
-    controller_->didDropFile(nullptr, small);
+    controller_->importDroppedFiles({big});
+    controller_->importDroppedFiles({small});
     QVERIFY(controller_->importing());
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(finished.size(), 2);
@@ -316,7 +316,7 @@ void DropImportTest::dropAfterACancelWaitsForTheCancelledFile() {
     const QString big = write("big.json", sessions("big", 3000, 200));
     const QString small = write("small.json", sessions("small", 1, 1));
     controller_->setProgressDelay(std::chrono::milliseconds(0));
-    controller_->didDropFile(nullptr, big);
+    controller_->importDroppedFiles({big});
     QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
     const QList<DropImport*> imports = controller_->findChildren<DropImport*>();
     QCOMPARE(imports.size(), 1);
@@ -330,7 +330,7 @@ void DropImportTest::dropAfterACancelWaitsForTheCancelledFile() {
     // never runs on two threads at once.
     bool aloneWhenRead = false;
     connect(controller_.get(), &AppDelegate::dropFinished, this, [&] { aloneWhenRead = !cancelled || !cancelled->running(); });
-    controller_->didDropFile(nullptr, small);
+    controller_->importDroppedFiles({small});
     QVERIFY(dropsFinished(*controller_));
     QVERIFY(aloneWhenRead);
     QCOMPARE(panel_.open.size(), 1u);

@@ -77,7 +77,7 @@ void ExportStyleTest::launch() {
     window_ = std::make_unique<MainWindow>();
     controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
     window_->connectController(*controller_);
-    controller_->applicationDidFinishLaunching();
+    controller_->setUpWindow();
 }
 
 void ExportStyleTest::restoredAtLaunch_data() {
@@ -165,8 +165,14 @@ void ExportStyleTest::foreignSenderStoresNothing() {
 
 void ExportStyleTest::launchWiring() {
     launch();
-    QCOMPARE(window_->dragView()->acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
-    QCOMPARE(window_->dragView()->delegate(), controller_.get());
+    QCOMPARE(window_->dropView()->acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
+    // The view's files reach the controller once, however often the window is set up.
+    controller_->setUpWindow();
+    QTemporaryDir dir;
+    const QString file = pellora::testing::writeFixture(dir.filePath("a.json"), "[{\"name\":\"A\"}]");
+    emit window_->dropView()->filesDropped({file});
+    QVERIFY(pellora::testing::dropsFinished(*controller_));
+    QCOMPARE(panel_.open.size(), 1u);
     QVERIFY(window_->exportStyleGroup()->exclusive());
     QCOMPARE(window_->exportStyleGroup()->buttons().size(), static_cast<qsizetype>(pellora::exporting::kExportStyles.size()));
 
@@ -184,7 +190,7 @@ void ExportStyleTest::launchWiring() {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QCOMPARE(window_->patternView()->size(), window_->size());
     QVERIFY(window_->width() >= 476 && window_->height() >= 375);
-    QVERIFY(window_->dragView()->width() >= 146 && window_->dragView()->height() >= 146);
+    QVERIFY(window_->dropView()->width() >= 146 && window_->dropView()->height() >= 146);
 }
 
 void ExportStyleTest::buttonsComeFromTheTable() {

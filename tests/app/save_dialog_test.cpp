@@ -191,8 +191,8 @@ void SaveDialogTest::controllerSavesThroughTheDialog() {
     pellora::app::AppDelegate controller(alerts, panel);
 
     // Two drops: the first dialog does not block the second.
-    controller.didDropFile(nullptr, input);
-    controller.didDropFile(nullptr, input);
+    controller.importDroppedFiles({input});
+    controller.importDroppedFiles({input});
     QVERIFY(pellora::testing::dropsFinished(controller));
     QList<QFileDialog*> dialogs = openDialogs();
     QCOMPARE(dialogs.size(), 2);
@@ -219,7 +219,7 @@ void SaveDialogTest::closingTheWindowQuitsWithADialogOpen() {
     FileDialogSavePanel panel(&window);
     pellora::app::AppDelegate controller(alerts, panel);
     window.connectController(controller);
-    controller.applicationDidFinishLaunching();
+    controller.setUpWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     panel.open({"Pellora - 2026-12-15 14.03.22", QDir::tempPath()}, [](std::optional<QString>) {});

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Helpers shared by the app's tests: stand-ins for the alerts and the save dialog, waiting
-// for drops, and rendering a translucent view over black so that its own pixels can be read.
+// for drops, the files a drop view emitted, and rendering a translucent view over black so
+// that its own pixels can be read.
 #pragma once
 
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QPalette>
+#include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -74,6 +77,13 @@ public:
 // on their threads); false when they have not within the time given.
 inline bool dropsFinished(const app::AppDelegate& controller, int milliseconds = 30000) {
     return QTest::qWaitFor([&controller] { return !controller.importing(); }, milliseconds);
+}
+
+// The file lists that a spy on DropView::filesDropped caught, in order.
+inline QList<QStringList> droppedFiles(const QSignalSpy& spy) {
+    QList<QStringList> drops;
+    for (const QList<QVariant>& arguments : spy) drops.append(arguments.at(0).toStringList());
+    return drops;
 }
 
 // `view` laid over an opaque black parent of the given size, rendered to an image.
