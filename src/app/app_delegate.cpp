@@ -18,7 +18,7 @@
 
 #include "app/alerts.h"
 #include "app/remembered_folders.h"
-#include "app/save_panel.h"
+#include "app/save_dialog.h"
 #include "export/export_writer.h"
 #include "platform/atomic_write.h"
 #include "ui/gradient_view.h"
@@ -58,8 +58,8 @@ struct AppDelegate::Drop {
 const QStringList AppDelegate::kAcceptedFileExtensions{QStringLiteral("txt"), QStringLiteral("json"),
                                                        QStringLiteral("plist")};
 
-AppDelegate::AppDelegate(Alerts& alerts, SavePanel& savePanel, QObject* parent)
-    : QObject(parent), alerts_(alerts), savePanel_(savePanel), report_(&std::cout) {
+AppDelegate::AppDelegate(Alerts& alerts, SaveDialog& saveDialog, QObject* parent)
+    : QObject(parent), alerts_(alerts), saveDialog_(saveDialog), report_(&std::cout) {
     progressTimer_.setSingleShot(true);
     connect(&progressTimer_, &QTimer::timeout, this, &AppDelegate::showProgress);
 }
@@ -243,7 +243,7 @@ void AppDelegate::exportSessions() {
 
     const SaveRequest request{defaultExportName() + suffix, rememberedFolder(kLastSaveFolderKey), suffix};
     QPointer<AppDelegate> self(this);
-    savePanel_.beginSave(request, [self, style, records, summary, suffix, imported](std::optional<QString> chosen) {
+    saveDialog_.open(request, [self, style, records, summary, suffix, imported](std::optional<QString> chosen) {
         if (self && chosen) {
             self->finishSave(withSuffix(*chosen, suffix), style, *records, summary);
         } else if (self && self->status_ && self->status_->text() == imported) {

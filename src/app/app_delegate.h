@@ -34,7 +34,7 @@ class StatusArea;
 namespace pellora::app {
 
 class Alerts;
-class SavePanel;
+class SaveDialog;
 
 class AppDelegate final : public QObject {
     Q_OBJECT
@@ -45,7 +45,7 @@ public:
     // How long a drop runs before its progress is shown.
     static constexpr std::chrono::milliseconds kProgressDelay{500};
 
-    AppDelegate(Alerts& alerts, SavePanel& savePanel, QObject* parent = nullptr);
+    AppDelegate(Alerts& alerts, SaveDialog& saveDialog, QObject* parent = nullptr);
     // Waits for files still being read (a cancelled drop's) before it goes.
     ~AppDelegate() override;
 
@@ -118,7 +118,7 @@ private:
     void reportLine(const QString& path, const std::string& reason);
 
     Alerts& alerts_;
-    SavePanel& savePanel_;
+    SaveDialog& saveDialog_;
     std::vector<import::SessionRecord> records_;
     std::unique_ptr<Drop> drop_;
     QList<QStringList> waitingDrops_;

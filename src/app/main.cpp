@@ -12,7 +12,7 @@
 #include "app/launch_options.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
-#include "app/save_panel.h"
+#include "app/save_dialog.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
 
     pellora::app::MainWindow window;
     pellora::app::MessageBoxAlerts alerts(&window);
-    pellora::app::FileDialogSavePanel savePanel(&window);
-    pellora::app::AppDelegate controller(alerts, savePanel);
+    pellora::app::FileSaveDialog saveDialog(&window);
+    pellora::app::AppDelegate controller(alerts, saveDialog);
     window.connectController(controller);
     controller.setUpWindow();
     window.show();

@@ -52,7 +52,7 @@ private:
     void launch();
 
     pellora::testing::RecordingAlerts alerts_;
-    pellora::testing::PendingSavePanel panel_;
+    pellora::testing::PendingSaveDialog saveDialog_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<AppDelegate> controller_;
 };
@@ -75,7 +75,7 @@ void ExportStyleTest::cleanup() {
 
 void ExportStyleTest::launch() {
     window_ = std::make_unique<MainWindow>();
-    controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
+    controller_ = std::make_unique<AppDelegate>(alerts_, saveDialog_);
     window_->connectController(*controller_);
     controller_->setUpWindow();
 }
@@ -172,7 +172,7 @@ void ExportStyleTest::launchWiring() {
     const QString file = pellora::testing::writeFixture(dir.filePath("a.json"), "[{\"name\":\"A\"}]");
     emit window_->dropView()->filesDropped({file});
     QVERIFY(pellora::testing::dropsFinished(*controller_));
-    QCOMPARE(panel_.open.size(), 1u);
+    QCOMPARE(saveDialog_.opened.size(), 1u);
     QVERIFY(window_->exportStyleGroup()->exclusive());
     QCOMPARE(window_->exportStyleGroup()->buttons().size(), static_cast<qsizetype>(pellora::exporting::kExportStyles.size()));
 

@@ -19,7 +19,7 @@
 
 #include "app/alerts.h"
 #include "app/app_delegate.h"
-#include "app/save_panel.h"
+#include "app/save_dialog.h"
 
 namespace pellora::testing {
 
@@ -53,22 +53,22 @@ public:
     }
 };
 
-// Keeps every begun dialog open until the test closes it.
-class PendingSavePanel final : public app::SavePanel {
+// Keeps every opened dialog open until the test closes it.
+class PendingSaveDialog final : public app::SaveDialog {
 public:
     struct Pending {
         app::SaveRequest request;
         app::SaveCompletion completion;
     };
-    std::vector<Pending> open;
+    std::vector<Pending> opened;
 
-    void beginSave(const app::SaveRequest& request, app::SaveCompletion completion) override {
-        open.push_back({request, std::move(completion)});
+    void open(const app::SaveRequest& request, app::SaveCompletion completion) override {
+        opened.push_back({request, std::move(completion)});
     }
     // Closes dialog `index` as if the user chose `path` (or cancelled, for nothing).
     void close(std::size_t index, std::optional<QString> path) {
-        app::SaveCompletion completion = std::move(open.at(index).completion);
-        open.at(index).completion = nullptr;
+        app::SaveCompletion completion = std::move(opened.at(index).completion);
+        opened.at(index).completion = nullptr;
         completion(std::move(path));
     }
 };

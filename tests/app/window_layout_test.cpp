@@ -108,7 +108,7 @@ private:
     void launch();
 
     pellora::testing::RecordingAlerts alerts_;
-    pellora::testing::PendingSavePanel panel_;
+    pellora::testing::PendingSaveDialog saveDialog_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<AppDelegate> controller_;
     QFont applicationFont_;
@@ -130,7 +130,7 @@ void WindowLayoutTest::cleanup() {
 
 void WindowLayoutTest::launch() {
     window_ = std::make_unique<MainWindow>();
-    controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
+    controller_ = std::make_unique<AppDelegate>(alerts_, saveDialog_);
     window_->connectController(*controller_);
     controller_->setUpWindow();
     window_->show();
