@@ -120,7 +120,7 @@ void AppDelegate::importDroppedFiles(const QStringList& paths) {
         startDrop(paths);
 }
 
-void AppDelegate::openFiles(const QStringList& paths) {
+void AppDelegate::importCommandLineFiles(const QStringList& paths) {
     QStringList absolute;
     QStringList refused;
     for (const QString& path : paths) {
@@ -287,9 +287,9 @@ void AppDelegate::setStatus(const QString& text) {
     if (status_) status_->showMessage(text);
 }
 
-void AppDelegate::setExportStyle(QObject* sender) {
+void AppDelegate::setExportStyle(QAbstractButton* button) {
     QSettings settings;
-    const QString identifier = sender ? sender->objectName() : QString();
+    const QString identifier = button ? button->objectName() : QString();
     if (const auto style = exporting::exportStyleNamed(identifier.toStdString()))
         settings.setValue(kExportStyleKey, exporting::storedValue(*style));
     settings.sync();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The application's controller. It wires the window at launch, receives dropped files
-// from the drop view, has every file of a drop imported off the GUI thread (in order,
+// The application's controller. It sets up the window, takes the files the drop view
+// emits, has every file of a drop imported off the GUI thread (in order,
 // each failed file's alert shown before the next is read), offers one export when at
 // least one file was imported, and keeps the stored export style in step with the style
 // buttons. The export is rendered into the chosen file only once the user has chosen it.
@@ -65,14 +65,14 @@ public:
     // titles, the stored style.
     void setUpWindow();
 
-    // The drop view's files: a drop begins at once, or after the drop being imported when
-    // there is one.
+    // The slot for the drop view's files: a drop begins at once, or after the drop being
+    // imported when there is one.
     void importDroppedFiles(const QStringList& paths);
 
     // Files handed over at launch (pellora FILE...): one drop, under a drop's rules. As a
     // drag with a file of another extension is refused, so is this: nothing is imported,
     // and the refused files are reported.
-    void openFiles(const QStringList& paths);
+    void importCommandLineFiles(const QStringList& paths);
 
     // True from a drop's start until its save dialog is open (or it ended without one),
     // including drops waiting their turn.
@@ -80,8 +80,9 @@ public:
     // Ends the drop being imported without a save dialog (the Cancel button).
     void cancelImport();
 
-    // The style buttons' action: stores the style named by the sender's object name.
-    void setExportStyle(QObject* sender);
+    // The slot for a click on a style button: stores the style named by the button's
+    // object name; any other name (or no button) stores nothing.
+    void setExportStyle(QAbstractButton* button);
     // Turns on the button of the stored style; a missing style is stored as 0.
     void restoreExportStyle();
 

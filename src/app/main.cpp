@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     window.show();
 
     if (!options.files.isEmpty()) {
-        QTimer::singleShot(0, &controller, [&controller, files = options.files] { controller.openFiles(files); });
+        QTimer::singleShot(0, &controller, [&controller, files = options.files] { controller.importCommandLineFiles(files); });
     }
     // For checking the window's look without a desktop: --screenshot PATH renders the
     // window into a PNG file and quits.

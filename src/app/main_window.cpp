@@ -127,8 +127,7 @@ void MainWindow::connectController(AppDelegate& controller) {
     controller.setDropView(ui_->dropView);
     controller.setExportStyleButtons(exportStyleButtons());
     controller.setStatusArea(ui_->statusArea);
-    connect(exportStyleGroup_, &QButtonGroup::buttonClicked, &controller,
-            [&controller](QAbstractButton* button) { controller.setExportStyle(button); });
+    connect(exportStyleGroup_, &QButtonGroup::buttonClicked, &controller, &AppDelegate::setExportStyle);
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, &controller, &AppDelegate::chooseFilesToImport);
 }

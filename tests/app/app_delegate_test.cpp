@@ -3,6 +3,7 @@
 // which files raise the import-failed alert, when a save dialog opens and what it
 // saves, what a save does with the user's answer, and that every drop starts afresh.
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -227,7 +228,7 @@ void AppDelegateTest::secondDropWhileADialogIsOpen() {
     QCOMPARE(saveDialog_.opened.size(), 1u);
 
     // The user picks the text style while the first dialog is still open.
-    QObject textButton;
+    QPushButton textButton;
     textButton.setObjectName("text");
     controller_->setExportStyle(&textButton);
     controller_->importDroppedFiles({write("b.json", kTabsRecord)});
@@ -428,7 +429,7 @@ void AppDelegateTest::filesFromTheCommandLine() {
     const QString workingFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
     for (const QString& name : names) write(name, "[{\"name\":\"" + name.toUtf8() + "\"}]");
-    controller_->openFiles(names);
+    controller_->importCommandLineFiles(names);
     QVERIFY(QDir::setCurrent(workingFolder));
     QVERIFY(dropsFinished(*controller_));
 

@@ -44,7 +44,7 @@ private slots:
     void restoredAtLaunch();
     void clickStoresAtOnce_data();
     void clickStoresAtOnce();
-    void foreignSenderStoresNothing();
+    void foreignButtonStoresNothing();
     void launchWiring();
     void buttonsComeFromTheTable();
 
@@ -148,16 +148,16 @@ void ExportStyleTest::clickStoresAtOnce() {
     QCOMPARE(pellora::app::storedExportStyle(), stored.toInt());
 }
 
-void ExportStyleTest::foreignSenderStoresNothing() {
+void ExportStyleTest::foreignButtonStoresNothing() {
     QSettings settings;
     settings.setValue(pellora::app::kExportStyleKey, 2);
     settings.sync();
     launch();
 
-    QObject foreign;
+    QRadioButton foreign;
     foreign.setObjectName("Text");  // identifiers compare case-sensitively
     controller_->setExportStyle(&foreign);
-    QObject anonymous;
+    QRadioButton anonymous;
     controller_->setExportStyle(&anonymous);
     controller_->setExportStyle(nullptr);
     QCOMPARE(storedOnDisk(), QString("2"));
