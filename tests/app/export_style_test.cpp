@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window as the app launches it: the stored export style and its buttons (the three
 // whole-record styles first, then the outline styles, all made from the table of styles),
-// and the rest of the launch wiring.
+// and the rest of the window's set-up.
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -45,7 +45,7 @@ private slots:
     void clickStoresAtOnce_data();
     void clickStoresAtOnce();
     void foreignButtonStoresNothing();
-    void launchWiring();
+    void windowSetUp();
     void buttonsComeFromTheTable();
 
 private:
@@ -163,7 +163,7 @@ void ExportStyleTest::foreignButtonStoresNothing() {
     QCOMPARE(storedOnDisk(), QString("2"));
 }
 
-void ExportStyleTest::launchWiring() {
+void ExportStyleTest::windowSetUp() {
     launch();
     QCOMPARE(window_->dropView()->acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
     // The view's files reach the controller once, however often the window is set up.
