@@ -19,7 +19,7 @@
 #include "app/accepted_files.h"
 #include "app/alerts.h"
 #include "app/remembered_folders.h"
-#include "app/save_panel.h"
+#include "app/save_dialog.h"
 #include "export/export_writer.h"
 #include "platform/atomic_write.h"
 #include "ui/gradient_view.h"
@@ -58,14 +58,13 @@ struct AppDelegate::Drop {
 
 const QStringList AppDelegate::kAcceptedFileExtensions = acceptedFileExtensions();
 
-AppDelegate::AppDelegate(Alerts& alerts, SavePanel& savePanel, QObject* parent)
-    : QObject(parent), alerts_(alerts), savePanel_(savePanel), report_(&std::cout) {
+AppDelegate::AppDelegate(Alerts& alerts, SaveDialog& saveDialog, QObject* parent)
+    : QObject(parent), alerts_(alerts), saveDialog_(saveDialog), report_(&std::cout) {
     progressTimer_.setSingleShot(true);
     connect(&progressTimer_, &QTimer::timeout, this, &AppDelegate::showProgress);
 }
 
 AppDelegate::~AppDelegate() {
-    if (dragView_ && dragView_->delegate() == this) dragView_->setDelegate(nullptr);
     if (window_) window_->removeEventFilter(this);
     // The drops' imports are children: each waits for its thread as it goes.
 }
@@ -91,11 +90,12 @@ void AppDelegate::setStatusArea(ui::StatusArea* status) {
     if (status_) connect(status_, &ui::StatusArea::cancelRequested, this, &AppDelegate::cancelImport);
 }
 
-void AppDelegate::applicationDidFinishLaunching() {
-    if (dragView_) {
-        dragView_->setDelegate(this);
-        dragView_->setAcceptedFileExtensions(kAcceptedFileExtensions);
-        connect(dragView_, &ui::ADragDropView::clicked, this, &AppDelegate::chooseFilesToImport,
+void AppDelegate::setUpWindow() {
+    if (dropView_) {
+        connect(dropView_, &ui::DropView::filesDropped, this, &AppDelegate::importDroppedFiles,
+                Qt::UniqueConnection);
+        dropView_->setAcceptedFileExtensions(kAcceptedFileExtensions);
+        connect(dropView_, &ui::DropView::clicked, this, &AppDelegate::chooseFilesToImport,
                 Qt::UniqueConnection);
     }
     if (window_) {
@@ -112,9 +112,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-void AppDelegate::didDropFile(ui::ADragDropView*, const QString& path) { didDropFiles(nullptr, {path}); }
-
-void AppDelegate::didDropFiles(ui::ADragDropView*, const QStringList& paths) {
+void AppDelegate::importDroppedFiles(const QStringList& paths) {
     if (paths.isEmpty()) return;
     if (drop_ || !waitingDrops_.isEmpty())
         waitingDrops_.append(paths);
@@ -122,16 +120,16 @@ void AppDelegate::didDropFiles(ui::ADragDropView*, const QStringList& paths) {
         startDrop(paths);
 }
 
-void AppDelegate::openFiles(const QStringList& paths) {
+void AppDelegate::importCommandLineFiles(const QStringList& paths) {
     QStringList absolute;
     QStringList refused;
     for (const QString& path : paths) {
         absolute.append(QFileInfo(path).absoluteFilePath());
-        if (!ui::ADragDropView::extensionAccepted(path, kAcceptedFileExtensions)) refused.append(absolute.back());
+        if (!ui::DropView::extensionAccepted(path, kAcceptedFileExtensions)) refused.append(absolute.back());
     }
     for (const QString& path : refused)
         reportLine(path, refusedExtensionReason().toStdString());
-    if (refused.isEmpty()) didDropFiles(dragView_, absolute);
+    if (refused.isEmpty()) importDroppedFiles(absolute);
 }
 
 void AppDelegate::startDrop(const QStringList& paths) {
@@ -245,7 +243,7 @@ void AppDelegate::exportSessions() {
 
     const SaveRequest request{defaultExportName() + suffix, rememberedFolder(kLastSaveFolderKey), suffix};
     QPointer<AppDelegate> self(this);
-    savePanel_.beginSave(request, [self, style, records, summary, suffix, imported](std::optional<QString> chosen) {
+    saveDialog_.open(request, [self, style, records, summary, suffix, imported](std::optional<QString> chosen) {
         if (self && chosen) {
             self->finishSave(withSuffix(*chosen, suffix), style, *records, summary);
         } else if (self && self->status_ && self->status_->text() == imported) {
@@ -289,9 +287,9 @@ void AppDelegate::setStatus(const QString& text) {
     if (status_) status_->showMessage(text);
 }
 
-void AppDelegate::setExportStyle(QObject* sender) {
+void AppDelegate::setExportStyle(QAbstractButton* button) {
     QSettings settings;
-    const QString identifier = sender ? sender->objectName() : QString();
+    const QString identifier = button ? button->objectName() : QString();
     if (const auto style = exporting::exportStyleNamed(identifier.toStdString()))
         settings.setValue(kExportStyleKey, exporting::storedValue(*style));
     settings.sync();
@@ -323,12 +321,12 @@ void AppDelegate::chooseFilesToImport() {
 void AppDelegate::importChosenFiles(const QStringList& paths) {
     QStringList accepted;
     for (const QString& path : paths) {
-        if (ui::ADragDropView::extensionAccepted(path, kAcceptedFileExtensions))
+        if (ui::DropView::extensionAccepted(path, kAcceptedFileExtensions))
             accepted.append(path);
         else
             alerts_.showImportFailedAlert(path, refusedExtensionReason());
     }
-    didDropFiles(dragView_, accepted);
+    importDroppedFiles(accepted);
 }
 
 }  // namespace pellora::app

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The application's controller. It wires the window at launch, receives dropped files
-// from the drop view, has every file of a drop imported off the GUI thread (in order,
+// The application's controller. It sets up the window, takes the files the drop view
+// emits, has every file of a drop imported off the GUI thread (in order,
 // each failed file's alert shown before the next is read), offers one export when at
 // least one file was imported, and keeps the stored export style in step with the style
 // buttons. The export is rendered into the chosen file only once the user has chosen it.
@@ -34,9 +34,9 @@ class StatusArea;
 namespace pellora::app {
 
 class Alerts;
-class SavePanel;
+class SaveDialog;
 
-class AppDelegate final : public QObject, public ui::ADragDropViewDelegate {
+class AppDelegate final : public QObject {
     Q_OBJECT
 
 public:
@@ -46,13 +46,13 @@ public:
     // How long a drop runs before its progress is shown.
     static constexpr std::chrono::milliseconds kProgressDelay{500};
 
-    AppDelegate(Alerts& alerts, SavePanel& savePanel, QObject* parent = nullptr);
+    AppDelegate(Alerts& alerts, SaveDialog& saveDialog, QObject* parent = nullptr);
     // Waits for files still being read (a cancelled drop's) before it goes.
     ~AppDelegate() override;
 
-    // Outlets; the window owns what they point at.
+    // The window's parts; the window owns them.
     void setWindow(QWidget* window) { window_ = window; }
-    void setDragView(ui::ADragDropView* view) { dragView_ = view; }
+    void setDropView(ui::DropView* view) { dropView_ = view; }
     // The style buttons, each named by its style's name in the table of styles.
     void setExportStyleButtons(const QList<QAbstractButton*>& buttons);
     void setStatusArea(ui::StatusArea* status);
@@ -61,18 +61,19 @@ public:
     void setReportStream(std::ostream& stream) { report_ = &stream; }
     void setProgressDelay(std::chrono::milliseconds delay) { progressDelay_ = delay; }
 
-    // The launch wiring: the drop view's delegate and extensions, the window's close,
-    // the window movable by its background, white button titles, the stored style.
-    void applicationDidFinishLaunching();
+    // Sets up the window's parts once they are set: the drop view's signals and
+    // extensions, the window's close, the window movable by its background, white button
+    // titles, the stored style.
+    void setUpWindow();
 
-    // A drop begins at once, or after the drop being imported when there is one.
-    void didDropFile(ui::ADragDropView* sender, const QString& path) override;
-    void didDropFiles(ui::ADragDropView* sender, const QStringList& paths) override;
+    // The slot for the drop view's files: a drop begins at once, or after the drop being
+    // imported when there is one.
+    void importDroppedFiles(const QStringList& paths);
 
     // Files handed over at launch (pellora FILE...): one drop, under a drop's rules. As a
     // drag with a file of another extension is refused, so is this: nothing is imported,
     // and the refused files are reported.
-    void openFiles(const QStringList& paths);
+    void importCommandLineFiles(const QStringList& paths);
 
     // True from a drop's start until its save dialog is open (or it ended without one),
     // including drops waiting their turn.
@@ -80,8 +81,9 @@ public:
     // Ends the drop being imported without a save dialog (the Cancel button).
     void cancelImport();
 
-    // The style buttons' action: stores the style named by the sender's object name.
-    void setExportStyle(QObject* sender);
+    // The slot for a click on a style button: stores the style named by the button's
+    // object name; any other name (or no button) stores nothing.
+    void setExportStyle(QAbstractButton* button);
     // Turns on the button of the stored style; a missing style is stored as 0.
     void restoreExportStyle();
 
@@ -118,7 +120,7 @@ private:
     void reportLine(const QString& path, const std::string& reason);
 
     Alerts& alerts_;
-    SavePanel& savePanel_;
+    SaveDialog& saveDialog_;
     std::vector<import::SessionRecord> records_;
     std::unique_ptr<Drop> drop_;
     QList<QStringList> waitingDrops_;
@@ -126,7 +128,7 @@ private:
     std::chrono::milliseconds progressDelay_ = kProgressDelay;
 
     QPointer<QWidget> window_;
-    QPointer<ui::ADragDropView> dragView_;
+    QPointer<ui::DropView> dropView_;
     QList<QPointer<QAbstractButton>> exportStyleButtons_;
     QPointer<ui::StatusArea> status_;
     std::ostream* report_;

@@ -31,7 +31,7 @@ QPixmap iconPixmap(int size) {
     painter.translate(-76.7, -76.5);
     QColor white(Qt::white);
     white.setAlphaF(0.85f);
-    painter.fillPath(ui::ADragDropView::emblem(), white);
+    painter.fillPath(ui::DropView::emblem(), white);
     return pixmap;
 }
 

@@ -12,7 +12,7 @@
 #include "app/launch_options.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
-#include "app/save_panel.h"
+#include "app/save_dialog.h"
 
 namespace {
 
@@ -42,14 +42,14 @@ int main(int argc, char** argv) {
 
     pellora::app::MainWindow window;
     pellora::app::MessageBoxAlerts alerts(&window);
-    pellora::app::FileDialogSavePanel savePanel(&window);
-    pellora::app::AppDelegate controller(alerts, savePanel);
+    pellora::app::FileSaveDialog saveDialog(&window);
+    pellora::app::AppDelegate controller(alerts, saveDialog);
     window.connectController(controller);
-    controller.applicationDidFinishLaunching();
+    controller.setUpWindow();
     window.show();
 
     if (!options.files.isEmpty()) {
-        QTimer::singleShot(0, &controller, [&controller, files = options.files] { controller.openFiles(files); });
+        QTimer::singleShot(0, &controller, [&controller, files = options.files] { controller.importCommandLineFiles(files); });
     }
     // For checking the window's look without a desktop: --screenshot PATH renders the
     // window into a PNG file and quits.

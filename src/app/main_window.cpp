@@ -50,7 +50,7 @@ MainWindow::MainWindow(QWidget* parent)
     addExportStyleButtons();
     addDuplicateTabsCheckBox();
     updateTitleFont();
-    ui_->dragView->takeDropsOn(this);
+    ui_->dropView->takeDropsOn(this);
 
     // Closing the window (Ctrl+W) ends the app as quitting (Ctrl+Q) does: there is one window.
     auto* close = new QShortcut(this);
@@ -118,7 +118,7 @@ void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-ui::ADragDropView* MainWindow::dragView() const { return ui_->dragView; }
+ui::DropView* MainWindow::dropView() const { return ui_->dropView; }
 ui::GradientView* MainWindow::gradientView() const { return ui_->gradientView; }
 ui::PatternView* MainWindow::patternView() const { return ui_->patternView; }
 ui::StatusArea* MainWindow::statusArea() const { return ui_->statusArea; }
@@ -126,11 +126,10 @@ QLabel* MainWindow::titleLabel() const { return ui_->titleLabel; }
 
 void MainWindow::connectController(AppDelegate& controller) {
     controller.setWindow(this);
-    controller.setDragView(ui_->dragView);
+    controller.setDropView(ui_->dropView);
     controller.setExportStyleButtons(exportStyleButtons());
     controller.setStatusArea(ui_->statusArea);
-    connect(exportStyleGroup_, &QButtonGroup::buttonClicked, &controller,
-            [&controller](QAbstractButton* button) { controller.setExportStyle(button); });
+    connect(exportStyleGroup_, &QButtonGroup::buttonClicked, &controller, &AppDelegate::setExportStyle);
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, &controller, &AppDelegate::chooseFilesToImport);
 }

@@ -19,7 +19,7 @@ class MainWindow;
 }
 
 namespace pellora::ui {
-class ADragDropView;
+class DropView;
 class GradientView;
 class PatternView;
 class StatusArea;
@@ -39,10 +39,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Connects the controller's outlets and the buttons' action (Ctrl+O included).
+    // Gives the controller the window's parts and connects the buttons and Ctrl+O to it.
     void connectController(AppDelegate& controller);
 
-    ui::ADragDropView* dragView() const;
+    ui::DropView* dropView() const;
     ui::GradientView* gradientView() const;
     ui::PatternView* patternView() const;
     ui::StatusArea* statusArea() const;

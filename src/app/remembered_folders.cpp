@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include "app/save_panel.h"
+#include "app/save_dialog.h"
 
 namespace pellora::app {
 

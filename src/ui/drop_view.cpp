@@ -38,14 +38,14 @@ constexpr double kIdleAlpha = 0.2;
 
 }  // namespace
 
-ADragDropView::ADragDropView(QWidget* parent) : QWidget(parent) {
+DropView::DropView(QWidget* parent) : QWidget(parent) {
     setAcceptDrops(true);
     setCursor(Qt::PointingHandCursor);
     setToolTip(tr("Drop Pellora session files here, or click to choose them"));
     setAccessibleName(tr("Drop zone for session files"));
 }
 
-QStringList ADragDropView::draggedFileURLs(const QMimeData* drag) {
+QStringList DropView::draggedFilePaths(const QMimeData* drag) {
     if (!drag || !drag->hasUrls()) return {};
     QStringList paths;
     for (const QUrl& url : drag->urls()) {
@@ -55,82 +55,68 @@ QStringList ADragDropView::draggedFileURLs(const QMimeData* drag) {
     return paths;
 }
 
-QString ADragDropView::pathExtension(const QString& path) {
+QString DropView::fileExtension(const QString& path) {
     const QString name = path.section(QLatin1Char('/'), -1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-bool ADragDropView::extensionAccepted(const QString& path, const QStringList& accepted) {
+bool DropView::extensionAccepted(const QString& path, const QStringList& accepted) {
     // Canonically equivalent texts are equal: compare both in one normal form.
-    const QString extension = pathExtension(path).toLower().normalized(QString::NormalizationForm_C);
+    const QString extension = fileExtension(path).toLower().normalized(QString::NormalizationForm_C);
     return std::any_of(accepted.cbegin(), accepted.cend(), [&](const QString& one) {
         return one.normalized(QString::NormalizationForm_C) == extension;
     });
 }
 
-bool ADragDropView::extensionsAccepted(const QStringList& paths) const {
+bool DropView::extensionsAccepted(const QStringList& paths) const {
     if (paths.isEmpty()) return false;
     return std::all_of(paths.cbegin(), paths.cend(),
                        [this](const QString& path) { return extensionAccepted(path, acceptedFileExtensions_); });
 }
 
-bool ADragDropView::checkExtension(const QMimeData* drag) const {
-    return extensionsAccepted(draggedFileURLs(drag));
+bool DropView::acceptsDrag(const QMimeData* drag) const {
+    return extensionsAccepted(draggedFilePaths(drag));
 }
 
-void ADragDropView::draggingEntered(const QMimeData* drag) {
+void DropView::enterDrag(const QMimeData* drag) {
     highlight_ = true;
-    fileTypeIsOk_ = checkExtension(drag);
+    dragAccepted_ = acceptsDrag(drag);
     update();
 }
 
-Qt::DropAction ADragDropView::draggingUpdated() const {
-    return fileTypeIsOk_ ? Qt::CopyAction : Qt::IgnoreAction;
+Qt::DropAction DropView::dragMoveAction() const {
+    return dragAccepted_ ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
-void ADragDropView::draggingExited() {
+void DropView::leaveDrag() {
     highlight_ = false;
     update();
 }
 
-bool ADragDropView::prepareForDragOperation() {
-    highlight_ = false;
-    update();
-    return true;
-}
-
-ADragDropView::DropPlan ADragDropView::planDrop(const QMimeData* drag) const {
-    const QStringList files = draggedFileURLs(drag);
+DropView::DropPlan DropView::planDrop(const QMimeData* drag) const {
+    const QStringList files = draggedFilePaths(drag);
     if (files.isEmpty()) return {false, {}};
-    if (!fileTypeIsOk_ || !delegate_) return {true, {}};
+    if (!dragAccepted_) return {true, {}};
     return {true, files};
 }
 
-bool ADragDropView::performDragOperation(const QMimeData* drag) {
-    DropPlan plan = planDrop(drag);
-    deliverFiles(plan.deliver);
+bool DropView::dropFiles(const QMimeData* drag) {
+    const DropPlan plan = planDrop(drag);
+    if (!plan.deliver.isEmpty()) emit filesDropped(plan.deliver);
     return plan.accepted;
 }
 
-void ADragDropView::deliverFiles(const QStringList& paths) {
-    if (paths.isEmpty() || !delegate_) return;
-    if (paths.size() == 1)
-        delegate_->didDropFile(this, paths.front());
-    else
-        delegate_->didDropFiles(this, paths);
-}
-
-void ADragDropView::dragEnterEvent(QDragEnterEvent* event) {
-    draggingEntered(event->mimeData());
+void DropView::dragEnterEvent(QDragEnterEvent* event) {
+    enterDrag(event->mimeData());
     // Qt sends moves, the leave and the drop only after an accepted enter; the answer
     // that counts for the drag source is the one given on every move.
-    event->setDropAction(draggingUpdated());
+    event->setDropAction(dragMoveAction());
     event->accept();
 }
 
-void ADragDropView::dragMoveEvent(QDragMoveEvent* event) {
-    const Qt::DropAction action = draggingUpdated();
+void DropView::dragMoveEvent(QDragMoveEvent* event) {
+    const Qt::DropAction action = dragMoveAction();
     if (action == Qt::CopyAction) {
         event->setDropAction(action);
         event->accept();
@@ -139,13 +125,13 @@ void ADragDropView::dragMoveEvent(QDragMoveEvent* event) {
     }
 }
 
-void ADragDropView::dragLeaveEvent(QDragLeaveEvent* event) {
-    draggingExited();
+void DropView::dragLeaveEvent(QDragLeaveEvent* event) {
+    leaveDrag();
     event->accept();
 }
 
-void ADragDropView::dropEvent(QDropEvent* event) {
-    prepareForDragOperation();
+void DropView::dropEvent(QDropEvent* event) {
+    leaveDrag();  // Qt sends no leave after a drop
     DropPlan plan = planDrop(event->mimeData());
     if (!plan.accepted) {
         event->ignore();
@@ -153,44 +139,44 @@ void ADragDropView::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    // The delegate's work can open modal alerts: run it once the drag source has been
+    // The receivers' work can open modal alerts: emit once the drag source has been
     // answered, so that the source is not held up by them.
     if (!plan.deliver.isEmpty()) {
-        QTimer::singleShot(0, this, [this, files = std::move(plan.deliver)] { deliverFiles(files); });
+        QTimer::singleShot(0, this, [this, files = std::move(plan.deliver)] { emit filesDropped(files); });
     }
 }
 
-void ADragDropView::mousePressEvent(QMouseEvent* event) {
+void DropView::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
     event->accept();
 }
 
-void ADragDropView::mouseReleaseEvent(QMouseEvent* event) {
+void DropView::mouseReleaseEvent(QMouseEvent* event) {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (click) emit clicked();
 }
 
-void ADragDropView::enterEvent(QEnterEvent* event) {
+void DropView::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     update();
     QWidget::enterEvent(event);
 }
 
-void ADragDropView::leaveEvent(QEvent* event) {
+void DropView::leaveEvent(QEvent* event) {
     hovered_ = false;
     update();
     QWidget::leaveEvent(event);
 }
 
-void ADragDropView::takeDropsOn(QWidget* area) {
+void DropView::takeDropsOn(QWidget* area) {
     if (!area || area == this) return;
     area->setAcceptDrops(true);
     area->installEventFilter(this);
 }
 
-bool ADragDropView::eventFilter(QObject* watched, QEvent* event) {
+bool DropView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == this || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::DragEnter: dragEnterEvent(static_cast<QDragEnterEvent*>(event)); return true;
@@ -201,7 +187,7 @@ bool ADragDropView::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-QPainterPath ADragDropView::emblem() {
+QPainterPath DropView::emblem() {
     QPainterPath outline;
     outline.moveTo(kArrowOutline[0]);
     for (std::size_t i = 1; i < kArrowOutline.size(); ++i) outline.lineTo(kArrowOutline[i]);
@@ -219,7 +205,7 @@ QPainterPath ADragDropView::emblem() {
     return arrows;
 }
 
-void ADragDropView::paintEvent(QPaintEvent*) {
+void DropView::paintEvent(QPaintEvent*) {
     // Nothing but the emblem is painted: what lies behind the view shows through.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -19,7 +19,7 @@ public:
     static constexpr double kAngleDegrees = 60.0;
 
     // The window-level flag that lets a press on the backdrop move the window.
-    static constexpr const char* kMovableByBackgroundProperty = "movableByWindowBackground";
+    static constexpr const char* kMovableByBackgroundProperty = "movableByBackground";
 
     explicit GradientView(QWidget* parent = nullptr);
 

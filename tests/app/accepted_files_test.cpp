@@ -39,17 +39,17 @@ void AcceptedFilesTest::refusalsGiveTheReason() {
     const QString chosen = pellora::testing::writeFixture(dir.filePath("a.pdf"), "[{\"name\":\"A\"}]");
     const QString named = pellora::testing::writeFixture(dir.filePath("b.PDF"), "[{\"name\":\"B\"}]");
     pellora::testing::RecordingAlerts alerts;
-    pellora::testing::PendingSavePanel panel;
-    AppDelegate controller(alerts, panel);
+    pellora::testing::PendingSaveDialog dialog;
+    AppDelegate controller(alerts, dialog);
     std::ostringstream report;
     controller.setReportStream(report);
 
     controller.importChosenFiles({chosen});
     QCOMPARE(alerts.importFailed.size(), 1u);
     QCOMPARE(alerts.importFailed[0].reason, reason);
-    controller.openFiles({named});
+    controller.importCommandLineFiles({named});
     QCOMPARE(QString::fromStdString(report.str()), named + ": " + reason + "\n");
-    QVERIFY(panel.open.empty());
+    QVERIFY(dialog.opened.empty());
 }
 
 QTEST_MAIN(AcceptedFilesTest)

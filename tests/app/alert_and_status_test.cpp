@@ -69,7 +69,7 @@ private:
     QString write(const QString& name, const QByteArray& bytes) { return writeFixture(dir_->filePath(name), bytes); }
 
     std::unique_ptr<QTemporaryDir> dir_;
-    pellora::testing::PendingSavePanel panel_;
+    pellora::testing::PendingSaveDialog saveDialog_;
     std::ostringstream report_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<pellora::app::MessageBoxAlerts> alerts_;
@@ -86,7 +86,7 @@ void AlertAndStatusTest::initTestCase() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         Seen seen{box->text(), box->informativeText(), box->detailedText(), box->icon(), box->width(), 0,
-                  !panel_.open.empty()};
+                  !saveDialog_.opened.empty()};
         const QFontMetrics metrics(box->font());
         for (const QString& line : seen.details.split('\n')) seen.detailsWidth = std::max(seen.detailsWidth, metrics.horizontalAdvance(line));
         seen_.append(seen);
@@ -98,15 +98,15 @@ void AlertAndStatusTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     QSettings().clear();
-    panel_ = {};
+    saveDialog_ = {};
     report_.str({});
     seen_.clear();
     window_ = std::make_unique<MainWindow>();
     alerts_ = std::make_unique<pellora::app::MessageBoxAlerts>(window_.get());
-    controller_ = std::make_unique<AppDelegate>(*alerts_, panel_);
+    controller_ = std::make_unique<AppDelegate>(*alerts_, saveDialog_);
     controller_->setReportStream(report_);
     window_->connectController(*controller_);
-    controller_->applicationDidFinishLaunching();
+    controller_->setUpWindow();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -142,7 +142,7 @@ void AlertAndStatusTest::importFailedAlert() {
     QVERIFY(QDir().mkpath(folder));
     const QString bad = writeFixture(folder + "/broken sessions.json", content);
     const QString good = write("good.json", "[{\"name\":\"G\"}]");
-    controller_->didDropFiles(nullptr, {bad, good});
+    controller_->importDroppedFiles({bad, good});
     answerMessageBoxes(1);
     QVERIFY(dropsFinished(*controller_));
 
@@ -163,14 +163,14 @@ void AlertAndStatusTest::importFailedAlert() {
              qPrintable(QString("%1 for %2").arg(alert.width).arg(alert.detailsWidth)));
     // Shown before the save dialog of the drop's good file.
     QVERIFY(!alert.saveDialogOpen);
-    QCOMPARE(panel_.open.size(), 1u);
+    QCOMPARE(saveDialog_.opened.size(), 1u);
 }
 
 void AlertAndStatusTest::saveFailedAlert() {
-    controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    controller_->importDroppedFiles({write("in.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
     const QString target = dir_->filePath("missing folder/out.txt");
-    QTimer::singleShot(0, this, [this, target] { panel_.close(0, target); });
+    QTimer::singleShot(0, this, [this, target] { saveDialog_.close(0, target); });
     answerMessageBoxes(1);
 
     const Seen& alert = seen_[0];
@@ -190,7 +190,7 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
     const QString input = write("in.json", record);
 
     // While the dialog is open: what was imported.
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(status->messageLabel()->text(), QString("Imported 1 session, 1 window, 2 tabs"));
     QVERIFY(!status->folderButton()->isVisible());
@@ -198,7 +198,7 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
     // After the save: what was saved and where, and the folder to open.
     QVERIFY(QDir(dir_->path()).mkpath("exports"));
     const QString name = "Pellora - a long name for an export of the sessions of a whole month 2026-12-15 14.03.22";
-    panel_.close(0, dir_->filePath("exports/" + name));
+    saveDialog_.close(0, dir_->filePath("exports/" + name));
     QCOMPARE(status->messageLabel()->text(), QString("Saved 1 session, 1 window, 2 tabs to"));
     QCOMPARE(status->detailLabel()->fullText(), name + ".txt");
     QTRY_VERIFY(status->folderButton()->isVisible());
@@ -210,17 +210,17 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
 
     // A new drop starts with a clear line; a cancelled save leaves nothing behind it.
     const QString broken = write("broken.json", "[{}]");
-    controller_->didDropFile(nullptr, broken);
+    controller_->importDroppedFiles({broken});
     QCOMPARE(status->text(), QString());
     answerMessageBoxes(1);
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(status->text(), QString());
     QVERIFY(!status->folderButton()->isVisible());
 
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(status->text(), QString("Imported 1 session, 1 window, 2 tabs"));
-    panel_.close(1, std::nullopt);
+    saveDialog_.close(1, std::nullopt);
     QCOMPARE(status->text(), QString());
     QDesktopServices::unsetUrlHandler("file");
 }
@@ -245,10 +245,10 @@ void AlertAndStatusTest::statusCountsAsTheListDoes() {
     QByteArray quoted = windows;
     quoted.replace("\"", "\\\"");
     const QString input = write("in.json", "[{\"name\":\"S\",\"windows\":\"" + quoted + "\"}]");
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(window_->statusArea()->text(), status);
-    panel_.close(0, std::nullopt);
+    saveDialog_.close(0, std::nullopt);
 }
 
 QTEST_MAIN(AlertAndStatusTest)

@@ -3,6 +3,7 @@
 // which files raise the import-failed alert, when a save dialog opens and what it
 // saves, what a save does with the user's answer, and that every drop starts afresh.
 #include <QCheckBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -19,7 +20,7 @@
 
 using pellora::app::AppDelegate;
 using pellora::testing::dropsFinished;
-using pellora::testing::PendingSavePanel;
+using pellora::testing::PendingSaveDialog;
 using pellora::testing::RecordingAlerts;
 
 namespace {
@@ -68,7 +69,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir_;
     RecordingAlerts alerts_;
-    PendingSavePanel panel_;
+    PendingSaveDialog saveDialog_;
     std::ostringstream report_;
     pellora::ui::StatusArea status_;
     std::unique_ptr<AppDelegate> controller_;
@@ -84,10 +85,10 @@ void AppDelegateTest::init() {
     QVERIFY(dir_->isValid());
     QSettings().clear();
     alerts_ = {};
-    panel_ = {};
+    saveDialog_ = {};
     report_.str({});
     status_.clear();
-    controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
+    controller_ = std::make_unique<AppDelegate>(alerts_, saveDialog_);
     controller_->setReportStream(report_);
     controller_->setStatusArea(&status_);
 }
@@ -136,10 +137,7 @@ void AppDelegateTest::dropHandling() {
 
     QStringList paths;
     for (qsizetype i = 0; i < files.size(); ++i) paths.append(write(QStringLiteral("file%1.json").arg(i), files[i]));
-    if (paths.size() == 1)
-        controller_->didDropFile(nullptr, paths.front());
-    else
-        controller_->didDropFiles(nullptr, paths);
+    controller_->importDroppedFiles(paths);
     QVERIFY(dropsFinished(*controller_));
 
     QCOMPARE(alerts_.importFailed.size(), static_cast<std::size_t>(alerted.size()));
@@ -147,13 +145,13 @@ void AppDelegateTest::dropHandling() {
         QCOMPARE(alerts_.importFailed[static_cast<std::size_t>(i)].path, paths[alerted[i]]);
         QVERIFY(!alerts_.importFailed[static_cast<std::size_t>(i)].reason.isEmpty());
     }
-    QCOMPARE(panel_.open.size(), dialog ? 1u : 0u);
+    QCOMPARE(saveDialog_.opened.size(), dialog ? 1u : 0u);
     QVERIFY(controller_->records().empty());
     QCOMPARE(report_.str(), std::string());  // only unreadable files are printed
 
     if (dialog) {
         const QString target = dir_->filePath("export.txt");
-        panel_.close(0, target);
+        saveDialog_.close(0, target);
         QCOMPARE(readAll(target), saved);
         QVERIFY(alerts_.saveFailed.empty());
     }
@@ -170,7 +168,7 @@ void AppDelegateTest::unreadableFileIsPrintedAndAlerted() {
     const QString bad = exists ? write("broken.json", QByteArray("[{\"name\":\"\xff\xfe\"}]")) : dir_->filePath("gone.json");
     const QString good = write("good.json", "[{\"name\":\"G\"}]");
 
-    controller_->didDropFiles(nullptr, {bad, good});
+    controller_->importDroppedFiles({bad, good});
     QVERIFY(dropsFinished(*controller_));
 
     const std::string printed = report_.str();
@@ -181,7 +179,7 @@ void AppDelegateTest::unreadableFileIsPrintedAndAlerted() {
     QCOMPARE(alerts_.importFailed[0].path, bad);
     // The alert gives the same reason that was printed.
     QVERIFY(QString::fromStdString(printed).contains(alerts_.importFailed[0].reason));
-    QCOMPARE(panel_.open.size(), 1u);
+    QCOMPARE(saveDialog_.opened.size(), 1u);
 }
 
 void AppDelegateTest::exportFollowsTheStoredStyle_data() {
@@ -202,11 +200,11 @@ void AppDelegateTest::exportFollowsTheStoredStyle() {
     QFETCH(QString, status);
 
     storeStyle(style);
-    controller_->didDropFile(nullptr, write("tabs.json", kTabsRecord));
+    controller_->importDroppedFiles({write("tabs.json", kTabsRecord)});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open.size(), 1u);
+    QCOMPARE(saveDialog_.opened.size(), 1u);
     const QString target = dir_->filePath("out.txt");
-    panel_.close(0, target);
+    saveDialog_.close(0, target);
 
     QVERIFY(QFileInfo::exists(target));
     const QByteArray saved = readAll(target);
@@ -225,21 +223,21 @@ void AppDelegateTest::exportFollowsTheStoredStyle() {
 }
 
 void AppDelegateTest::secondDropWhileADialogIsOpen() {
-    controller_->didDropFile(nullptr, write("a.json", "[{\"name\":\"A\"}]"));
+    controller_->importDroppedFiles({write("a.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open.size(), 1u);
+    QCOMPARE(saveDialog_.opened.size(), 1u);
 
     // The user picks the text style while the first dialog is still open.
-    QObject textButton;
+    QPushButton textButton;
     textButton.setObjectName("text");
     controller_->setExportStyle(&textButton);
-    controller_->didDropFile(nullptr, write("b.json", kTabsRecord));
+    controller_->importDroppedFiles({write("b.json", kTabsRecord)});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open.size(), 2u);
+    QCOMPARE(saveDialog_.opened.size(), 2u);
 
     // Each saves its own text, in whatever order they are closed.
-    panel_.close(1, dir_->filePath("second.txt"));
-    panel_.close(0, dir_->filePath("first.txt"));
+    saveDialog_.close(1, dir_->filePath("second.txt"));
+    saveDialog_.close(0, dir_->filePath("first.txt"));
     QCOMPARE(readAll(dir_->filePath("first.txt")), QByteArray("[{\"name\":\"A\"}]"));
     QCOMPARE(readAll(dir_->filePath("second.txt")),
              QByteArray("+++++++ Session +++++++\n===== Window =====\na1\na2\n\n\n\n\n"));
@@ -266,10 +264,10 @@ void AppDelegateTest::saving() {
     QFETCH(bool, fails);
 
     QVERIFY(QDir(dir_->path()).mkdir("folder.txt"));
-    controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    controller_->importDroppedFiles({write("in.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
     const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    panel_.close(0, chosen.isEmpty() ? std::nullopt : std::optional<QString>(dir_->filePath(chosen)));
+    saveDialog_.close(0, chosen.isEmpty() ? std::nullopt : std::optional<QString>(dir_->filePath(chosen)));
 
     const QStringList after = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     if (written.isEmpty()) {
@@ -293,10 +291,10 @@ void AppDelegateTest::saving() {
 }
 
 void AppDelegateTest::saveDialogIsPrepared() {
-    controller_->didDropFile(nullptr, write("in.json", "[{\"name\":\"A\"}]"));
+    controller_->importDroppedFiles({write("in.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open.size(), 1u);
-    const pellora::app::SaveRequest& request = panel_.open[0].request;
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    const pellora::app::SaveRequest& request = saveDialog_.opened[0].request;
     // The stored style is the first launch's, Pellora: its suffix ends the proposed name.
     static const QRegularExpression dated("^Pellora - \\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}\\.txt$");
     QVERIFY2(dated.match(request.defaultName).hasMatch(), qPrintable(request.defaultName));
@@ -331,9 +329,9 @@ void AppDelegateTest::chosenFiles() {
     QStringList alertedNames;
     for (const auto& shown : alerts_.importFailed) alertedNames.append(QFileInfo(shown.path).fileName());
     QCOMPARE(alertedNames, alerted);
-    QCOMPARE(panel_.open.size(), saved.isNull() ? 0u : 1u);
+    QCOMPARE(saveDialog_.opened.size(), saved.isNull() ? 0u : 1u);
     if (!saved.isNull()) {
-        panel_.close(0, dir_->filePath("out.txt"));
+        saveDialog_.close(0, dir_->filePath("out.txt"));
         QCOMPARE(readAll(dir_->filePath("out.txt")), saved);
     }
 }
@@ -364,15 +362,15 @@ void AppDelegateTest::saveNameEndsInTheStylesSuffix() {
     QFETCH(QString, written);
 
     storeStyle(style);
-    controller_->didDropFile(nullptr, write("tabs.json", kTabsRecord));
+    controller_->importDroppedFiles({write("tabs.json", kTabsRecord)});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open.size(), 1u);
-    const pellora::app::SaveRequest& request = panel_.open[0].request;
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    const pellora::app::SaveRequest& request = saveDialog_.opened[0].request;
     QVERIFY2(request.defaultName.startsWith("Pellora - ") && request.defaultName.endsWith(suffix),
              qPrintable(request.defaultName));
     QCOMPARE(request.suffix, suffix);
 
-    panel_.close(0, dir_->filePath(chosen));
+    saveDialog_.close(0, dir_->filePath(chosen));
     QVERIFY2(QFileInfo::exists(dir_->filePath(written)), qPrintable(written));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 2);  // the input and the export
     // What is written is the export writer's text for the record in that style.
@@ -386,25 +384,25 @@ void AppDelegateTest::saveNameEndsInTheStylesSuffix() {
 void AppDelegateTest::saveDialogStartsWhereTheLastSaveWent() {
     QVERIFY(QDir(dir_->path()).mkpath("exports/new"));
     const QString input = write("in.json", "[{\"name\":\"A\"}]");
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open[0].request.startFolder, pellora::app::exportStartFolder());
-    panel_.close(0, dir_->filePath("exports/new/out"));
+    QCOMPARE(saveDialog_.opened[0].request.startFolder, pellora::app::exportStartFolder());
+    saveDialog_.close(0, dir_->filePath("exports/new/out"));
 
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open[1].request.startFolder, dir_->filePath("exports/new"));
+    QCOMPARE(saveDialog_.opened[1].request.startFolder, dir_->filePath("exports/new"));
     // A cancelled dialog leaves the remembered folder as it was.
-    panel_.close(1, std::nullopt);
-    controller_->didDropFile(nullptr, input);
+    saveDialog_.close(1, std::nullopt);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open[2].request.startFolder, dir_->filePath("exports/new"));
+    QCOMPARE(saveDialog_.opened[2].request.startFolder, dir_->filePath("exports/new"));
 
     // A folder that has gone since is not offered.
     QVERIFY(QDir(dir_->filePath("exports")).removeRecursively());
-    controller_->didDropFile(nullptr, input);
+    controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open[3].request.startFolder, pellora::app::exportStartFolder());
+    QCOMPARE(saveDialog_.opened[3].request.startFolder, pellora::app::exportStartFolder());
 }
 
 void AppDelegateTest::filesFromTheCommandLine_data() {
@@ -431,7 +429,7 @@ void AppDelegateTest::filesFromTheCommandLine() {
     const QString workingFolder = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir_->path()));
     for (const QString& name : names) write(name, "[{\"name\":\"" + name.toUtf8() + "\"}]");
-    controller_->openFiles(names);
+    controller_->importCommandLineFiles(names);
     QVERIFY(QDir::setCurrent(workingFolder));
     QVERIFY(dropsFinished(*controller_));
 
@@ -440,9 +438,9 @@ void AppDelegateTest::filesFromTheCommandLine() {
     for (const QString& line : QString::fromStdString(report_.str()).split('\n', Qt::SkipEmptyParts))
         printed.append(QFileInfo(line.section(": ", 0, 0)).fileName());
     QCOMPARE(printed, reported);
-    QCOMPARE(panel_.open.size(), saved.isNull() ? 0u : 1u);
+    QCOMPARE(saveDialog_.opened.size(), saved.isNull() ? 0u : 1u);
     if (!saved.isNull()) {
-        panel_.close(0, dir_->filePath("out.txt"));
+        saveDialog_.close(0, dir_->filePath("out.txt"));
         QCOMPARE(readAll(dir_->filePath("out.txt")), saved);
     }
 }
@@ -471,11 +469,11 @@ void AppDelegateTest::duplicateTabsAreLeftOutWhenChosen() {
     const QString first = write("first.json", R"({"sessions":[{"name":"A","windows":[{"tabs":[{"url":"a"},{"url":"b"}]}]},)"
                                               R"({"name":"B","windows":[{"tabs":[{"url":"b"},{"url":"c"}]}]}]})");
     const QString second = write("second.json", R"({"sessions":[{"name":"C","windows":[{"tabs":[{"url":"a"}]}]}]})");
-    controller_->didDropFiles(nullptr, {first, second});
+    controller_->importDroppedFiles({first, second});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open.size(), 1u);
+    QCOMPARE(saveDialog_.opened.size(), 1u);
     const QString target = dir_->filePath("export.txt");
-    panel_.close(0, target);
+    saveDialog_.close(0, target);
     QCOMPARE(readAll(target), saved);
 }
 

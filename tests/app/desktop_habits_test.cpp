@@ -52,10 +52,10 @@ void DesktopHabitsTest::keysEndTheApp() {
     QFETCH(int, key);
     MainWindow window;
     pellora::testing::RecordingAlerts alerts;
-    pellora::testing::PendingSavePanel panel;
-    AppDelegate controller(alerts, panel);
+    pellora::testing::PendingSaveDialog saveDialog;
+    AppDelegate controller(alerts, saveDialog);
     window.connectController(controller);
-    controller.applicationDidFinishLaunching();
+    controller.setUpWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -85,8 +85,8 @@ void DesktopHabitsTest::openDialogStartsWhereFilesWereLastTaken() {
     QVERIFY(QDir(dir.path()).mkpath("sessions"));
     const QString file = pellora::testing::writeFixture(dir.filePath("sessions/a.json"), "[{\"name\":\"A\"}]");
     pellora::testing::RecordingAlerts alerts;
-    pellora::testing::PendingSavePanel panel;
-    AppDelegate controller(alerts, panel);
+    pellora::testing::PendingSaveDialog saveDialog;
+    AppDelegate controller(alerts, saveDialog);
 
     // Picks `pick` in the open dialog once it shows, noting where it started.
     QString startedIn;
@@ -108,14 +108,14 @@ void DesktopHabitsTest::openDialogStartsWhereFilesWereLastTaken() {
     choose(file);
     QCOMPARE(startedIn, pellora::app::exportStartFolder());
     QVERIFY(pellora::testing::dropsFinished(controller));
-    QCOMPARE(panel.open.size(), 1u);  // the chosen file was imported
+    QCOMPARE(saveDialog.opened.size(), 1u);  // the chosen file was imported
     QCOMPARE(QSettings().value(pellora::app::kLastImportFolderKey).toString(), dir.filePath("sessions"));
 
     choose(QString());  // cancelled: the folder stays as it was
     QCOMPARE(startedIn, dir.filePath("sessions"));
     choose(QString());
     QCOMPARE(startedIn, dir.filePath("sessions"));
-    QCOMPARE(panel.open.size(), 1u);
+    QCOMPARE(saveDialog.opened.size(), 1u);
 }
 
 void DesktopHabitsTest::commandLineNamesFiles_data() {

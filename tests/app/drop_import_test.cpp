@@ -97,7 +97,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir_;
     ScriptedAlerts alerts_;
-    pellora::testing::PendingSavePanel panel_;
+    pellora::testing::PendingSaveDialog saveDialog_;
     std::ostringstream report_;
     pellora::ui::StatusArea status_;
     std::unique_ptr<AppDelegate> controller_;
@@ -115,9 +115,9 @@ void DropImportTest::init() {
     QVERIFY(dir_->isValid());
     QSettings().clear();
     alerts_ = {};
-    panel_ = {};
+    saveDialog_ = {};
     report_.str({});
-    controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
+    controller_ = std::make_unique<AppDelegate>(alerts_, saveDialog_);
     controller_->setReportStream(report_);
     controller_->setStatusArea(&status_);
 }
@@ -212,7 +212,7 @@ void DropImportTest::largeDropKeepsTheWindowResponsive() {
     timer.start(5);
     QElapsedTimer clock;
     clock.start();
-    controller_->didDropFiles(nullptr, paths);
+    controller_->importDroppedFiles(paths);
     QVERIFY(controller_->importing());
     QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
     QVERIFY2(status_.text().startsWith("Importing: "), qPrintable(status_.text()));
@@ -224,9 +224,9 @@ void DropImportTest::largeDropKeepsTheWindowResponsive() {
     QVERIFY2(ticksWithProgress >= took / 100, qPrintable(QString("%1 ticks in %2 ms").arg(ticksWithProgress).arg(took)));
     QVERIFY(!status_.progressShown());
     QCOMPARE(status_.text(), QString("Imported 4500 sessions, 4500 windows, 900000 tabs"));
-    QCOMPARE(panel_.open.size(), 1u);
+    QCOMPARE(saveDialog_.opened.size(), 1u);
     QVERIFY(alerts_.importFailed.isEmpty());
-    panel_.close(0, dir_->filePath("out.txt"));
+    saveDialog_.close(0, dir_->filePath("out.txt"));
     const QStringList names = namesIn(readAll(dir_->filePath("out.txt")));
     QCOMPARE(names.size(), 4500);
     QCOMPARE(names[1500], QString("big-1"));
@@ -238,7 +238,7 @@ void DropImportTest::cancelEndsTheDropWithoutADialog() {
                             write("d.json", content)};
     const QStringList before = entries();
     controller_->setProgressDelay(std::chrono::milliseconds(0));
-    controller_->didDropFiles(nullptr, paths);
+    controller_->importDroppedFiles(paths);
     QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
     QVERIFY(status_.cancelButton()->isVisible());
     QTest::mouseClick(status_.cancelButton(), Qt::LeftButton);
@@ -250,7 +250,7 @@ void DropImportTest::cancelEndsTheDropWithoutADialog() {
     // The file being read is let go in the background; nothing comes of it.
     QTRY_VERIFY_WITH_TIMEOUT(controller_->findChildren<DropImport*>().isEmpty(), 20000);
     QTest::qWait(20);
-    QVERIFY(panel_.open.empty());
+    QVERIFY(saveDialog_.opened.empty());
     QVERIFY(alerts_.importFailed.isEmpty());
     QCOMPARE(entries(), before);
     QCOMPARE(status_.text(), QString("Import cancelled"));
@@ -264,14 +264,14 @@ void DropImportTest::failedFilesAlertComesBeforeTheNextFileIsRead() {
     // shows whether it was read before the alert or after.
     alerts_.onImportFailed = [&](const QString& path) {
         QCOMPARE(path, second);
-        QVERIFY(panel_.open.empty());
+        QVERIFY(saveDialog_.opened.empty());
         writeFixture(third, sessions("after the alert", 1, 1));
     };
-    controller_->didDropFiles(nullptr, {first, second, third});
+    controller_->importDroppedFiles({first, second, third});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(alerts_.importFailed, QStringList{"2.json"});
-    QCOMPARE(panel_.open.size(), 1u);
-    panel_.close(0, dir_->filePath("out.txt"));
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    saveDialog_.close(0, dir_->filePath("out.txt"));
     QCOMPARE(namesIn(readAll(dir_->filePath("out.txt"))), (QStringList{"one-1", "after the alert-1"}));
 }
 
@@ -282,12 +282,12 @@ void DropImportTest::theStyleAtTheSaveIsTheStyleOfTheWholeDrop() {
     // The user picks the text style while the second file's alert is open: the records that
     // arrived before it and those after it are exported alike, none lost.
     alerts_.onImportFailed = [](const QString&) { storeStyle(pellora::exporting::ExportStyle::Text); };
-    controller_->didDropFiles(nullptr, {first, second, third});
+    controller_->importDroppedFiles({first, second, third});
     QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(panel_.open.size(), 1u);
-    QCOMPARE(panel_.open[0].request.suffix, QString(".txt"));
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    QCOMPARE(saveDialog_.opened[0].request.suffix, QString(".txt"));
     QCOMPARE(status_.text(), QString("Imported 3 sessions, 3 windows, 7 tabs"));
-    panel_.close(0, dir_->filePath("out"));
+    saveDialog_.close(0, dir_->filePath("out"));
     const QByteArray window2 = "===== Window =====\nhttps://example.org/page/0\nhttps://example.org/page/1\n\n\n";
     QCOMPARE(readAll(dir_->filePath("out.txt")),
              QByteArray("+++++++ Session +++++++\n" + window2 + "\n\n\n+++++++ Session +++++++\n" + window2 +
@@ -299,15 +299,15 @@ void DropImportTest::dropsArrivingDuringADropWaitTheirTurn() {
     const QString big = write("big.json", sessions("big", 1500, 60));
     const QString small = write("small.json", sessions("small", 1, 1));
     QSignalSpy finished(controller_.get(), &AppDelegate::dropFinished);
-    controller_->didDropFile(nullptr, big);
-    controller_->didDropFile(nullptr, small);
+    controller_->importDroppedFiles({big});
+    controller_->importDroppedFiles({small});
     QVERIFY(controller_->importing());
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(finished.size(), 2);
     // One dialog each, in the order of the drops, each with its own records.
-    QCOMPARE(panel_.open.size(), 2u);
-    panel_.close(1, dir_->filePath("small.txt"));
-    panel_.close(0, dir_->filePath("big.txt"));
+    QCOMPARE(saveDialog_.opened.size(), 2u);
+    saveDialog_.close(1, dir_->filePath("small.txt"));
+    saveDialog_.close(0, dir_->filePath("big.txt"));
     QCOMPARE(namesIn(readAll(dir_->filePath("small.txt"))), QStringList{"small-1"});
     QCOMPARE(namesIn(readAll(dir_->filePath("big.txt"))).size(), 1500);
 }
@@ -316,7 +316,7 @@ void DropImportTest::dropAfterACancelWaitsForTheCancelledFile() {
     const QString big = write("big.json", sessions("big", 3000, 200));
     const QString small = write("small.json", sessions("small", 1, 1));
     controller_->setProgressDelay(std::chrono::milliseconds(0));
-    controller_->didDropFile(nullptr, big);
+    controller_->importDroppedFiles({big});
     QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
     const QList<DropImport*> imports = controller_->findChildren<DropImport*>();
     QCOMPARE(imports.size(), 1);
@@ -330,11 +330,11 @@ void DropImportTest::dropAfterACancelWaitsForTheCancelledFile() {
     // never runs on two threads at once.
     bool aloneWhenRead = false;
     connect(controller_.get(), &AppDelegate::dropFinished, this, [&] { aloneWhenRead = !cancelled || !cancelled->running(); });
-    controller_->didDropFile(nullptr, small);
+    controller_->importDroppedFiles({small});
     QVERIFY(dropsFinished(*controller_));
     QVERIFY(aloneWhenRead);
-    QCOMPARE(panel_.open.size(), 1u);
-    panel_.close(0, dir_->filePath("out.txt"));
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    saveDialog_.close(0, dir_->filePath("out.txt"));
     QCOMPARE(namesIn(readAll(dir_->filePath("out.txt"))), QStringList{"small-1"});
 }
 

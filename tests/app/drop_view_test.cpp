@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The drop zone, driven by synthetic drag events: which drags it accepts, what it
-// answers, what it hands its delegate, and how its emblem shows a drag.
+// answers, which files it emits, and how its emblem shows a drag.
 #include <QMimeData>
 #include <QtTest>
 
@@ -9,18 +9,9 @@
 #include "test_support.h"
 #include "ui/drop_view.h"
 
-using pellora::ui::ADragDropView;
+using pellora::ui::DropView;
 
 namespace {
-
-class RecordingDelegate final : public pellora::ui::ADragDropViewDelegate {
-public:
-    QList<QStringList> singleDrops;
-    QList<QStringList> multipleDrops;
-
-    void didDropFile(ADragDropView*, const QString& path) override { singleDrops.append({path}); }
-    void didDropFiles(ADragDropView*, const QStringList& paths) override { multipleDrops.append(paths); }
-};
 
 std::unique_ptr<QMimeData> fileDrag(const QStringList& paths) {
     auto mime = std::make_unique<QMimeData>();
@@ -38,27 +29,27 @@ struct Answer {
     Qt::DropAction action;
 };
 
-Answer enter(ADragDropView& view, const QMimeData& mime) {
+Answer enter(DropView& view, const QMimeData& mime) {
     QDragEnterEvent event(kInside, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &event);
     return {event.isAccepted(), event.dropAction()};
 }
 
-Answer move(ADragDropView& view, const QMimeData& mime) {
+Answer move(DropView& view, const QMimeData& mime) {
     QDragMoveEvent event(kInside, Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &event);
     return {event.isAccepted(), event.dropAction()};
 }
 
-void leave(ADragDropView& view) {
+void leave(DropView& view) {
     QDragLeaveEvent event;
     QCoreApplication::sendEvent(&view, &event);
 }
 
-Answer drop(ADragDropView& view, const QMimeData& mime) {
+Answer drop(DropView& view, const QMimeData& mime) {
     QDropEvent event(QPointF(kInside), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &event);
-    // The delegate is called once the drag source has been answered.
+    // The files are emitted once the drag source has been answered.
     QCoreApplication::processEvents();
     return {event.isAccepted(), event.dropAction()};
 }
@@ -76,7 +67,7 @@ private slots:
     void dragStates();
     void delivery_data();
     void delivery();
-    void dropWithoutDelegateDoesNothing();
+    void dropWithoutReceiverDoesNothing();
     void emblemShowsTheDrag_data();
     void emblemShowsTheDrag();
     void dragsOverAnotherWidgetAreTheViews_data();
@@ -110,11 +101,11 @@ void DropViewTest::extensionCheck() {
     QFETCH(QStringList, files);
     QFETCH(bool, expected);
 
-    ADragDropView view;
+    DropView view;
     view.setAcceptedFileExtensions(accepted);
     const auto mime = fileDrag(files);
     enter(view, *mime);
-    QCOMPARE(view.fileTypeIsOk(), expected);
+    QCOMPARE(view.dragAccepted(), expected);
     const Answer answer = move(view, *mime);
     QCOMPARE(answer.accepted, expected);
     if (expected) QCOMPARE(answer.action, Qt::CopyAction);
@@ -141,14 +132,13 @@ void DropViewTest::draggedFilesNeedLocalFileUrls() {
     QMimeData mime;
     if (!urls.isEmpty()) mime.setUrls(urls);
     if (!text.isEmpty()) mime.setText(text);
-    QCOMPARE(ADragDropView::draggedFileURLs(&mime), expected);
+    QCOMPARE(DropView::draggedFilePaths(&mime), expected);
 }
 
 void DropViewTest::dragStates() {
-    ADragDropView view;
+    DropView view;
     view.setAcceptedFileExtensions(kAccepted);
-    RecordingDelegate delegate;
-    view.setDelegate(&delegate);
+    QSignalSpy emitted(&view, &DropView::filesDropped);
     const auto good = fileDrag({"/tmp/a.json"});
     const auto refused = fileDrag({"/tmp/a.json", "/tmp/b.pdf"});
 
@@ -158,17 +148,17 @@ void DropViewTest::dragStates() {
     // refused on every move, still highlighted while over the view.
     QVERIFY(enter(view, *refused).accepted);
     QVERIFY(view.highlight());
-    QVERIFY(!view.fileTypeIsOk());
+    QVERIFY(!view.dragAccepted());
     QVERIFY(!move(view, *refused).accepted);
     QVERIFY(!move(view, *refused).accepted);
     leave(view);
     QVERIFY(!view.highlight());
-    QVERIFY(!view.fileTypeIsOk());  // kept until the next drag enters
+    QVERIFY(!view.dragAccepted());  // kept until the next drag enters
 
     // An accepted drag: copy on every move; the drop ends the highlight.
     QVERIFY(enter(view, *good).accepted);
     QVERIFY(view.highlight());
-    QVERIFY(view.fileTypeIsOk());
+    QVERIFY(view.dragAccepted());
     Answer moved = move(view, *good);
     QVERIFY(moved.accepted);
     QCOMPARE(moved.action, Qt::CopyAction);
@@ -176,82 +166,75 @@ void DropViewTest::dragStates() {
     QVERIFY(dropped.accepted);
     QCOMPARE(dropped.action, Qt::CopyAction);
     QVERIFY(!view.highlight());
-    QVERIFY(view.fileTypeIsOk());
-    QCOMPARE(delegate.singleDrops.size(), 1);
+    QVERIFY(view.dragAccepted());
+    QCOMPARE(emitted.size(), 1);
 
     // The check is made when the drag enters, not again on the drop.
     QVERIFY(enter(view, *refused).accepted);
     const Answer late = drop(view, *good);
     QVERIFY(late.accepted);
-    QCOMPARE(delegate.singleDrops.size(), 1);
-    QVERIFY(delegate.multipleDrops.isEmpty());
+    QCOMPARE(emitted.size(), 1);
 }
 
 void DropViewTest::delivery_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("dropAccepted");
-    QTest::addColumn<QList<QStringList>>("single");
-    QTest::addColumn<QList<QStringList>>("multiple");
+    QTest::addColumn<QList<QStringList>>("emitted");
 
     QTest::newRow("one file") << QStringList{"/tmp/Notes.TXT"} << QString() << true
-                              << QList<QStringList>{{"/tmp/Notes.TXT"}} << QList<QStringList>{};
+                              << QList<QStringList>{{"/tmp/Notes.TXT"}};
     QTest::newRow("three files, in drag order")
-        << QStringList{"/tmp/c.plist", "/tmp/a.txt", "/tmp/b.json"} << QString() << true << QList<QStringList>{}
+        << QStringList{"/tmp/c.plist", "/tmp/a.txt", "/tmp/b.json"} << QString() << true
         << QList<QStringList>{{"/tmp/c.plist", "/tmp/a.txt", "/tmp/b.json"}};
     QTest::newRow("a refused file refuses all") << QStringList{"/tmp/a.json", "/tmp/b.pdf"} << QString() << true
-                                                << QList<QStringList>{} << QList<QStringList>{};
-    QTest::newRow("text drag") << QStringList{} << QString("/tmp/a.json") << false << QList<QStringList>{}
-                               << QList<QStringList>{};
+                                                << QList<QStringList>{};
+    QTest::newRow("text drag") << QStringList{} << QString("/tmp/a.json") << false << QList<QStringList>{};
 }
 
 void DropViewTest::delivery() {
     QFETCH(QStringList, files);
     QFETCH(QString, text);
     QFETCH(bool, dropAccepted);
-    QFETCH(QList<QStringList>, single);
-    QFETCH(QList<QStringList>, multiple);
+    QFETCH(QList<QStringList>, emitted);
 
-    ADragDropView view;
+    DropView view;
     view.setAcceptedFileExtensions(kAccepted);
-    RecordingDelegate delegate;
-    view.setDelegate(&delegate);
+    QSignalSpy dropped(&view, &DropView::filesDropped);
     auto mime = files.isEmpty() ? std::make_unique<QMimeData>() : fileDrag(files);
     if (!text.isEmpty()) mime->setText(text);
 
     enter(view, *mime);
     move(view, *mime);
     QCOMPARE(drop(view, *mime).accepted, dropAccepted);
-    QCOMPARE(delegate.singleDrops, single);
-    QCOMPARE(delegate.multipleDrops, multiple);
+    QCOMPARE(pellora::testing::droppedFiles(dropped), emitted);
 
-    // The same rules without the event layer.
-    RecordingDelegate direct;
-    view.setDelegate(&direct);
-    view.draggingEntered(mime.get());
-    QCOMPARE(view.performDragOperation(mime.get()), dropAccepted);
-    QCOMPARE(direct.singleDrops, single);
-    QCOMPARE(direct.multipleDrops, multiple);
+    // The same rules without the event layer, emitted at once.
+    dropped.clear();
+    view.enterDrag(mime.get());
+    QCOMPARE(view.dropFiles(mime.get()), dropAccepted);
+    QCOMPARE(pellora::testing::droppedFiles(dropped), emitted);
 }
 
-void DropViewTest::dropWithoutDelegateDoesNothing() {
-    ADragDropView view;
+void DropViewTest::dropWithoutReceiverDoesNothing() {
+    DropView view;
     view.setAcceptedFileExtensions(kAccepted);
     const auto mime = fileDrag({"/tmp/a.json"});
     enter(view, *mime);
     QVERIFY(drop(view, *mime).accepted);
-    view.draggingEntered(mime.get());
-    QVERIFY(view.performDragOperation(mime.get()));
+    view.enterDrag(mime.get());
+    QVERIFY(view.dropFiles(mime.get()));
 
-    // A delegate that goes away between the drop and the delivery gets nothing either.
-    RecordingDelegate delegate;
-    view.setDelegate(&delegate);
+    // A receiver that goes away between the drop and the emission gets nothing either.
+    QList<QStringList> received;
+    auto receiver = std::make_unique<QObject>();
+    connect(&view, &DropView::filesDropped, receiver.get(), [&received](const QStringList& paths) { received.append(paths); });
     enter(view, *mime);
     QDropEvent event(QPointF(kInside), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &event);
-    view.setDelegate(nullptr);
+    receiver.reset();
     QCoreApplication::processEvents();
-    QVERIFY(delegate.singleDrops.isEmpty());
+    QVERIFY(received.isEmpty());
 }
 
 void DropViewTest::emblemShowsTheDrag_data() {
@@ -263,7 +246,7 @@ void DropViewTest::emblemShowsTheDrag_data() {
 
 void DropViewTest::emblemShowsTheDrag() {
     QFETCH(QSize, size);
-    ADragDropView view;
+    DropView view;
     view.setAcceptedFileExtensions(kAccepted);
 
     // Points measured from the bottom-left corner, y upward: inside the first arrow's
@@ -277,9 +260,9 @@ void DropViewTest::emblemShowsTheDrag() {
 
     const QImage idle = pellora::testing::renderOverBlack(view, size);
     const auto mime = fileDrag({"/tmp/a.pdf"});  // a refused drag brightens it as well
-    view.draggingEntered(mime.get());
+    view.enterDrag(mime.get());
     const QImage highlighted = pellora::testing::renderOverBlack(view, size);
-    view.draggingExited();
+    view.leaveDrag();
     const QImage dimmedAgain = pellora::testing::renderOverBlack(view, size);
 
     for (QPoint p : {firstShaft, secondHead}) {
@@ -313,10 +296,9 @@ void DropViewTest::dragsOverAnotherWidgetAreTheViews() {
 
     // The events go to the area, as Qt sends them to the nearest widget that takes drops.
     QWidget area;
-    auto* view = new ADragDropView(&area);
+    auto* view = new DropView(&area);
     view->setAcceptedFileExtensions(kAccepted);
-    RecordingDelegate delegate;
-    view->setDelegate(&delegate);
+    QSignalSpy dropped(view, &DropView::filesDropped);
     view->takeDropsOn(&area);
     QVERIFY(area.acceptDrops());
     const auto mime = fileDrag(files);
@@ -338,13 +320,11 @@ void DropViewTest::dragsOverAnotherWidgetAreTheViews() {
     QCoreApplication::sendEvent(&area, &dropping);
     QCoreApplication::processEvents();
     QVERIFY(!view->highlight());
-    QList<QStringList> got = delegate.singleDrops;
-    got.append(delegate.multipleDrops);
-    QCOMPARE(got, delivered);
+    QCOMPARE(pellora::testing::droppedFiles(dropped), delivered);
 }
 
 void DropViewTest::emblemShowsThePointer() {
-    ADragDropView view;
+    DropView view;
     QCOMPARE(view.cursor().shape(), Qt::PointingHandCursor);
     const QSize size(160, 160);
     const QPoint firstShaft(25, 127);  // inside an arrow, from the bottom-left corner
@@ -360,9 +340,9 @@ void DropViewTest::emblemShowsThePointer() {
     const int hovered = level();
     // A drag over it is brighter still.
     const auto mime = fileDrag({"/tmp/a.json"});
-    view.draggingEntered(mime.get());
+    view.enterDrag(mime.get());
     const int dragged = level();
-    view.draggingExited();
+    view.leaveDrag();
 
     QEvent leaving(QEvent::Leave);
     QCoreApplication::sendEvent(&view, &leaving);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window as the app launches it: the stored export style and its buttons (the three
 // whole-record styles first, then the outline styles, all made from the table of styles),
-// and the rest of the launch wiring.
+// and the rest of the window's set-up.
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QRadioButton>
@@ -44,15 +44,15 @@ private slots:
     void restoredAtLaunch();
     void clickStoresAtOnce_data();
     void clickStoresAtOnce();
-    void foreignSenderStoresNothing();
-    void launchWiring();
+    void foreignButtonStoresNothing();
+    void windowSetUp();
     void buttonsComeFromTheTable();
 
 private:
     void launch();
 
     pellora::testing::RecordingAlerts alerts_;
-    pellora::testing::PendingSavePanel panel_;
+    pellora::testing::PendingSaveDialog saveDialog_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<AppDelegate> controller_;
 };
@@ -75,9 +75,9 @@ void ExportStyleTest::cleanup() {
 
 void ExportStyleTest::launch() {
     window_ = std::make_unique<MainWindow>();
-    controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
+    controller_ = std::make_unique<AppDelegate>(alerts_, saveDialog_);
     window_->connectController(*controller_);
-    controller_->applicationDidFinishLaunching();
+    controller_->setUpWindow();
 }
 
 void ExportStyleTest::restoredAtLaunch_data() {
@@ -148,25 +148,31 @@ void ExportStyleTest::clickStoresAtOnce() {
     QCOMPARE(pellora::app::storedExportStyle(), stored.toInt());
 }
 
-void ExportStyleTest::foreignSenderStoresNothing() {
+void ExportStyleTest::foreignButtonStoresNothing() {
     QSettings settings;
     settings.setValue(pellora::app::kExportStyleKey, 2);
     settings.sync();
     launch();
 
-    QObject foreign;
+    QRadioButton foreign;
     foreign.setObjectName("Text");  // identifiers compare case-sensitively
     controller_->setExportStyle(&foreign);
-    QObject anonymous;
+    QRadioButton anonymous;
     controller_->setExportStyle(&anonymous);
     controller_->setExportStyle(nullptr);
     QCOMPARE(storedOnDisk(), QString("2"));
 }
 
-void ExportStyleTest::launchWiring() {
+void ExportStyleTest::windowSetUp() {
     launch();
-    QCOMPARE(window_->dragView()->acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
-    QCOMPARE(window_->dragView()->delegate(), controller_.get());
+    QCOMPARE(window_->dropView()->acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
+    // The view's files reach the controller once, however often the window is set up.
+    controller_->setUpWindow();
+    QTemporaryDir dir;
+    const QString file = pellora::testing::writeFixture(dir.filePath("a.json"), "[{\"name\":\"A\"}]");
+    emit window_->dropView()->filesDropped({file});
+    QVERIFY(pellora::testing::dropsFinished(*controller_));
+    QCOMPARE(saveDialog_.opened.size(), 1u);
     QVERIFY(window_->exportStyleGroup()->exclusive());
     QCOMPARE(window_->exportStyleGroup()->buttons().size(), static_cast<qsizetype>(pellora::exporting::kExportStyles.size()));
 
@@ -184,7 +190,7 @@ void ExportStyleTest::launchWiring() {
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
     QCOMPARE(window_->patternView()->size(), window_->size());
     QVERIFY(window_->width() >= 476 && window_->height() >= 375);
-    QVERIFY(window_->dragView()->width() >= 146 && window_->dragView()->height() >= 146);
+    QVERIFY(window_->dropView()->width() >= 146 && window_->dropView()->height() >= 146);
 }
 
 void ExportStyleTest::buttonsComeFromTheTable() {

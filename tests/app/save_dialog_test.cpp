@@ -10,10 +10,10 @@
 
 #include "app/app_delegate.h"
 #include "app/main_window.h"
-#include "app/save_panel.h"
+#include "app/save_dialog.h"
 #include "test_support.h"
 
-using pellora::app::FileDialogSavePanel;
+using pellora::app::FileSaveDialog;
 using pellora::app::SaveRequest;
 
 namespace {
@@ -96,14 +96,14 @@ void SaveDialogTest::savedNameEndsInTxt() {
     QFETCH(QString, saved);
 
     QTemporaryDir folder;
-    FileDialogSavePanel panel;
+    FileSaveDialog saveDialog;
     std::optional<QString> chosen;
     int completions = 0;
-    QFileDialog* dialog = panel.open({"Pellora - 2026-12-15 14.03.22", folder.path()},
-                                     [&](std::optional<QString> path) {
-                                         chosen = std::move(path);
-                                         ++completions;
-                                     });
+    QFileDialog* dialog = saveDialog.openFileDialog({"Pellora - 2026-12-15 14.03.22", folder.path()},
+                                                    [&](std::optional<QString> path) {
+                                                        chosen = std::move(path);
+                                                        ++completions;
+                                                    });
     QPointer<QFileDialog> guard(dialog);
     QVERIFY(dialog->isVisible());
     QVERIFY(!dialog->isModal());
@@ -143,10 +143,11 @@ void SaveDialogTest::savedNameEndsInTheStylesSuffix() {
     QFETCH(QString, saved);
 
     QTemporaryDir folder;
-    FileDialogSavePanel panel;
+    FileSaveDialog saveDialog;
     std::optional<QString> chosen;
-    QFileDialog* dialog = panel.open({"Pellora - 2026-12-15 14.03.22" + suffix, folder.path(), suffix},
-                                     [&](std::optional<QString> path) { chosen = std::move(path); });
+    QFileDialog* dialog =
+        saveDialog.openFileDialog({"Pellora - 2026-12-15 14.03.22" + suffix, folder.path(), suffix},
+                                  [&](std::optional<QString> path) { chosen = std::move(path); });
     QCOMPARE(dialog->nameFilters(), QStringList{filter});
     QCOMPARE(nameField(dialog)->text(), "Pellora - 2026-12-15 14.03.22" + suffix);
     if (!typed.isEmpty()) nameField(dialog)->setText(typed);
@@ -161,10 +162,10 @@ void SaveDialogTest::replacingAFileIsConfirmed() {
     QTemporaryDir folder;
     const QString existing =
         pellora::testing::writeFixture(folder.filePath("Pellora - 2026-12-15 14.03.22.txt"), "keep");
-    FileDialogSavePanel panel;
+    FileSaveDialog saveDialog;
     int completions = 0;
-    QFileDialog* dialog = panel.open({"Pellora - 2026-12-15 14.03.22", folder.path()},
-                                     [&](std::optional<QString>) { ++completions; });
+    QFileDialog* dialog = saveDialog.openFileDialog({"Pellora - 2026-12-15 14.03.22", folder.path()},
+                                                    [&](std::optional<QString>) { ++completions; });
 
     QString question;
     QTimer::singleShot(0, this, [&] {
@@ -187,12 +188,12 @@ void SaveDialogTest::controllerSavesThroughTheDialog() {
     const QString input = pellora::testing::writeFixture(folder.filePath("input.json"),
                                                          "[{\"name\":\"A\",\"url\":\"https://example.org/a\"}]");
     pellora::testing::RecordingAlerts alerts;
-    FileDialogSavePanel panel;
-    pellora::app::AppDelegate controller(alerts, panel);
+    FileSaveDialog saveDialog;
+    pellora::app::AppDelegate controller(alerts, saveDialog);
 
     // Two drops: the first dialog does not block the second.
-    controller.didDropFile(nullptr, input);
-    controller.didDropFile(nullptr, input);
+    controller.importDroppedFiles({input});
+    controller.importDroppedFiles({input});
     QVERIFY(pellora::testing::dropsFinished(controller));
     QList<QFileDialog*> dialogs = openDialogs();
     QCOMPARE(dialogs.size(), 2);
@@ -216,13 +217,13 @@ void SaveDialogTest::controllerSavesThroughTheDialog() {
 void SaveDialogTest::closingTheWindowQuitsWithADialogOpen() {
     pellora::app::MainWindow window;
     pellora::testing::RecordingAlerts alerts;
-    FileDialogSavePanel panel(&window);
-    pellora::app::AppDelegate controller(alerts, panel);
+    FileSaveDialog saveDialog(&window);
+    pellora::app::AppDelegate controller(alerts, saveDialog);
     window.connectController(controller);
-    controller.applicationDidFinishLaunching();
+    controller.setUpWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    panel.open({"Pellora - 2026-12-15 14.03.22", QDir::tempPath()}, [](std::optional<QString>) {});
+    saveDialog.open({"Pellora - 2026-12-15 14.03.22", QDir::tempPath()}, [](std::optional<QString>) {});
     QCOMPARE(openDialogs().size(), 1);
 
     // An open save dialog is a window of its own; closing the main window still quits.

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Helpers shared by the app's tests: stand-ins for the alerts and the save dialog, waiting
-// for drops, and rendering a translucent view over black so that its own pixels can be read.
+// for drops, the files a drop view emitted, and rendering a translucent view over black so
+// that its own pixels can be read.
 #pragma once
 
 #include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QPalette>
+#include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -16,7 +19,7 @@
 
 #include "app/alerts.h"
 #include "app/app_delegate.h"
-#include "app/save_panel.h"
+#include "app/save_dialog.h"
 
 namespace pellora::testing {
 
@@ -50,22 +53,22 @@ public:
     }
 };
 
-// Keeps every begun dialog open until the test closes it.
-class PendingSavePanel final : public app::SavePanel {
+// Keeps every opened dialog open until the test closes it.
+class PendingSaveDialog final : public app::SaveDialog {
 public:
     struct Pending {
         app::SaveRequest request;
         app::SaveCompletion completion;
     };
-    std::vector<Pending> open;
+    std::vector<Pending> opened;
 
-    void beginSave(const app::SaveRequest& request, app::SaveCompletion completion) override {
-        open.push_back({request, std::move(completion)});
+    void open(const app::SaveRequest& request, app::SaveCompletion completion) override {
+        opened.push_back({request, std::move(completion)});
     }
     // Closes dialog `index` as if the user chose `path` (or cancelled, for nothing).
     void close(std::size_t index, std::optional<QString> path) {
-        app::SaveCompletion completion = std::move(open.at(index).completion);
-        open.at(index).completion = nullptr;
+        app::SaveCompletion completion = std::move(opened.at(index).completion);
+        opened.at(index).completion = nullptr;
         completion(std::move(path));
     }
 };
@@ -74,6 +77,13 @@ public:
 // on their threads); false when they have not within the time given.
 inline bool dropsFinished(const app::AppDelegate& controller, int milliseconds = 30000) {
     return QTest::qWaitFor([&controller] { return !controller.importing(); }, milliseconds);
+}
+
+// The file lists that a spy on DropView::filesDropped caught, in order.
+inline QList<QStringList> droppedFiles(const QSignalSpy& spy) {
+    QList<QStringList> drops;
+    for (const QList<QVariant>& arguments : spy) drops.append(arguments.at(0).toStringList());
+    return drops;
 }
 
 // `view` laid over an opaque black parent of the given size, rendered to an image.

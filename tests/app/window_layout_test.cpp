@@ -33,7 +33,7 @@ QList<QWidget*> shownWidgets(const MainWindow& window) {
     for (QWidget* widget : window.findChildren<QWidget*>()) {
         if (!widget->isVisible()) continue;
         if (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
-            qobject_cast<pellora::ui::ADragDropView*>(widget))
+            qobject_cast<pellora::ui::DropView*>(widget))
             shown.append(widget);
     }
     return shown;
@@ -88,13 +88,6 @@ bool near(const QColor& actual, const QColor& expected, int tolerance) {
            std::abs(actual.blue() - expected.blue()) <= tolerance;
 }
 
-class RecordingDelegate final : public pellora::ui::ADragDropViewDelegate {
-public:
-    QList<QStringList> drops;
-    void didDropFile(pellora::ui::ADragDropView*, const QString& path) override { drops.append({path}); }
-    void didDropFiles(pellora::ui::ADragDropView*, const QStringList& paths) override { drops.append(paths); }
-};
-
 }  // namespace
 
 class WindowLayoutTest : public QObject {
@@ -115,7 +108,7 @@ private:
     void launch();
 
     pellora::testing::RecordingAlerts alerts_;
-    pellora::testing::PendingSavePanel panel_;
+    pellora::testing::PendingSaveDialog saveDialog_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<AppDelegate> controller_;
     QFont applicationFont_;
@@ -137,9 +130,9 @@ void WindowLayoutTest::cleanup() {
 
 void WindowLayoutTest::launch() {
     window_ = std::make_unique<MainWindow>();
-    controller_ = std::make_unique<AppDelegate>(alerts_, panel_);
+    controller_ = std::make_unique<AppDelegate>(alerts_, saveDialog_);
     window_->connectController(*controller_);
-    controller_->applicationDidFinishLaunching();
+    controller_->setUpWindow();
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }
@@ -225,7 +218,7 @@ void WindowLayoutTest::dropsAreTakenAnywhere_data() {
 
     const QStringList good{"/tmp/a.json", "/tmp/b.plist"};
     const QStringList refused{"/tmp/a.json", "/tmp/b.pdf"};
-    for (const char* target : {"titleLabel", "hintLabel", "styleLabel", "json", "csv", "dragView", ""}) {
+    for (const char* target : {"titleLabel", "hintLabel", "styleLabel", "json", "csv", "dropView", ""}) {
         QTest::addRow("%s, accepted files", *target ? target : "backdrop") << QString(target) << good << true;
         QTest::addRow("%s, a refused file", *target ? target : "backdrop") << QString(target) << refused << false;
     }
@@ -237,8 +230,9 @@ void WindowLayoutTest::dropsAreTakenAnywhere() {
     QFETCH(bool, accepted);
 
     launch();
-    RecordingDelegate delegate;
-    window_->dragView()->setDelegate(&delegate);
+    // The view's files go to the spy alone: the controller would import them.
+    QObject::disconnect(window_->dropView(), &pellora::ui::DropView::filesDropped, controller_.get(), nullptr);
+    QSignalSpy dropped(window_->dropView(), &pellora::ui::DropView::filesDropped);
     QPoint at(8, window_->height() - 8);  // a bottom corner of bare backdrop
     if (!target.isEmpty()) {
         QWidget* widget = window_->findChild<QWidget*>(target);
@@ -253,16 +247,15 @@ void WindowLayoutTest::dropsAreTakenAnywhere() {
 
     QDragEnterEvent entering(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(system, &entering);
-    QVERIFY(window_->dragView()->highlight());
+    QVERIFY(window_->dropView()->highlight());
     QDragMoveEvent moving(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(system, &moving);
     QCOMPARE(moving.isAccepted(), accepted);
     QDropEvent dropping(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(system, &dropping);
     QCoreApplication::processEvents();
-    QVERIFY(!window_->dragView()->highlight());
-    QCOMPARE(delegate.drops, accepted ? QList<QStringList>{files} : QList<QStringList>{});
-    window_->dragView()->setDelegate(nullptr);
+    QVERIFY(!window_->dropView()->highlight());
+    QCOMPARE(pellora::testing::droppedFiles(dropped), accepted ? QList<QStringList>{files} : QList<QStringList>{});
 }
 
 QTEST_MAIN(WindowLayoutTest)

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "app/save_panel.h"
+#include "app/save_dialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -64,11 +64,11 @@ QString fileTypeFilter(const QString& suffix) {
     return QStringLiteral("%1 (*%2)").arg(QCoreApplication::translate("SaveDialog", kind), suffix);
 }
 
-void FileDialogSavePanel::beginSave(const SaveRequest& request, SaveCompletion completion) {
-    open(request, std::move(completion));
+void FileSaveDialog::open(const SaveRequest& request, SaveCompletion completion) {
+    openFileDialog(request, std::move(completion));
 }
 
-QFileDialog* FileDialogSavePanel::open(const SaveRequest& request, SaveCompletion completion) {
+QFileDialog* FileSaveDialog::openFileDialog(const SaveRequest& request, SaveCompletion completion) {
     auto* dialog = new SuffixSaveDialog(parent_, request.suffix);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::NonModal);

@@ -23,11 +23,11 @@ struct SaveRequest {
 // passes it through withSuffix.
 using SaveCompletion = std::function<void(std::optional<QString> chosenPath)>;
 
-class SavePanel {
+class SaveDialog {
 public:
-    virtual ~SavePanel() = default;
+    virtual ~SaveDialog() = default;
     // Opens the dialog and returns at once; `completion` runs once, when it closes.
-    virtual void beginSave(const SaveRequest& request, SaveCompletion completion) = 0;
+    virtual void open(const SaveRequest& request, SaveCompletion completion) = 0;
 };
 
 // "Pellora - " and the local date and time; the "/" and ":" of "yyyy/MM/dd HH:mm:ss"
@@ -42,14 +42,14 @@ QString withSuffix(const QString& path, const QString& suffix);
 QString fileTypeFilter(const QString& suffix);
 
 // Qt's file dialog, which is the desktop's own where the platform offers one.
-class FileDialogSavePanel final : public SavePanel {
+class FileSaveDialog final : public SaveDialog {
 public:
-    explicit FileDialogSavePanel(QWidget* parent = nullptr) : parent_(parent) {}
+    explicit FileSaveDialog(QWidget* parent = nullptr) : parent_(parent) {}
     void setParent(QWidget* parent) { parent_ = parent; }
 
-    void beginSave(const SaveRequest& request, SaveCompletion completion) override;
-    // As beginSave; gives the dialog, which deletes itself once closed.
-    QFileDialog* open(const SaveRequest& request, SaveCompletion completion);
+    void open(const SaveRequest& request, SaveCompletion completion) override;
+    // As open; gives the dialog, which deletes itself once closed.
+    QFileDialog* openFileDialog(const SaveRequest& request, SaveCompletion completion);
 
 private:
     QWidget* parent_;
