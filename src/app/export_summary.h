@@ -5,9 +5,6 @@
 
 #include <QString>
 
-#include <span>
-#include <string>
-
 #include "platform/json_value.h"
 #include "platform/json_window_outline.h"
 

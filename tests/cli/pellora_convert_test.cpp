@@ -130,15 +130,22 @@ TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
     EXPECT_EQ(run({"--version"}).status, 0);
 }
 
+// The line of --help that starts "  NAME " (a style's or a shape's), without its line feed;
+// empty when there is none.
+std::string helpLine(const std::string& help, std::string_view name) {
+    const std::size_t line = help.find("\n  " + std::string(name) + " ");
+    if (line == std::string::npos) return {};
+    return help.substr(line + 1, help.find('\n', line + 1) - line - 1);
+}
+
 TEST_F(PelloraConvertTest, HelpListsEveryStyleWithItsLine) {
     Outcome help = run({"--help"});
     ASSERT_EQ(help.status, 0) << help.err;
     for (const pellora::exporting::ExportStyleInfo& info : pellora::exporting::kExportStyles) {
         SCOPED_TRACE(info.name);
         // "  NAME   summary": the name first on its line, its summary after it.
-        const std::size_t line = help.out.find("\n  " + std::string(info.name) + " ");
-        ASSERT_NE(line, std::string::npos) << help.out;
-        const std::string text = help.out.substr(line + 1, help.out.find('\n', line + 1) - line - 1);
+        const std::string text = helpLine(help.out, info.name);
+        ASSERT_FALSE(text.empty()) << help.out;
         EXPECT_NE(text.find(info.summary), std::string::npos) << text;
     }
 }
@@ -149,9 +156,8 @@ TEST_F(PelloraConvertTest, HelpListsEveryInputShapeWithItsExtensions) {
     for (const pellora::import::InputShape& shape : pellora::import::kInputShapes) {
         SCOPED_TRACE(shape.name);
         // "  NAME   .ext .ext   how it is told"
-        const std::size_t line = help.out.find("\n  " + std::string(shape.name) + " ");
-        ASSERT_NE(line, std::string::npos) << help.out;
-        const std::string text = help.out.substr(line + 1, help.out.find('\n', line + 1) - line - 1);
+        const std::string text = helpLine(help.out, shape.name);
+        ASSERT_FALSE(text.empty()) << help.out;
         for (std::string_view extension : shape.extensions)
             EXPECT_NE(text.find(" ." + std::string(extension) + " "), std::string::npos) << text;
         EXPECT_TRUE(text.ends_with(shape.recognisedBy)) << text;
