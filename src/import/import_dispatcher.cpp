@@ -28,6 +28,10 @@ bool firstBytesTell(Naming naming, std::span<const InputShape> shapes) {
 
 }  // namespace
 
+std::string inputName(const std::filesystem::path& path, Naming naming) {
+    return naming == Naming::Unnamed ? "standard input" : path.stem().string();
+}
+
 const InputShape* shapeByName(const std::filesystem::path& path, std::span<const InputShape> shapes) {
     const std::string name = path.filename().string();
     const std::string_view extension = pathExtension(name);
@@ -75,7 +79,7 @@ Status importFile(const std::filesystem::path& path, Naming naming, SessionSink&
     if (!file) return file.error();
     if (!shape) shape = shapeByText(file.value().text(), naming, shapes);
     if (!shape) return Error{"the file is in no shape that can be imported"};
-    return std::get<ReadAsText>(shape->reading).import(std::move(file).value(), sink);
+    return std::get<ReadAsText>(shape->reading).import(std::move(file).value(), inputName(path, naming), sink);
 }
 
 }  // namespace pellora::import

@@ -26,6 +26,10 @@ Status importFile(const std::filesystem::path& path, SessionSink& sink);
 Status importFile(const std::filesystem::path& path, Naming naming, SessionSink& sink,
                   std::span<const InputShape> shapes = kInputShapes);
 
+// The name that sessions named after their input take: the file name without its extension,
+// or "standard input".
+std::string inputName(const std::filesystem::path& path, Naming naming);
+
 // The three steps of the search, each giving the shape it finds or null.
 // 1. The row whose extension decides and is the file's extension, exactly.
 const InputShape* shapeByName(const std::filesystem::path& path, std::span<const InputShape> shapes = kInputShapes);

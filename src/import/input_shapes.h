@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,11 +44,19 @@ struct ReadFromBytes {
 };
 
 // A shape read as UTF-8 text, told by the whole text, which is read once for every such
-// shape and handed to the importer (recognises: null when only its extension tells it).
+// shape and handed to the importer (recognises: null when only its extension tells it),
+// with the input's name for sessions named after their file: the file name without its
+// extension, or "standard input".
 struct ReadAsText {
     bool (*recognises)(std::string_view text);
-    Status (*import)(TextBuffer text, SessionSink& sink);
+    Status (*import)(TextBuffer text, std::string_view inputName, SessionSink& sink);
 };
+
+// A text importer whose sessions carry their own names.
+template <Status (*importText)(TextBuffer, SessionSink&)>
+Status ignoringName(TextBuffer text, std::string_view, SessionSink& sink) {
+    return importText(std::move(text), sink);
+}
 
 // Whether a file's extension alone decides its shape, or content tells the shape from the
 // others that claim the same extension.
@@ -69,10 +78,10 @@ inline constexpr std::array<std::string_view, 1> kPropertyListExtensions{"plist"
 
 inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
-     ReadAsText{&startsLikeDataUrlBackup, &importDataUrlBackup}, "text that starts with data:image/png;base64,"},
+     ReadAsText{&startsLikeDataUrlBackup, &ignoringName<&importDataUrlBackup>}, "text that starts with data:image/png;base64,"},
     {"JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
-     ReadAsText{&json::startsWithArray, &importNativeRecords}, "a non-empty JSON array of objects"},
-    {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &importSessionsDocument},
+     ReadAsText{&json::startsWithArray, &ignoringName<&importNativeRecords>}, "a non-empty JSON array of objects"},
+    {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &ignoringName<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},
     {"property list", kPropertyListExtensions, ExtensionRole::Decides,
      ReadFromBytes{&startsLikePropertyList, &importPropertyList},

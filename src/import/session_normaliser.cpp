@@ -147,9 +147,7 @@ std::size_t leaveOutTabs(json::Array& windows, TabFilter& filter) {
     return leftOut;
 }
 
-namespace {
-
-SessionRecord makeSessionRecordFromText(std::string name, std::string windowsText) {
+SessionRecord makeSessionRecordFromWindowsText(std::string name, std::string windowsText) {
     json::Object record;
     record.reserve(3);
     record.push_back({"name", std::move(name)});
@@ -158,16 +156,14 @@ SessionRecord makeSessionRecordFromText(std::string name, std::string windowsTex
     return json::Value(std::move(record));
 }
 
-}  // namespace
-
 SessionRecord makeSessionRecord(std::string name, const json::Array& windows) {
-    return makeSessionRecordFromText(std::move(name), json::writeCompactArray(windows));
+    return makeSessionRecordFromWindowsText(std::move(name), json::writeCompactArray(windows));
 }
 
 Result<SessionRecord> makeSessionRecordFromUrlLists(std::string name, const json::Value& windows) {
     Result<std::string> text = windowsTextFromUrlLists(windows);
     if (!text) return text.error();
-    return makeSessionRecordFromText(std::move(name), std::move(text).value());
+    return makeSessionRecordFromWindowsText(std::move(name), std::move(text).value());
 }
 
 Result<BuiltRecord> buildRecordFromUrlLists(std::string name, const json::Value& windows, const SessionSink& sink) {
@@ -176,7 +172,7 @@ Result<BuiltRecord> buildRecordFromUrlLists(std::string name, const json::Value&
     BuiltRecord built;
     built.plan = sink.planFor(name);
     std::string text = writeUrlLists(*windows.asObject(), size.value(), built.plan.tabFilter, built.tabsLeftOut);
-    built.record = makeSessionRecordFromText(std::move(name), std::move(text));
+    built.record = makeSessionRecordFromWindowsText(std::move(name), std::move(text));
     return built;
 }
 

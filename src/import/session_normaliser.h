@@ -38,6 +38,7 @@ std::size_t leaveOutTabs(json::Array& windows, TabFilter& filter);
 
 // {"name": name, "notes": "", "windows": the compact JSON text of the windows}.
 SessionRecord makeSessionRecord(std::string name, const json::Array& windows);
+SessionRecord makeSessionRecordFromWindowsText(std::string name, std::string windowsText);
 
 // The record of a session whose windows are URL lists (windowsTextFromUrlLists' reason
 // when they are not).

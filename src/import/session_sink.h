@@ -90,10 +90,16 @@ public:
     // Records delivered in this drop so far, those left out by the filter included.
     std::size_t delivered() const { return delivered_; }
 
+    // For the importers: links of the input that no record can hold (bookmarklets, say),
+    // for the shell to tell the user of; counted over the drop.
+    void noteLinksLeftOut(std::size_t count) { linksLeftOut_ += count; }
+    std::size_t linksLeftOut() const { return linksLeftOut_; }
+
 private:
     Delivery deliver_;
     RecordFilter* filter_ = nullptr;
     std::size_t delivered_ = 0;
+    std::size_t linksLeftOut_ = 0;
 };
 
 }  // namespace pellora::import

@@ -179,9 +179,11 @@ bool holdsBar(std::string_view text) { return text.find(" | ") != std::string_vi
 Status importMagic(const fs::path& path, SessionSink&) {
     return importedAs("magic", pellora::testing::readFileBytes(path));
 }
-Status importMarked(TextBuffer text, SessionSink&) { return importedAs("marked", text.text()); }
-Status importLines(TextBuffer text, SessionSink&) { return importedAs("lines", text.text()); }
-Status importPlain(TextBuffer text, SessionSink&) { return importedAs("plain", text.text()); }
+Status importMarked(TextBuffer text, std::string_view, SessionSink&) { return importedAs("marked", text.text()); }
+Status importLines(TextBuffer text, std::string_view name, SessionSink&) {
+    return importedAs("lines", std::string(name) + ":" + std::string(text.text()));
+}
+Status importPlain(TextBuffer text, std::string_view, SessionSink&) { return importedAs("plain", text.text()); }
 
 constexpr std::array<std::string_view, 1> kMagicExtensions{"mz4"};
 constexpr std::array<std::string_view, 2> kMarkedExtensions{"md", "markdown"};
@@ -205,7 +207,7 @@ TEST(InputShapes, RowsOfOtherKindsFitTheTable) {
         // Magic bytes tell a shape whatever the name, and before any text is read.
         {"a.txt", "MZ4\x01\xFF", std::nullopt, "magic:MZ4\x01\xFF"},
         {"", "MZ4\x01\xFF", std::nullopt, "magic:MZ4\x01\xFF"},
-        {"a.mz4", "a | b", std::nullopt, "lines:a | b"},
+        {"a.mz4", "a | b", std::nullopt, "lines:a:a | b"},
         // An extension that decides takes the file read as text, whatever it holds ...
         {"a.md", "a | b", std::nullopt, "marked:a | b"},
         {"a.markdown", "", std::nullopt, "marked:"},
@@ -216,8 +218,11 @@ TEST(InputShapes, RowsOfOtherKindsFitTheTable) {
         {"", "# x", std::nullopt, "marked:# x"},
         {"a.txt", "# x", std::nullopt, "plain:# x"},
         // A shared extension: the content tells, the last row takes the rest.
-        {"a.txt", "a | b", std::nullopt, "lines:a | b"},
+        {"a.txt", "a | b", std::nullopt, "lines:a:a | b"},
         {"a", "a b", std::nullopt, "plain:a b"},
+        // The importer is told the input's name, without its extension.
+        {"notes.tar.txt", "a | b", std::nullopt, "lines:notes.tar:a | b"},
+        {"", "a | b", std::nullopt, "lines:standard input:a | b"},
     };
     ScratchFolder folder("other-shapes");
     for (const Case& c : cases) {
