@@ -9,6 +9,8 @@
 
 #include <plist/plist.h>
 
+#include "export/export_writer.h"
+#include "platform/json_reader.h"
 #include "platform/json_writer.h"
 
 namespace pellora::bench {
@@ -359,6 +361,23 @@ std::string propertyList(std::size_t target, Generator& g, bool binary) {
     return out;
 }
 
+// An export of generated sessions in one of the outline styles, as the converter writes it.
+std::string outline(std::size_t target, Generator& g, exporting::ExportStyle style) {
+    std::string out;
+    exporting::ExportWriter writer(style, [&out](std::string_view piece) {
+        out += piece;
+        return Status();
+    });
+    std::string record;
+    do {
+        record.clear();
+        appendNativeRecord(record, g.session(), g);
+        writer.append(json::parse(record).value());
+    } while (out.size() < target);
+    (void)writer.finish();
+    return out;
+}
+
 }  // namespace
 
 std::optional<Shape> shapeFromName(std::string_view name) {
@@ -374,6 +393,10 @@ std::string_view shapeName(Shape shape) {
         case Shape::DataUrl: return "dataurl";
         case Shape::PlistXml: return "plist-xml";
         case Shape::PlistBinary: return "plist-bin";
+        case Shape::Bookmarks: return "bookmarks";
+        case Shape::Markdown: return "markdown";
+        case Shape::Links: return "links";
+        case Shape::Csv: return "csv";
     }
     return "";
 }
@@ -385,6 +408,10 @@ std::string_view shapeExtension(Shape shape) {
         case Shape::DataUrl: return "txt";
         case Shape::PlistXml:
         case Shape::PlistBinary: return "plist";
+        case Shape::Bookmarks: return "html";
+        case Shape::Markdown: return "md";
+        case Shape::Links: return "txt";
+        case Shape::Csv: return "csv";
     }
     return "";
 }
@@ -397,6 +424,10 @@ std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed) {
         case Shape::DataUrl: return dataUrl(targetBytes, g);
         case Shape::PlistXml: return propertyList(targetBytes, g, false);
         case Shape::PlistBinary: return propertyList(targetBytes, g, true);
+        case Shape::Bookmarks: return outline(targetBytes, g, exporting::ExportStyle::Bookmarks);
+        case Shape::Markdown: return outline(targetBytes, g, exporting::ExportStyle::Markdown);
+        case Shape::Links: return outline(targetBytes, g, exporting::ExportStyle::Links);
+        case Shape::Csv: return outline(targetBytes, g, exporting::ExportStyle::Csv);
     }
     return {};
 }

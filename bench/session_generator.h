@@ -12,10 +12,13 @@
 
 namespace pellora::bench {
 
-enum class Shape { Native, Document, DataUrl, PlistXml, PlistBinary };
+// The shapes Pellora leaves, then the outline styles the converter writes and reads back
+// (bookmark file, Markdown, link lines, CSV), written by the converter's own exporter.
+enum class Shape { Native, Document, DataUrl, PlistXml, PlistBinary, Bookmarks, Markdown, Links, Csv };
 
-inline constexpr Shape kAllShapes[] = {Shape::Native, Shape::Document, Shape::DataUrl, Shape::PlistXml,
-                                       Shape::PlistBinary};
+inline constexpr Shape kAllShapes[] = {Shape::Native,    Shape::Document,  Shape::DataUrl,
+                                       Shape::PlistXml,  Shape::PlistBinary, Shape::Bookmarks,
+                                       Shape::Markdown,  Shape::Links,     Shape::Csv};
 
 std::optional<Shape> shapeFromName(std::string_view name);
 std::string_view shapeName(Shape shape);

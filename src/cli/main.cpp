@@ -162,8 +162,10 @@ public:
         Status all;
         for (const std::string& file : options_.files) {
             current_ = file == "-" ? "standard input" : file;
+            const std::size_t leftOutBefore = sink_.linksLeftOut();
             const Status imported = importOne(file);
             progress_.finishFile();
+            reportLinksLeftOut(sink_.linksLeftOut() - leftOutBefore);
             if (imported) {
                 anyImported_ = true;
                 continue;
@@ -178,6 +180,14 @@ public:
     bool anyImported() const { return anyImported_; }
 
 private:
+    // Links that no tab can hold (bookmarklets, browser queries) are told, not lost unseen.
+    void reportLinksLeftOut(std::size_t n) const {
+        if (n == 0) return;
+        progress_.clear();
+        std::cerr << "pellora-convert: " << current_ << ": left out " << cli::withThousands(n)
+                  << (n == 1 ? " link" : " links") << " that no tab can open (javascript: or place:)\n";
+    }
+
     Status importOne(const std::string& file) {
         if (file != "-") {
             progress_.startFile(fileSize(file));
