@@ -84,7 +84,7 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&json::startsWithArray, &ignoringName<&importNativeRecords>}, "a non-empty JSON array of objects"},
     {"CSV table", kCsvTableExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeCsvTable, &importCsvTable},
-     "a header row naming an address or url column, told by its extension; standard input by that row"},
+     "a header row naming an address or url column, then a row per tab"},
     {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &ignoringName<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},
     {"property list", kPropertyListExtensions, ExtensionRole::Decides,
