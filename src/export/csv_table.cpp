@@ -5,17 +5,10 @@
 
 #include "export/byte_set.h"
 #include "export/record_windows.h"
+#include "platform/csv_formula_guard.h"
 
 namespace pellora::exporting {
 namespace {
-
-bool startsFormula(std::string_view text) {
-    if (text.empty()) return false;
-    switch (text.front()) {
-    case '=': case '+': case '-': case '@': case '\t': case '\r': return true;
-    default: return false;
-    }
-}
 
 void appendFlag(std::string& out, std::optional<bool> flag) {
     if (flag) out += *flag ? "true" : "false";
@@ -30,7 +23,7 @@ void appendCsvHeader(std::string& out) { out += "Session,Window,Tab,Title,Addres
 void appendCsvField(std::string& out, std::string_view text) {
     const bool quoted = kNeedQuotes.anyIn(text);
     if (quoted) out += '"';
-    if (startsFormula(text)) out += '\'';
+    if (needsFormulaGuard(text)) out += '\'';
     std::size_t plain = 0;
     for (std::size_t quote; (quote = text.find('"', plain)) != std::string_view::npos; plain = quote + 1)
         out.append(text, plain, quote + 1 - plain).push_back('"');

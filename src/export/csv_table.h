@@ -21,8 +21,9 @@ void appendCsvRows(std::string& out, const json::Value& record, std::size_t numb
                    std::span<const json::OutlineWindow> windows);
 
 // One text field. Page titles come from web pages: a field that a spreadsheet would take as
-// a formula (starting with =, +, -, @, a tab or a carriage return) gets a leading apostrophe,
-// which spreadsheets show as the start of plain text.
+// a formula (starting with =, +, -, @, a tab or a carriage return, after any apostrophes) gets
+// a leading apostrophe, which spreadsheets show as the start of plain text and the CSV
+// importer takes off again (platform/csv_formula_guard.h).
 void appendCsvField(std::string& out, std::string_view text);
 
 extern const StyleWriter kCsvTableWriter;

@@ -24,17 +24,17 @@ private slots:
 };
 
 void AcceptedFilesTest::textsNameTheTablesExtensions() {
-    QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "plist"}));
-    QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .plist"));
-    QCOMPARE(openDialogFilter(), QString("Pellora sessions (*.txt *.json *.plist)"));
+    QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "csv", "plist"}));
+    QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .csv, .plist"));
+    QCOMPARE(openDialogFilter(), QString("Pellora sessions (*.txt *.json *.csv *.plist)"));
     MainWindow window;
     auto* hint = window.findChild<QLabel*>("hintLabel");
     QVERIFY(hint);
-    QCOMPARE(hint->text(), QString("Drop .txt, .json or .plist files here, or click (Ctrl+O)"));
+    QCOMPARE(hint->text(), QString("Drop .txt, .json, .csv or .plist files here, or click (Ctrl+O)"));
 }
 
 void AcceptedFilesTest::refusalsGiveTheReason() {
-    const QString reason = "only .txt, .json and .plist files can be imported";
+    const QString reason = "only .txt, .json, .csv and .plist files can be imported";
     QTemporaryDir dir;
     const QString chosen = pellora::testing::writeFixture(dir.filePath("a.pdf"), "[{\"name\":\"A\"}]");
     const QString named = pellora::testing::writeFixture(dir.filePath("b.PDF"), "[{\"name\":\"B\"}]");

@@ -64,7 +64,8 @@ std::vector<SessionFixture> hostileSessions() {
             tab("\tstarts with a tab", "https://a.org/,comma"),
             tab("\rstarts with CR", " https://a.org/padded "),
             tab("  padded title  ", "\thttps://a.org/tabbed\t"),
-            tab("\"quoted\", with comma", "https://a.org/'apostrophe'")}},
+            tab("\"quoted\", with comma", "https://a.org/'apostrophe'"),
+            tab("'=already guarded", "''+1")}},
           {nullptr, "Window 2", {tab("t", "https://b.org/")}},
           {"", "Window 3", {}}}},
         {"line\nbreak\r\nname", "line\nbreak\r\nname",
@@ -113,9 +114,13 @@ Value expectedOutline(const std::vector<SessionFixture>& fixtures) {
     return makeObject({{"sessions", Value(std::move(sessions))}});
 }
 
-// A spreadsheet reads a cell starting with one of these as a formula: it gets an apostrophe.
+// A spreadsheet reads a cell starting with one of these as a formula: it gets an apostrophe,
+// and so does one of apostrophes before them, so that the guard can be taken off again.
 std::string asSpreadsheetText(const std::string& text) {
-    return !text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos ? "'" + text : text;
+    const std::size_t apostrophes = text.find_first_not_of('\'');
+    const bool formula = apostrophes != std::string::npos &&
+                         std::string_view("=+-@\t\r").find(text[apostrophes]) != std::string_view::npos;
+    return formula ? "'" + text : text;
 }
 
 std::string flagOf(const Value& tab, std::string_view key) {

@@ -128,6 +128,7 @@ TEST(HostileInputs, AStringOfTwoHundredMegabytesImportsWithMemoryLinearInItsSize
     const HugeString cases[] = {
         {"native.json", "[{\"name\":\"", "\"}]"},
         {"document.json", "{\"sessions\":[{\"name\":\"huge\",\"windows\":[{\"tabs\":[{\"url\":\"", "\"}]}]}]}"},
+        {"table.csv", "url,title\r\nhttps://a.org/,\"", "\"\r\n"},
     };
     for (const HugeString& c : cases) {
         const fs::path path = folder / c.name;
@@ -354,6 +355,8 @@ TEST(HostileInputs, EmptyFilesAreRefusedWithAReason) {
         {"empty", "", "refused: "},
         {"empty.plist", "", "refused: "},
         {"bom-only.json", "\xEF\xBB\xBF", "refused: "},
+        {"empty.csv", "", "refused: "},
+        {"bom-only.csv", "\xEF\xBB\xBF", "refused: "},
     });
 }
 

@@ -26,8 +26,10 @@ namespace fs = std::filesystem;
 using testing::Collector;
 using testing::ScratchFolder;
 
+// Every session holds a tab: a table of tabs holds no session without one.
 constexpr const char* kUrlListSessions =
-    R"([{"name":"Work","windows":{"w1":["https://a.org/","https://b.org/caf\u00e9"]}},{"name":"Empty","windows":{}}])";
+    R"([{"name":"Work","windows":{"w1":["https://a.org/","https://b.org/caf\u00e9"]}},)"
+    R"({"name":"Other","windows":{"w1":["https://c.org/"],"w2":["https://d.org/"]}}])";
 
 // The fixtures (support/session_fixtures.h) that stand for each shape. A new row fails
 // the walk below until its samples are named here.
@@ -36,13 +38,17 @@ const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
     {"JSON array of session records", {"NativeRecords"}},
     {"sessions document", {"SessionsDocument"}},
     {"property list", {"XmlPropertyList", "BinaryPropertyList"}},
+    {"CSV table", {"CsvTable"}},
 };
 
 std::vector<std::string> samplesOf(const InputShape& shape) {
     std::vector<std::string> bytes;
     const auto labels = kSamplesOfShape.find(shape.name);
     if (labels == kSamplesOfShape.end()) return bytes;
-    for (const pellora::testing::SessionFile& file : pellora::testing::sessionFilesOf(kUrlListSessions))
+    std::vector<pellora::testing::SessionFile> files = pellora::testing::sessionFilesOf(kUrlListSessions);
+    for (pellora::testing::SessionFile& file : pellora::testing::outlineFilesOf(kUrlListSessions))
+        files.push_back(std::move(file));
+    for (const pellora::testing::SessionFile& file : files)
         if (std::find(labels->second.begin(), labels->second.end(), file.label) != labels->second.end())
             bytes.push_back(file.bytes);
     return bytes;

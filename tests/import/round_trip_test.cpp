@@ -88,6 +88,8 @@ std::vector<fs::path> writeSamples(const ScratchFolder& folder) {
     std::vector<fs::path> samples;
     for (const pellora::testing::SessionFile& file : pellora::testing::sessionFilesOf(kSampleSessions))
         samples.push_back(folder.write(file.fileName, file.bytes));
+    for (const pellora::testing::SessionFile& file : pellora::testing::outlineFilesOf(kSampleSessions))
+        samples.push_back(folder.write(file.fileName, file.bytes));
     return samples;
 }
 

@@ -78,4 +78,27 @@ inline std::vector<SessionFile> sessionFilesOf(std::string_view urlListSessions)
     return files;
 }
 
+// A CSV cell, quoted whatever it holds.
+inline std::string quotedCsvCell(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+// The sessions in the shapes that hold tabs alone, without a session or window that has
+// none: a CSV table (windows told by the tab's place, so that they are untitled as in the
+// other shapes).
+inline std::vector<SessionFile> outlineFilesOf(std::string_view urlListSessions) {
+    std::string table = "Session,Tab,Address\r\n";
+    const json::Array sessions = *json::parse(urlListSessions).value().asArray();
+    for (const json::Value& session : sessions)
+        for (const json::Member& window : *session.find("windows")->asObject()) {
+            std::size_t place = 0;
+            for (const json::Value& url : *window.value.asArray())
+                table += quotedCsvCell(*session.find("name")->asString()) + "," + std::to_string(++place) + "," +
+                         quotedCsvCell(*url.asString()) + "\r\n";
+        }
+    return {{"CsvTable", "table.csv", std::move(table)}};
+}
+
 }  // namespace pellora::testing
