@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "import/data_url_backup_importer.h"
+#include "import/link_lines_importer.h"
 #include "import/native_records_importer.h"
 #include "import/property_list_importer.h"
 #include "import/session_sink.h"
@@ -75,12 +76,15 @@ constexpr bool anyText(std::string_view) { return true; }
 
 inline constexpr std::array<std::string_view, 2> kJsonTextExtensions{"txt", "json"};
 inline constexpr std::array<std::string_view, 1> kPropertyListExtensions{"plist"};
+inline constexpr std::array<std::string_view, 1> kLinkLinesExtensions{"txt"};
 
 inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeDataUrlBackup, &ignoringName<&importDataUrlBackup>}, "text that starts with data:image/png;base64,"},
     {"JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&json::startsWithArray, &ignoringName<&importNativeRecords>}, "a non-empty JSON array of objects"},
+    {"link lines", kLinkLinesExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeLinkLines, &importLinkLines},
+     "text whose first line starts with an address with a scheme: address | title"},
     {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &ignoringName<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},
     {"property list", kPropertyListExtensions, ExtensionRole::Decides,
