@@ -53,7 +53,7 @@ TEST_F(TextFileTest, RefusesWhatIsNotReadableUtf8Text) {
     }
 }
 
-// How many of the pages of [data, data + size) hold memory of their own now.
+// How many of the pages of [data, data + size) are resident.
 std::size_t residentPages(const char* data, std::size_t size) {
     const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const auto begin = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
