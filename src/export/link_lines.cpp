@@ -74,8 +74,13 @@ std::size_t appendLinkGroups(std::string& out, std::span<const json::OutlineWind
 
 namespace {
 
+// A window at a time, handed on between them: one record may be a whole large list of links.
 void appendGroups(StyleRun& run, const json::Value& record) {
-    run.carried = appendLinkGroups(run.out, readOutline(record, run.outline), run.carried);
+    const std::span<const json::OutlineWindow> windows = readOutline(record, run.outline);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        run.carried = appendLinkGroups(run.out, windows.subspan(i, 1), run.carried);
+        if (run.handOnWhenFull) run.handOnWhenFull();
+    }
 }
 
 }  // namespace
