@@ -28,22 +28,36 @@ bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
-// The line that starts at `pos`, which moves on to the start of the next one.
-std::string_view nextLine(std::string_view text, std::size_t& pos) {
-    const std::size_t start = pos;
-    const char* begin = text.data() + start;
-    const auto* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', text.size() - start));
-    const std::size_t lineFeedAt = lineFeed ? static_cast<std::size_t>(lineFeed - text.data()) : text.size();
-    const auto* carriageReturn = static_cast<const char*>(std::memchr(begin, '\r', lineFeedAt - start));
-    if (!carriageReturn) {
-        pos = lineFeed ? lineFeedAt + 1 : lineFeedAt;
-        return text.substr(start, lineFeedAt - start);
+// Reads a text a line at a time. A line ends at LF, CR LF or a lone CR. The next LF is
+// looked for once, not once a line: a text of lone CRs would otherwise cost its size for
+// every line.
+class LineReader {
+public:
+    explicit LineReader(std::string_view text) : text_(text) {}
+
+    bool done() const { return pos_ >= text_.size(); }
+    std::size_t position() const { return pos_; }
+
+    std::string_view next() {
+        const std::size_t start = pos_;
+        if (lineFeed_ < start || lineFeed_ == kNotLooked) {
+            const void* found = std::memchr(text_.data() + start, '\n', text_.size() - start);
+            lineFeed_ = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
+        }
+        const void* carriageReturn = std::memchr(text_.data() + start, '\r', lineFeed_ - start);
+        const std::size_t end =
+            carriageReturn ? static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - text_.data()) : lineFeed_;
+        pos_ = end + 1;
+        if (carriageReturn && pos_ == lineFeed_) ++pos_;
+        return text_.substr(start, end - start);
     }
-    const auto end = static_cast<std::size_t>(carriageReturn - text.data());
-    pos = end + 1;
-    if (pos < text.size() && text[pos] == '\n') ++pos;
-    return text.substr(start, end - start);
-}
+
+private:
+    static constexpr std::size_t kNotLooked = static_cast<std::size_t>(-1);
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t lineFeed_ = kNotLooked;  // the first LF at or after pos_, or the text's size
+};
 
 // A bound on the windows text that the lines make: every byte of the text quoted, and the
 // most a tab record and a window record add, for as many tabs as lines and a window for
@@ -73,17 +87,16 @@ bool startsLikeLinkLines(std::string_view text) {
 }
 
 Status importLinkLines(TextBuffer text, std::string_view inputName, SessionSink& sink) {
-    const std::string_view lines = text.text();
     OutlineBuilder builder(sink, std::string(inputName));
-    builder.reserveWindowsText(windowsTextBound(lines));
+    builder.reserveWindowsText(windowsTextBound(text.text()));
     bool inGroup = false;
     std::size_t released = 0;
-    for (std::size_t pos = 0; pos < lines.size();) {
-        if (pos - released >= kReleaseEvery) {
-            text.releaseBefore(pos);
-            released = pos;
+    for (LineReader lines(text.text()); !lines.done();) {
+        if (lines.position() - released >= kReleaseEvery) {
+            released = lines.position();
+            text.releaseBefore(released);
         }
-        const std::string_view line = nextLine(lines, pos);
+        const std::string_view line = lines.next();
         const std::size_t split = line.find(kSeparator);
         const std::string_view address = line.substr(0, split);
         const std::string_view title = split == std::string_view::npos ? std::string_view() : line.substr(split + kSeparator.size());

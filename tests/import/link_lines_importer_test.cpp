@@ -182,23 +182,27 @@ TEST(LinkLines, DuplicateTabsAreLeftOutAsTheyAreRead) {
 }
 
 // A text of many MiB, whose pages go back to the system as they are read: every line is
-// read whole all the same.
+// read whole all the same, whatever ends its lines (lone CRs too, whose text has no LF to
+// look for).
 TEST(LinkLines, ALargeTextIsReadWhole) {
-    std::string text;
-    Windows expected(1);
-    for (int i = 0; text.size() < (std::size_t{13} << 20); ++i) {
-        if (i % 1000 == 999) {
-            text += "\r\n";
-            expected.emplace_back();
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(lineEnd));
+        std::string text;
+        Windows expected(1);
+        for (int i = 0; text.size() < (std::size_t{13} << 20); ++i) {
+            if (i % 1000 == 999) {
+                text += lineEnd;
+                expected.emplace_back();
+            }
+            std::string url = "https://example.org/" + std::to_string(i) + "/" + std::string(i % 300, 'p');
+            text += url + " | T" + std::to_string(i) + lineEnd;
+            expected.back().push_back({std::move(url), "T" + std::to_string(i)});
         }
-        std::string url = "https://example.org/" + std::to_string(i) + "/" + std::string(i % 300, 'p');
-        text += url + " | T" + std::to_string(i) + "\r\n";
-        expected.back().push_back({std::move(url), "T" + std::to_string(i)});
+        Collector collector;
+        ASSERT_TRUE(importText(text, collector));
+        ASSERT_EQ(collector.sessions().size(), 1u);
+        EXPECT_TRUE(linksOf(collector.sessions()[0]) == expected);
     }
-    Collector collector;
-    ASSERT_TRUE(importText(text, collector));
-    ASSERT_EQ(collector.sessions().size(), 1u);
-    EXPECT_TRUE(linksOf(collector.sessions()[0]) == expected);
 }
 
 // ---- the links style read back ------------------------------------------------------
