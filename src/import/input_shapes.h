@@ -84,7 +84,7 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&json::startsWithArray, &ignoringName<&importNativeRecords>}, "a non-empty JSON array of objects"},
     {"link lines", kLinkLinesExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeLinkLines, &importLinkLines},
-     "text whose first line starts with an address with a scheme: address | title"},
+     "lines of address | title, the first address with a scheme (https:)"},
     {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &ignoringName<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},
     {"property list", kPropertyListExtensions, ExtensionRole::Decides,
