@@ -15,7 +15,9 @@ const StyleWriter* stepsOf(std::optional<ExportStyle> style) {
 }  // namespace
 
 ExportWriter::ExportWriter(std::optional<ExportStyle> style, ExportPieceWriter write)
-    : steps_(stepsOf(style)), write_(std::move(write)), run_{buffer_, outline_} {}
+    : steps_(stepsOf(style)), write_(std::move(write)), run_{buffer_, outline_} {
+    run_.handOnWhenFull = [this] { handOnWhenFull(); };
+}
 
 ExportWriter::ExportWriter(std::optional<ExportStyle> style) : steps_(stepsOf(style)), run_{buffer_, outline_} {}
 

@@ -9,22 +9,42 @@
 namespace pellora::exporting {
 namespace {
 
-void appendOnOneLine(std::string& out, std::string_view text, bool percentEncode) {
+// A title on one line: each line break, and each CR LF pair, becomes a space.
+void appendTitle(std::string& out, std::string_view title) {
     static constexpr ByteSet kLineBreaks("\n\r");
     std::size_t plain = 0;
-    for (std::size_t i = kLineBreaks.findIn(text); i < text.size(); i = kLineBreaks.findIn(text, i + 1)) {
-        const char c = text[i];
-        out.append(text, plain, i - plain);
+    for (std::size_t i = kLineBreaks.findIn(title); i < title.size(); i = kLineBreaks.findIn(title, i + 1)) {
+        out.append(title, plain, i - plain);
+        out += ' ';
         plain = i + 1;
-        if (percentEncode) {
-            out += c == '\n' ? "%0A" : "%0D";
-        } else {
-            out += ' ';
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') plain = ++i + 1;
-        }
+        if (title[i] == '\r' && plain < title.size() && title[plain] == '\n') plain = ++i + 1;
     }
-    out.append(text, plain);
+    out.append(title, plain);
 }
+
+// Whether the "|" at `i` of the address would be read as the split of its line: " | " in
+// it, or a " |" that ends it before the " | " of a title.
+bool splitsTheLine(std::string_view address, std::size_t i, bool titled) {
+    if (i == 0 || address[i - 1] != ' ') return false;
+    return i + 1 < address.size() ? address[i + 1] == ' ' : titled;
+}
+
+// An address on one line, read back whole: line breaks and a splitting "|" percent-encoded.
+void appendAddress(std::string& out, std::string_view address, bool titled) {
+    static constexpr ByteSet kSpecial("\n\r|");
+    std::size_t plain = 0;
+    for (std::size_t i = kSpecial.findIn(address); i < address.size(); i = kSpecial.findIn(address, i + 1)) {
+        const char c = address[i];
+        if (c == '|' && !splitsTheLine(address, i, titled)) continue;
+        out.append(address, plain, i - plain);
+        out += c == '\n' ? "%0A" : c == '\r' ? "%0D" : "%7C";
+        plain = i + 1;
+    }
+    out.append(address, plain);
+}
+
+// Whether the text is empty or only spaces and tabs, as a blank line is.
+bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
 }  // namespace
 
@@ -36,15 +56,15 @@ std::size_t appendLinkGroups(std::string& out, std::span<const json::OutlineWind
         for (const json::OutlineTab& tab : window.tabs) {
             if (!tab.url) continue;
             const std::string_view title = tab.title;
-            // Its line would be empty, and read as the blank line between two windows.
-            if (tab.url->empty() && title.empty()) continue;
+            // Its line would read as the blank line between two windows.
+            if (title.empty() && blank(*tab.url)) continue;
             if (!started && groups > 0) out += '\n';
             if (!started) ++groups;
             started = true;
-            appendOnOneLine(out, *tab.url, true);
+            appendAddress(out, *tab.url, !title.empty());
             if (!title.empty()) {
                 out += " | ";
-                appendOnOneLine(out, title, false);
+                appendTitle(out, title);
             }
             out += '\n';
         }
@@ -54,8 +74,13 @@ std::size_t appendLinkGroups(std::string& out, std::span<const json::OutlineWind
 
 namespace {
 
+// A window at a time, handed on between them: one record may be a whole large list of links.
 void appendGroups(StyleRun& run, const json::Value& record) {
-    run.carried = appendLinkGroups(run.out, readOutline(record, run.outline), run.carried);
+    const std::span<const json::OutlineWindow> windows = readOutline(record, run.outline);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        run.carried = appendLinkGroups(run.out, windows.subspan(i, 1), run.carried);
+        if (run.handOnWhenFull) run.handOnWhenFull();
+    }
 }
 
 }  // namespace

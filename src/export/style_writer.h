@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -19,6 +20,9 @@ struct StyleRun {
     json::WindowOutlineReader& outline;  // for the styles that walk a record's windows
     std::size_t number = 0;              // the record's place in the export, from 1; at finish, the records written
     std::size_t carried = 0;             // a style's own count across records (the links style's groups)
+    // Hands `out` on when it has grown past a piece; none when the whole text is kept. For a
+    // step writing one large record, so that the record's text is not held whole as well.
+    std::function<void()> handOnWhenFull{};
 };
 
 struct StyleWriter {

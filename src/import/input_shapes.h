@@ -24,6 +24,7 @@
 
 #include "import/csv_table_importer.h"
 #include "import/data_url_backup_importer.h"
+#include "import/link_lines_importer.h"
 #include "import/native_records_importer.h"
 #include "import/property_list_importer.h"
 #include "import/session_sink.h"
@@ -77,6 +78,7 @@ constexpr bool anyText(std::string_view) { return true; }
 inline constexpr std::array<std::string_view, 2> kJsonTextExtensions{"txt", "json"};
 inline constexpr std::array<std::string_view, 1> kPropertyListExtensions{"plist"};
 inline constexpr std::array<std::string_view, 1> kCsvTableExtensions{"csv"};
+inline constexpr std::array<std::string_view, 1> kLinkLinesExtensions{"txt"};
 
 inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
@@ -85,6 +87,8 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
      ReadAsText{&json::startsWithArray, &ignoringName<&importNativeRecords>}, "a non-empty JSON array of objects"},
     {"CSV table", kCsvTableExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeCsvTable, &importCsvTable},
      "a header row naming an address or url column, then a row per tab"},
+    {"link lines", kLinkLinesExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeLinkLines, &importLinkLines},
+     "lines of address | title, the first address with a scheme (https:)"},
     {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &ignoringName<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},
     {"property list", kPropertyListExtensions, ExtensionRole::Decides,

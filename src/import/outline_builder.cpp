@@ -28,10 +28,17 @@ void OutlineBuilder::startSession(std::string name) {
     endSession();
     sessionOpen_ = true;
     name_ = std::move(name);
-    windowsText_ = "[";
+    windowsText_.clear();
+    json::reserveOutput(windowsText_, std::exchange(reserve_, 0));
+    windowsText_ += '[';
     tabsLeftOut_ = 0;
     planned_ = false;
     if (tabsAdded_ > 0) planSession();
+}
+
+void OutlineBuilder::reserveWindowsText(std::size_t bytes) {
+    if (sessionOpen_) json::reserveOutput(windowsText_, bytes);
+    else reserve_ = bytes;
 }
 
 void OutlineBuilder::startWindow(std::string title) { openWindow(std::move(title), true); }

@@ -40,6 +40,9 @@ public:
     void startWindow(std::string title);
     // Ends the open window and opens one titled by how many tabs it keeps ("3 tabs").
     void startUntitledWindow();
+    // Makes room at once for `bytes` of windows text in the open session, or the next one
+    // started: for an importer that knows a bound, so that a large text is not copied as it grows.
+    void reserveWindowsText(std::size_t bytes);
     // Adds a tab to the open window; without one, an untitled window is opened.
     void addTab(const OutlineTab& tab);
 
@@ -79,6 +82,7 @@ private:
     BuildPlan plan_;
     std::size_t tabsLeftOut_ = 0;
     std::vector<PendingSession> pending_;
+    std::size_t reserve_ = 0;  // for the next session started
 
     // The open window. Tabs wait in `held_` only while the plan's tab filter has to see them.
     bool windowOpen_ = false;

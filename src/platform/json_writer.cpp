@@ -95,13 +95,16 @@ private:
 
 }  // namespace
 
-void appendQuoted(std::string& out, std::string_view text, Slash slash) {
+namespace {
+
+template <bool kQuoted>
+void appendText(std::string& out, std::string_view text, Slash slash) {
     // Written through a small buffer: texts inside texts escape every few bytes, and one
     // append per escape would cost more than the escaping.
     char buffer[4096];
     char* const limit = buffer + sizeof buffer - 8 * 6;  // room for one word of escapes
     char* w = buffer;
-    *w++ = '"';
+    if constexpr (kQuoted) *w++ = '"';
     const std::array<ByteEscape, 256>& escapes = slash == Slash::Escaped ? kEscapedSlashEscapes : kPlainSlashEscapes;
     const char* data = text.data();
     const std::size_t size = text.size();
@@ -136,9 +139,15 @@ void appendQuoted(std::string& out, std::string_view text, Slash slash) {
             w += escape.length;
         }
     }
-    *w++ = '"';
+    if constexpr (kQuoted) *w++ = '"';
     out.append(buffer, static_cast<std::size_t>(w - buffer));
 }
+
+}  // namespace
+
+void appendQuoted(std::string& out, std::string_view text, Slash slash) { appendText<true>(out, text, slash); }
+
+void appendEscaped(std::string& out, std::string_view text, Slash slash) { appendText<false>(out, text, slash); }
 
 std::size_t quotedSize(std::string_view text, Slash slash) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;

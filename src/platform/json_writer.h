@@ -29,6 +29,9 @@ void appendPretty(std::string& out, const Value& value, Slash slash = Slash::Esc
 std::string writePretty(const Value& value, Slash slash = Slash::Escaped);
 
 void appendQuoted(std::string& out, std::string_view text, Slash slash = Slash::Escaped);
+// The text's characters as appendQuoted writes them, without the quotes: a long text can be
+// written in pieces cut anywhere, as every escape stands for one byte.
+void appendEscaped(std::string& out, std::string_view text, Slash slash = Slash::Escaped);
 
 // The exact number of bytes appendQuoted and appendCompact write, so that an output can be
 // sized ahead and filled in one pass.

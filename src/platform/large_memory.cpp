@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/large_memory.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -67,6 +68,13 @@ void LargeBuffer::shrink(std::size_t size) {
     const std::uintptr_t end = (begin + size_ + 4095) & ~std::uintptr_t{4095};
     if (end > kept) ::munmap(reinterpret_cast<void*>(kept), end - kept);
     size_ = size;
+}
+
+void LargeBuffer::releaseBefore(std::size_t offset) {
+    if (!mapped_) return;
+    // A mapped buffer starts on a 2 MiB boundary: whole huge pages go, none is split.
+    const std::size_t whole = std::min(offset, size_) & ~(kHugePage - 1);
+    if (whole > 0) ::madvise(data_, whole, MADV_DONTNEED);
 }
 
 void LargeBuffer::release() {

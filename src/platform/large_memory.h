@@ -40,6 +40,10 @@ public:
     // mapped buffer) or stay as they are (a small one).
     void shrink(std::size_t size);
 
+    // Gives the whole 2 MiB pages before `offset` back to the system (a mapped buffer), which
+    // then reads them as zero bytes; a small buffer stays as it is.
+    void releaseBefore(std::size_t offset);
+
 private:
     void release();
     char* data_ = nullptr;

@@ -27,7 +27,12 @@ public:
     void truncate(std::size_t size);
 
     std::string_view text() const { return {storage_.data(), size_}; }
-    
+
+    // For a reader done with the text before `offset`: the memory of the whole pages before it
+    // goes back to the system where the text has a mapping of its own (a large text), and
+    // they read as zero bytes after. A small text stays as it is.
+    void releaseBefore(std::size_t offset) { storage_.releaseBefore(offset < size_ ? offset : size_); }
+
 private:
     friend Result<TextBuffer> readTextFile(const std::filesystem::path& path);
     friend Result<TextBuffer> readFileBytes(const std::filesystem::path& path);

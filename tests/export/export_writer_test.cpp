@@ -205,6 +205,31 @@ TEST(ExportWriter, StreamedExportIsTheSameTextInPieces) {
     }
 }
 
+// One session larger than the rest of the export together (a long list of links read as one
+// session) is handed on a piece at a time, not rendered whole first.
+TEST(ExportWriter, ALargeRecordIsHandedOnInPieces) {
+    std::vector<std::string> urls;
+    for (int i = 0; i < 20000; ++i) urls.push_back("https://example.org/\"" + std::to_string(i) + "\"/" + std::string(150, 'p'));
+    const std::vector<Value> sessions = {builtRecord("small", {{"https://a.org/"}}), builtRecord("large", {urls}),
+                                         builtRecord("after", {{"https://b.org/"}})};
+    const std::size_t windowsText = sessions[1].find("windows")->asString()->size();
+    ASSERT_GT(windowsText, std::size_t{4} << 20);
+    std::string streamed;
+    std::size_t largest = 0;
+    ExportWriter writer(ExportStyle::Pellora, [&](std::string_view piece) {
+        streamed.append(piece);
+        largest = std::max(largest, piece.size());
+        return Status{};
+    });
+    writer.appendAll(sessions);
+    ASSERT_TRUE(writer.finish().ok());
+    EXPECT_EQ(streamed, renderExportText(ExportStyle::Pellora, sessions));
+    EXPECT_LT(largest, windowsText / 8);
+    Result<Value> parsed = json::parse(streamed);
+    ASSERT_TRUE(parsed.ok()) << parsed.reason();
+    EXPECT_EQ(*parsed.value().asArray(), json::Array(sessions.begin(), sessions.end()));
+}
+
 TEST(ExportWriter, StreamingStopsAtTheFirstFailedWrite) {
     std::vector<Value> sessions(3000, builtRecord("S", {std::vector<std::string>(20, std::string(100, 'u'))}));
     int calls = 0;

@@ -98,6 +98,19 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"NumberTitle", tab(5, "https://a.org/"), "https://a.org/\n"},
         LinkCase{"WhiteSpaceTitleIsATitle", tab(" ", "https://a.org/"), "https://a.org/ |  \n"},
         LinkCase{"EmptyAddressWithTitle", tab("t", ""), " | t\n"},
+        // A "|" that would be read as the split of the line is percent-encoded, and only that one.
+        LinkCase{"SplittingPipeInAddressIsPercentEncoded", tab("t", "https://a.org/?q=a | b|c |d| e"),
+                 "https://a.org/?q=a %7C b|c |d| e | t\n"},
+        LinkCase{"SplittingPipeInAddressAloneIsPercentEncoded", tab("", "https://a.org/ | | x"),
+                 "https://a.org/ %7C %7C x\n"},
+        LinkCase{"PipeEndingAnAddressBeforeATitle", tab("t", "https://a.org/ |"), "https://a.org/ %7C | t\n"},
+        LinkCase{"PipeEndingAnAddressAlone", tab("", "https://a.org/ |"), "https://a.org/ |\n"},
+        LinkCase{"PipeAloneAsAddress", tab("t", "|"), "| | t\n"},
+        LinkCase{"PipesWithoutSpacesStay", tab("a|b", "https://a.org/?a||b|"), "https://a.org/?a||b| | a|b\n"},
+        LinkCase{"PipeNextToLineBreakInAddress", tab("t", "a\n | \r|"), "a%0A %7C %0D| | t\n"},
+        LinkCase{"WhiteSpaceAddressWithTitle", tab("t", " \t"), " \t | t\n"},
+        // Its line would be blank too.
+        LinkCase{"WhiteSpaceAddressWithoutTitleIsLeftOut", tab("", " \t "), ""},
         // An empty line would read as the blank line between two windows.
         LinkCase{"EmptyAddressWithoutTitleIsLeftOut", tab("", ""), ""},
         LinkCase{"FlagsChangeNothing", flaggedTab("t", "u", true, false, nullptr), "u | t\n"},

@@ -41,17 +41,29 @@ const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
     {"CSV table", {"CsvTable"}},
 };
 
-std::vector<std::string> samplesOf(const InputShape& shape) {
-    std::vector<std::string> bytes;
+// Shapes that hold one session, named after the input: the first window of "Work" alone.
+const std::map<std::string_view, std::string> kOneSessionSamples = {
+    {"link lines", "https://a.org/\nhttps://b.org/caf\xC3\xA9\n"},
+};
+
+struct Sample {
+    std::string bytes;
+    std::size_t sessions;
+};
+
+std::vector<Sample> samplesOf(const InputShape& shape) {
+    std::vector<Sample> samples;
+    if (const auto one = kOneSessionSamples.find(shape.name); one != kOneSessionSamples.end())
+        samples.push_back({one->second, 1});
     const auto labels = kSamplesOfShape.find(shape.name);
-    if (labels == kSamplesOfShape.end()) return bytes;
+    if (labels == kSamplesOfShape.end()) return samples;
     std::vector<pellora::testing::SessionFile> files = pellora::testing::sessionFilesOf(kUrlListSessions);
     for (pellora::testing::SessionFile& file : pellora::testing::outlineFilesOf(kUrlListSessions))
         files.push_back(std::move(file));
     for (const pellora::testing::SessionFile& file : files)
         if (std::find(labels->second.begin(), labels->second.end(), file.label) != labels->second.end())
-            bytes.push_back(file.bytes);
-    return bytes;
+            samples.push_back({file.bytes, 2});
+    return samples;
 }
 
 // Each record's name and addresses: what a shape's importer read (built records get fresh
@@ -77,15 +89,15 @@ TEST(InputShapes, EveryShapeIsFoundByItsExtensionsAndByItsContent) {
     ScratchFolder folder("shapes");
     for (const InputShape& shape : kInputShapes) {
         SCOPED_TRACE(shape.name);
-        const std::vector<std::string> samples = samplesOf(shape);
+        const std::vector<Sample> samples = samplesOf(shape);
         ASSERT_FALSE(samples.empty()) << "no sample file for this shape";
-        for (const std::string& bytes : samples) {
+        for (const auto& [bytes, sessions] : samples) {
             Collector unnamed;
             const fs::path input = folder.write("input", bytes);
             EXPECT_EQ(shapeOf(input, Naming::Unnamed, bytes), &shape);
             const Status fromInput = importFile(input, Naming::Unnamed, unnamed.sink);
             ASSERT_TRUE(fromInput) << fromInput.reason();
-            ASSERT_EQ(readBack(unnamed).size(), 2u);
+            ASSERT_EQ(readBack(unnamed).size(), sessions);
             EXPECT_EQ(readBack(unnamed)[0].second.at(0).at(1), "https://b.org/caf\xC3\xA9");
 
             for (std::string_view extension : shape.extensions) {
@@ -97,7 +109,10 @@ TEST(InputShapes, EveryShapeIsFoundByItsExtensionsAndByItsContent) {
                 Collector named;
                 const Status fromFile = importFile(file, named.sink);
                 ASSERT_TRUE(fromFile) << fromFile.reason();
-                EXPECT_EQ(readBack(named), readBack(unnamed));
+                // Sessions named after their input take the file's name.
+                std::vector expected = readBack(unnamed);
+                if (sessions == 1) expected[0].first = "sessions";
+                EXPECT_EQ(readBack(named), expected);
             }
         }
     }

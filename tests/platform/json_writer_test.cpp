@@ -116,6 +116,22 @@ TEST(JsonWriter, SizesAreExactForTextsDenseWithEscapes) {
     }
 }
 
+// A long text written in pieces, cut anywhere, even inside a UTF-8 character, is the text
+// written whole, without its quotes.
+TEST(JsonWriter, EscapedPiecesMakeTheQuotedTextWithoutItsQuotes) {
+    const std::string text = "a\"b\\c/d\ne\x01f\xC3\xA9g\xF0\x9F\x98\x80h\x1f/\"";
+    for (const Slash slash : {Slash::Escaped, Slash::Plain}) {
+        std::string quoted;
+        appendQuoted(quoted, text, slash);
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            std::string pieces = "\"";
+            appendEscaped(pieces, std::string_view(text).substr(0, cut), slash);
+            appendEscaped(pieces, std::string_view(text).substr(cut), slash);
+            EXPECT_EQ(pieces + "\"", quoted) << "cut at " << cut;
+        }
+    }
+}
+
 TEST(JsonWriter, WhatItWritesReadsBackToTheSameValue) {
     const char* documents[] = {
         R"([{"name":"x\"y\\z/","n":[1,-2.5,1e400,123456789012345678901234567890],"o":{"":null}}])",
