@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: MIT
+#include "import/bookmark_file_importer.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "import/bookmark_folders.h"
+
+namespace pellora::import {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kLookedAt = 4096;
+// The parser is fed this much at a time, so that its own copy of the input stays small.
+constexpr std::size_t kChunk = 256 * 1024;
+
+std::string_view withoutLeadingSpace(std::string_view text) {
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    const std::size_t start = text.find_first_not_of(" \t\r\n\f");
+    return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower;
+}
+
+// The reading of one file: libxml2's SAX events, made into folders and links.
+class Reading {
+public:
+    Reading(SessionSink& sink, std::string_view inputName) : folders_(sink, std::string(inputName)) {}
+
+    void start(std::string_view name, const xmlChar** attributes);
+    void end(std::string_view name);
+    void text(std::string_view text) {
+        if (capture_ != Capture::None) text_.append(text);
+    }
+    Status finish() {
+        endCapture();
+        return folders_.finish();
+    }
+
+private:
+    enum class Capture { None, Heading, Link };
+    void endCapture();
+
+    BookmarkFolders folders_;
+    Capture capture_ = Capture::None;
+    std::string text_;  // of the heading or link being read
+    std::string href_;
+    bool headingRead_ = false;  // a heading was read and waits for its list
+    std::string heading_;
+    std::vector<bool> listIsFolder_;  // for every open <DL>: whether a heading opened it
+};
+
+void Reading::endCapture() {
+    if (capture_ == Capture::Heading) {
+        heading_ = std::move(text_);
+        headingRead_ = true;
+    } else if (capture_ == Capture::Link) {
+        folders_.addLink(href_, text_);
+    }
+    capture_ = Capture::None;
+    text_.clear();
+}
+
+// An item, heading, link or list that starts ends whatever text was being read, so that an
+// unclosed <A> or <H3> cannot swallow the rest of the file.
+void Reading::start(std::string_view name, const xmlChar** attributes) {
+    const bool item = name == "dt" || name == "a" || name == "h3";
+    if (!item && name != "dl") return;
+    endCapture();
+    if (name == "dl") {
+        listIsFolder_.push_back(headingRead_);
+        if (headingRead_) folders_.startFolder(std::move(heading_));
+        headingRead_ = false;
+        return;
+    }
+    headingRead_ = false;  // a heading without a list: an empty folder
+    if (name == "h3") {
+        capture_ = Capture::Heading;
+        return;
+    }
+    if (name != "a" || !attributes) return;
+    for (const xmlChar** at = attributes; at[0]; at += 2) {
+        if (std::string_view(reinterpret_cast<const char*>(at[0])) != "href" || !at[1]) continue;
+        href_ = reinterpret_cast<const char*>(at[1]);
+        capture_ = Capture::Link;
+        return;
+    }
+}
+
+void Reading::end(std::string_view name) {
+    if ((name == "a" && capture_ == Capture::Link) || (name == "h3" && capture_ == Capture::Heading)) endCapture();
+    if (name != "dl" || listIsFolder_.empty()) return;
+    endCapture();
+    const bool folder = listIsFolder_.back();
+    listIsFolder_.pop_back();
+    if (folder) folders_.endFolder();
+}
+
+Reading& readingOf(void* context) { return *static_cast<Reading*>(context); }
+
+std::string_view nameOf(const xmlChar* name) { return reinterpret_cast<const char*>(name); }
+
+void onStart(void* context, const xmlChar* name, const xmlChar** attributes) {
+    readingOf(context).start(nameOf(name), attributes);
+}
+void onEnd(void* context, const xmlChar* name) { readingOf(context).end(nameOf(name)); }
+void onText(void* context, const xmlChar* text, int size) {
+    readingOf(context).text({reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)});
+}
+// Errors in the markup are read past, never printed.
+void onError(void*, xmlErrorPtr) {}
+
+htmlSAXHandler handlers() {
+    htmlSAXHandler sax{};
+    sax.startElement = onStart;
+    sax.endElement = onEnd;
+    sax.characters = onText;
+    sax.ignorableWhitespace = onText;
+    sax.cdataBlock = onText;
+    sax.serror = onError;
+    sax.initialized = XML_SAX2_MAGIC;  // so that libxml2 reports errors through serror
+    return sax;
+}
+
+struct ContextFree {
+    void operator()(htmlParserCtxtPtr context) const { htmlFreeParserCtxt(context); }
+};
+
+}  // namespace
+
+bool startsLikeBookmarkFile(std::string_view text) {
+    const std::string_view start = withoutLeadingSpace(text.substr(0, kLookedAt));
+    if (!start.starts_with('<')) return false;
+    const std::string lower = lowerAscii(start);
+    if (lower.starts_with("<!doctype netscape-bookmark-file-1>")) return true;
+    const std::size_t list = lower.find("<dl");
+    return list != std::string::npos && lower.find("<dt", list) != std::string::npos;
+}
+
+Status importBookmarkFile(TextBuffer file, std::string_view inputName, SessionSink& sink) {
+    std::string_view text = file.text();
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    Reading reading(sink, inputName);
+    htmlSAXHandler sax = handlers();
+    std::unique_ptr<htmlParserCtxt, ContextFree> context(
+        htmlCreatePushParserCtxt(&sax, &reading, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8));
+    if (!context) return Error{"out of memory reading the bookmark file", ErrorKind::Unreadable};
+    htmlCtxtUseOptions(context.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                          HTML_PARSE_IGNORE_ENC);
+    do {
+        const std::size_t size = std::min(kChunk, text.size());
+        htmlParseChunk(context.get(), text.data(), static_cast<int>(size), size == text.size());
+        text.remove_prefix(size);
+    } while (!text.empty());
+    if (context->errNo == XML_ERR_NO_MEMORY) return Error{"out of memory reading the bookmark file", ErrorKind::Unreadable};
+    return reading.finish();
+}
+
+}  // namespace pellora::import
