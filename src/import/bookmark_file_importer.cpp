@@ -16,8 +16,19 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kLookedAt = 4096;
-// The parser is fed this much at a time, so that its own copy of the input stays small.
+// The parser is fed about this much at a time, so that its own copy of the input stays small.
 constexpr std::size_t kChunk = 256 * 1024;
+
+// The next piece to feed: up to a '>' near kChunk on. libxml2 2.9's push parser loses track
+// of quotes when a piece ends inside a quoted attribute, and then holds all the rest of the
+// input until the end; a piece that ends after a tag's '>' keeps it reading as it goes.
+std::size_t pieceSize(std::string_view rest) {
+    if (rest.size() <= kChunk) return rest.size();
+    const std::size_t before = rest.rfind('>', kChunk - 1);
+    if (before != std::string_view::npos) return before + 1;
+    const std::size_t after = rest.find('>', kChunk);
+    return after == std::string_view::npos ? rest.size() : after + 1;
+}
 
 std::string_view withoutLeadingSpace(std::string_view text) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
@@ -158,7 +169,7 @@ Status importBookmarkFile(TextBuffer file, std::string_view inputName, SessionSi
     htmlCtxtUseOptions(context.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                           HTML_PARSE_IGNORE_ENC);
     do {
-        const std::size_t size = std::min(kChunk, text.size());
+        const std::size_t size = pieceSize(text);
         htmlParseChunk(context.get(), text.data(), static_cast<int>(size), size == text.size());
         text.remove_prefix(size);
     } while (!text.empty());
