@@ -22,6 +22,12 @@ constexpr std::size_t kChunk = 256 * 1024;
 // The next piece to feed: up to a '>' near kChunk on. libxml2 2.9's push parser loses track
 // of quotes when a piece ends inside a quoted attribute, and then holds all the rest of the
 // input until the end; a piece that ends after a tag's '>' keeps it reading as it goes.
+// libxml2 looks through all the open elements for each end tag without a start tag and each
+// misplaced <body>: deep nesting with many of those would cost it the square of the input.
+// Past this many element visits per input byte (and a floor) the file is refused.
+constexpr std::size_t kVisitsPerByte = 32;
+constexpr std::size_t kVisitsFloor = std::size_t{1} << 22;
+
 std::size_t pieceSize(std::string_view rest) {
     if (rest.size() <= kChunk) return rest.size();
     const std::size_t before = rest.rfind('>', kChunk - 1);
@@ -46,13 +52,18 @@ std::string lowerAscii(std::string_view text) {
 // The reading of one file: libxml2's SAX events, made into folders and links.
 class Reading {
 public:
-    Reading(SessionSink& sink, std::string_view inputName) : folders_(sink, std::string(inputName)) {}
+    Reading(SessionSink& sink, std::string_view inputName, std::size_t inputSize)
+        : folders_(sink, std::string(inputName)), visitsLeft_(kVisitsFloor + kVisitsPerByte * inputSize) {}
 
     void start(std::string_view name, const xmlChar** attributes);
     void end(std::string_view name);
     void text(std::string_view text) {
         if (capture_ != Capture::None) text_.append(text);
     }
+    // Counts what an error of the markup cost libxml2; stops it when that is too much.
+    void noteError(const xmlError& error);
+    bool tooBroken() const { return tooBroken_; }
+
     Status finish() {
         endCapture();
         return folders_.finish();
@@ -69,7 +80,22 @@ private:
     bool headingRead_ = false;  // a heading was read and waits for its list
     std::string heading_;
     std::vector<bool> listIsFolder_;  // for every open <DL>: whether a heading opened it
+    std::size_t visitsLeft_;
+    bool tooBroken_ = false;
 };
+
+void Reading::noteError(const xmlError& error) {
+    if (error.code != XML_ERR_TAG_NAME_MISMATCH && error.code != XML_HTML_STRUCURE_ERROR) return;
+    auto* context = static_cast<htmlParserCtxtPtr>(error.ctxt);
+    if (!context || tooBroken_) return;
+    const auto visits = static_cast<std::size_t>(std::max(context->nameNr, 1));
+    if (visits <= visitsLeft_) {
+        visitsLeft_ -= visits;
+        return;
+    }
+    tooBroken_ = true;
+    xmlStopParser(context);
+}
 
 void Reading::endCapture() {
     if (capture_ == Capture::Heading) {
@@ -129,7 +155,9 @@ void onText(void* context, const xmlChar* text, int size) {
     readingOf(context).text({reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)});
 }
 // Errors in the markup are read past, never printed.
-void onError(void*, xmlErrorPtr) {}
+void onError(void* context, xmlErrorPtr error) {
+    if (error) readingOf(context).noteError(*error);
+}
 
 htmlSAXHandler handlers() {
     htmlSAXHandler sax{};
@@ -161,7 +189,7 @@ bool startsLikeBookmarkFile(std::string_view text) {
 Status importBookmarkFile(TextBuffer file, std::string_view inputName, SessionSink& sink) {
     std::string_view text = file.text();
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    Reading reading(sink, inputName);
+    Reading reading(sink, inputName, text.size());
     htmlSAXHandler sax = handlers();
     std::unique_ptr<htmlParserCtxt, ContextFree> context(
         htmlCreatePushParserCtxt(&sax, &reading, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8));
@@ -172,7 +200,10 @@ Status importBookmarkFile(TextBuffer file, std::string_view inputName, SessionSi
         const std::size_t size = pieceSize(text);
         htmlParseChunk(context.get(), text.data(), static_cast<int>(size), size == text.size());
         text.remove_prefix(size);
-    } while (!text.empty());
+    } while (!text.empty() && !reading.tooBroken());
+    if (reading.tooBroken())
+        return Error{"the bookmark file's markup is too broken to read: end tags without start tags, or "
+                     "misplaced <body> tags, deep inside nested elements"};
     if (context->errNo == XML_ERR_NO_MEMORY) return Error{"out of memory reading the bookmark file", ErrorKind::Unreadable};
     return reading.finish();
 }
