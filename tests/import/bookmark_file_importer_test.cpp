@@ -296,6 +296,29 @@ TEST(BookmarkFile, EveryFixtureSessionFileReadsBackFromItsBookmarksExport) {
     }
 }
 
+// ---- a file that Firefox wrote ---------------------------------------------------------------
+
+// tests/data/bookmarks/make-firefox-export.sh made it: Firefox imported our export of three
+// sessions with a folder of bookmarklets and a nested folder beside it, then wrote its
+// bookmarks out (dates and all, a title's outer spaces trimmed, a non-ASCII address encoded).
+TEST(BookmarkFile, AFileFirefoxWroteGivesOurSessionsAndItsFolders) {
+    Collector collected;
+    const Status imported =
+        importFile(std::filesystem::path(PELLORA_TEST_DATA_DIR) / "bookmarks" / "firefox-esr-export.html", collected.sink);
+    ASSERT_TRUE(imported) << imported.reason();
+    EXPECT_EQ(outlineOf(collected.sessions()),
+              "S Reading & <research>\n"
+              "  W Papers \"2024\"\n"
+              "    T arXiv & friends <https://arxiv.org/list/cs.PL/recent?skip=0&show=25>\n"
+              "    T https://example.org/no-title <https://example.org/no-title>\n"
+              "    T spaced <https://example.org/caf%C3%A9>\n"
+              "  W empty\n"
+              "S Session 2\n  W Window 1\n    T Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC <https://example.com/%E6%9D%B1%E4%BA%AC>\n"
+              "S Shopping\n  W Cart\n    T One <https://shop.example/1>\n    T Two <https://shop.example/2>\n"
+              "S Tools\n  W Tools\n    T Tool A <https://tools.example/a>\n  W Nested\n    T Nested link <https://nested.example/>\n");
+    EXPECT_EQ(collected.sink.linksLeftOut(), 3u);  // two bookmarklets and a place: query
+}
+
 // ---- hostile markup -------------------------------------------------------------------------
 
 std::string repeated(std::string_view piece, std::size_t times) {
