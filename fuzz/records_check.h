@@ -62,16 +62,18 @@ inline std::string windowsWithoutUuids(const json::Value& record) {
 
 // Duplicate tabs left out while the importer writes its records, by the session filter's
 // plan, give what leaving them out of the records built whole gives: the same records
-// (UUIDs aside) and the same count. import(sink) runs one import.
+// (UUIDs aside) and the same count. import(sink) runs one import; `titles` says how the
+// importer titles a window that lost tabs (counted again, or by a title of its own).
 template <class Import>
-void checkDuplicatesLeftOutAlike(Import import) {
+void checkDuplicatesLeftOutAlike(Import import,
+                                 select::DuplicateTabs::Titles titles = select::DuplicateTabs::Titles::Counted) {
     std::vector<json::Value> whole;
     import::SessionSink plain(whole);
     const bool wholeOk = import(plain).ok();
     const auto after = std::make_unique<select::DuplicateTabs>();
     std::vector<json::Value> expected;
     for (json::Value& record : whole)
-        if (after->leaveOutDuplicates(record, select::DuplicateTabs::Titles::Counted)) expected.push_back(std::move(record));
+        if (after->leaveOutDuplicates(record, titles)) expected.push_back(std::move(record));
 
     const auto filter = std::make_unique<select::SessionFilter>(select::SessionChoice(), true);
     std::vector<json::Value> got;

@@ -2,7 +2,6 @@
 #include "import/bookmark_file_importer.h"
 
 #include <libxml/HTMLparser.h>
-#include <libxml/parserInternals.h>
 
 #include <algorithm>
 #include <memory>

@@ -10,16 +10,18 @@
 //    folders under it (itself included): each folder that holds links is a window named
 //    by that folder's own name, however deeply it is nested (not by its path). Windows come
 //    in the order of their first links; our export's empty windows, at their headings.
-//    A folder without links anywhere under it gives no session.
+//    A top-level folder without links anywhere under it gives no session.
 //  * Links outside any folder (and directly in "Pellora sessions") form one session, last,
 //    of one window, both named after the input.
 //  * Bookmarklets (javascript:) and place: queries are left out and counted as links left
-//    out; so is an <A> without HREF, uncounted. Separators, descriptions and every attribute
-//    but HREF are ignored.
+//    out; so is an <A> without HREF, uncounted (HREF="" is a tab without an address).
+//    Separators, descriptions and every attribute but HREF are ignored.
 //  * A link's text is its tab's title, exactly as written, entities decoded (&#13; is a
 //    carriage return); a link without text has no title.
 //  * A file without a link kept fails with "no links found".
-// Nothing is fetched or printed while reading; folders may nest to any depth.
+// Nothing is fetched or printed while reading. Folders may nest to any depth; but markup that
+// would make libxml2 search deep stacks of open elements over and over (end tags without
+// start tags far inside nested lists) is refused past a cost in proportion to its size.
 #pragma once
 
 #include <string_view>
