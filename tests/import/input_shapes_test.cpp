@@ -36,6 +36,7 @@ const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
     {"JSON array of session records", {"NativeRecords"}},
     {"sessions document", {"SessionsDocument"}},
     {"property list", {"XmlPropertyList", "BinaryPropertyList"}},
+    {"bookmark file", {"BookmarkFile"}},
 };
 
 std::vector<std::string> samplesOf(const InputShape& shape) {
