@@ -289,6 +289,47 @@ std::string document(std::size_t target, Generator& g) {
     return out;
 }
 
+void appendHtmlEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            default: out.push_back(c);
+        }
+    }
+}
+
+// A bookmark file as the bookmarks style writes one: a folder per session and per window.
+std::string bookmarks(std::size_t target, Generator& g) {
+    std::string out = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                      "<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks</H1>\n<DL><p>\n"
+                      "    <DT><H3>Pellora sessions</H3>\n    <DL><p>\n";
+    constexpr std::string_view kEnd = "    </DL><p>\n</DL><p>\n";
+    do {
+        const Session s = g.session();
+        out += "        <DT><H3>";
+        appendHtmlEscaped(out, s.name);
+        out += "</H3>\n        <DL><p>\n";
+        for (const Window& window : s.windows) {
+            out += "            <DT><H3>" + std::to_string(window.tabs.size()) + (window.tabs.size() == 1 ? " tab" : " tabs");
+            out += "</H3>\n            <DL><p>\n";
+            for (const Tab& tab : window.tabs) {
+                out += "                <DT><A HREF=\"";
+                appendHtmlEscaped(out, tab.url);
+                out += "\">";
+                appendHtmlEscaped(out, tab.title);
+                out += "</A>\n";
+            }
+            out += "            </DL><p>\n";
+        }
+        out += "        </DL><p>\n";
+    } while (out.size() + kEnd.size() < target);
+    return out += kEnd;
+}
+
 std::string dataUrl(std::size_t target, Generator& g) {
     // Base64 grows the document by a third; the "data" text is quoted once more, ASCII only.
     const std::size_t listTarget = target * 3 / 4 * 8 / 10;
@@ -374,6 +415,7 @@ std::string_view shapeName(Shape shape) {
         case Shape::DataUrl: return "dataurl";
         case Shape::PlistXml: return "plist-xml";
         case Shape::PlistBinary: return "plist-bin";
+        case Shape::Bookmarks: return "bookmarks";
     }
     return "";
 }
@@ -385,6 +427,7 @@ std::string_view shapeExtension(Shape shape) {
         case Shape::DataUrl: return "txt";
         case Shape::PlistXml:
         case Shape::PlistBinary: return "plist";
+        case Shape::Bookmarks: return "html";
     }
     return "";
 }
@@ -397,6 +440,7 @@ std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed) {
         case Shape::DataUrl: return dataUrl(targetBytes, g);
         case Shape::PlistXml: return propertyList(targetBytes, g, false);
         case Shape::PlistBinary: return propertyList(targetBytes, g, true);
+        case Shape::Bookmarks: return bookmarks(targetBytes, g);
     }
     return {};
 }
