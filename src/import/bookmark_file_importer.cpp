@@ -18,15 +18,15 @@ constexpr std::size_t kLookedAt = 4096;
 // The parser is fed about this much at a time, so that its own copy of the input stays small.
 constexpr std::size_t kChunk = 256 * 1024;
 
-// The next piece to feed: up to a '>' near kChunk on. libxml2 2.9's push parser loses track
-// of quotes when a piece ends inside a quoted attribute, and then holds all the rest of the
-// input until the end; a piece that ends after a tag's '>' keeps it reading as it goes.
 // libxml2 looks through all the open elements for each end tag without a start tag and each
 // misplaced <body>: deep nesting with many of those would cost it the square of the input.
 // Past this many element visits per input byte (and a floor) the file is refused.
 constexpr std::size_t kVisitsPerByte = 32;
 constexpr std::size_t kVisitsFloor = std::size_t{1} << 22;
 
+// The next piece to feed: up to a '>' near kChunk on. Given a piece that ends inside a quoted
+// attribute, libxml2 2.9's push parser stops reading until the input ends, holding all the
+// rest; pieces that end after a tag's '>' keep it reading as they come.
 std::size_t pieceSize(std::string_view rest) {
     if (rest.size() <= kChunk) return rest.size();
     const std::size_t before = rest.rfind('>', kChunk - 1);

@@ -9,9 +9,10 @@
 # the bookmarks style; a folder of bookmarklets, a place: query and a nested folder is added
 # beside our top folder. A fresh headless Firefox profile imports that file at start-up
 # (browser.places.importBookmarksHTML) and writes its bookmarks back out to it when it quits
-# (browser.bookmarks.autoExportHTML). Firefox runs in a network namespace of its own with
-# no network at all (unshare -n), and its prefs point every proxy at a closed loopback port
-# and turn off everything that would call out.
+# (browser.bookmarks.autoExportHTML); the file it was fed is kept as firefox-input.html.
+# Firefox runs in a network namespace of its own with no network at all (unshare -n), and
+# its prefs point every proxy at a closed loopback port and turn off everything that would
+# call out.
 #
 # Made with Mozilla Firefox 153.9.0esr (Debian's firefox-esr) on x86_64.
 set -eu
