@@ -248,6 +248,7 @@ std::vector<Value> awkwardSessions() {
                                     {tabRecord("a & b < c > \"d\"", "https://a.org/?x=1&y=\"2\"<>"),
                                      tabRecord("", "https://no-title.org/"),
                                      tabRecord("\r carriage\r", "https://b.org/ spaced "),
+                                     tabRecord("two\nlines\n", "https://e.org/\nfeed\t"),
                                      tabRecord("\xE6\x9D\xB1\xE4\xBA\xAC\t&amp;", "https://\xE6\x9D\xB1.org/%20")}),
                        windowRecord("empty", {}), windowRecord(Value(nullptr), {tabRecord("t", "https://c.org/")})}),
         sessionRecord(Value(nullptr), {}),
@@ -268,6 +269,7 @@ TEST(BookmarkFile, OurExportReadsBackToTheSameSessionsAndText) {
               "    T a & b < c > \"d\" <https://a.org/?x=1&y=\"2\"<>>\n"
               "    T https://no-title.org/ <https://no-title.org/>\n"
               "    T \r carriage\r <https://b.org/ spaced >\n"
+              "    T two\nlines\n <https://e.org/\nfeed\t>\n"
               "    T \xE6\x9D\xB1\xE4\xBA\xAC\t&amp; <https://\xE6\x9D\xB1.org/%20>\n"
               "  W empty\n"
               "  W Window 3\n    T t <https://c.org/>\n"
