@@ -141,35 +141,6 @@ BENCHMARK_CAPTURE(BM_Import, markdown, Shape::Markdown)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_Import, links, Shape::Links)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Import, csv, Shape::Csv)->Unit(benchmark::kMillisecond);
 
-// The CSV style of the native input's records as a .csv file: a CSV table as the converter
-// writes it, for its importer.
-struct CsvTableInput {
-    CsvTableInput() { std::ofstream(path, std::ios::binary) << text; }
-    ~CsvTableInput() {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
-    std::string text = exporting::renderExportText(exporting::ExportStyle::Csv, collected());
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("pellora-bench-" + std::to_string(::getpid()) + "-csv-table.csv");
-};
-
-void BM_ImportCsvTable(benchmark::State& state) {
-    static const CsvTableInput input;
-    for (auto _ : state) {
-        std::vector<import::SessionRecord> records;
-        import::SessionSink sink(records);
-        const Status imported = import::importFile(input.path, sink);
-        if (!imported) {
-            state.SkipWithError(imported.reason().c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(records);
-    }
-    setBytes(state, input.text.size());
-}
-BENCHMARK(BM_ImportCsvTable)->Unit(benchmark::kMillisecond);
-
 // Rendering the records of one drop in a style, the whole text kept.
 void BM_Render(benchmark::State& state, exporting::ExportStyle style) {
     const std::vector<import::SessionRecord> records = collected();

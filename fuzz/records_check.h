@@ -62,8 +62,8 @@ inline std::string windowsWithoutUuids(const json::Value& record) {
 
 // Duplicate tabs left out while the importer writes its records, by the session filter's
 // plan, give what leaving them out of the records built whole gives: the same records
-// (UUIDs aside) and the same count. import(sink) runs one import; `titles`: how the
-// importer titles its windows.
+// (UUIDs aside) and the same count. import(sink) runs one import; `titles` says how the
+// importer titles a window that lost tabs (counted again, or by a title of its own).
 template <class Import>
 void checkDuplicatesLeftOutAlike(Import import,
                                  select::DuplicateTabs::Titles titles = select::DuplicateTabs::Titles::Counted) {

@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "import/bookmark_file_importer.h"
 #include "import/csv_table_importer.h"
 #include "import/data_url_backup_importer.h"
 #include "import/link_lines_importer.h"
@@ -77,6 +78,7 @@ constexpr bool anyText(std::string_view) { return true; }
 
 inline constexpr std::array<std::string_view, 2> kJsonTextExtensions{"txt", "json"};
 inline constexpr std::array<std::string_view, 1> kPropertyListExtensions{"plist"};
+inline constexpr std::array<std::string_view, 2> kBookmarkFileExtensions{"html", "htm"};
 inline constexpr std::array<std::string_view, 1> kCsvTableExtensions{"csv"};
 inline constexpr std::array<std::string_view, 1> kLinkLinesExtensions{"txt"};
 
@@ -85,6 +87,8 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
      ReadAsText{&startsLikeDataUrlBackup, &ignoringName<&importDataUrlBackup>}, "text that starts with data:image/png;base64,"},
     {"JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&json::startsWithArray, &ignoringName<&importNativeRecords>}, "a non-empty JSON array of objects"},
+    {"bookmark file", kBookmarkFileExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeBookmarkFile, &importBookmarkFile},
+     "Netscape bookmark HTML, told by its extension; standard input by its doctype or <DL> lists"},
     {"CSV table", kCsvTableExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeCsvTable, &importCsvTable},
      "a header row naming an address or url column, then a row per tab"},
     {"link lines", kLinkLinesExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeLinkLines, &importLinkLines},
@@ -106,6 +110,8 @@ inline constexpr auto kExtensionMimeTypes = std::to_array<ExtensionMimeType>({
     {"txt", "text/plain"},
     {"json", "application/json"},
     {"plist", "application/x-plist"},
+    {"html", "text/html"},
+    {"htm", "text/html"},
     {"csv", "text/csv"},
 });
 

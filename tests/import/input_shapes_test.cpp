@@ -39,6 +39,7 @@ const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
     {"sessions document", {"SessionsDocument"}},
     {"property list", {"XmlPropertyList", "BinaryPropertyList"}},
     {"CSV table", {"CsvTable"}},
+    {"bookmark file", {"BookmarkFile"}},
 };
 
 // Shapes that hold one session, named after the input: the first window of "Work" alone.

@@ -42,15 +42,48 @@ inline std::string extensionPropertyList(std::string_view index, PlistFormat for
                       format);
 }
 
+// Text escaped for HTML element text and attribute values alike.
+inline std::string escapedForHtml(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The sessions as a bookmark file in the shape of our own export, written out here: a
+// folder per session and per window (titled by its tab count, as the importers title the
+// windows of URL lists), a link without text per address.
+inline std::string bookmarkFileOf(const json::Array& sessions) {
+    std::string out = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>Pellora sessions</H3>\n<DL><p>\n";
+    for (const json::Value& session : sessions) {
+        out += "<DT><H3>" + escapedForHtml(*session.find("name")->asString()) + "</H3>\n<DL><p>\n";
+        for (const json::Member& window : *session.find("windows")->asObject()) {
+            const json::Array& urls = *window.value.asArray();
+            out += "<DT><H3>" + import::windowTitle(urls.size()) + "</H3>\n<DL><p>\n";
+            for (const json::Value& url : urls) out += "<DT><A HREF=\"" + escapedForHtml(*url.asString()) + "\"></A>\n";
+            out += "</DL><p>\n";
+        }
+        out += "</DL><p>\n";
+    }
+    return out + "</DL><p>\n</DL><p>\n";
+}
+
 struct SessionFile {
     const char* label;
     std::string fileName;
     std::string bytes;
 };
 
-// The sessions as native records, a sessions document, a data-URL backup, and XML and
-// binary property lists (sessions keyed "1", "2", ... as the extension keeps them). A
-// URL-list tab has no title, so the native records' tabs have empty titles too.
+// The sessions as native records, a sessions document, a data-URL backup, XML and binary
+// property lists (sessions keyed "1", "2", ... as the extension keeps them) and a bookmark
+// file. A URL-list tab has no title, so the native records' tabs have empty titles too.
 inline std::vector<SessionFile> sessionFilesOf(std::string_view urlListSessions) {
     const json::Array sessions = *json::parse(urlListSessions).value().asArray();
     json::Array records, documentSessions;
@@ -75,6 +108,7 @@ inline std::vector<SessionFile> sessionFilesOf(std::string_view urlListSessions)
     files.push_back({"DataUrlBackup", "backup.txt", dataUrlBackupOf(urlListSessions)});
     files.push_back({"XmlPropertyList", "xml.plist", extensionPropertyList(indexText, PlistFormat::Xml)});
     files.push_back({"BinaryPropertyList", "binary.plist", extensionPropertyList(indexText, PlistFormat::Binary)});
+    files.push_back({"BookmarkFile", "bookmarks.html", bookmarkFileOf(sessions)});
     return files;
 }
 
