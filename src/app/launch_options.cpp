@@ -18,8 +18,9 @@ QCommandLineOption screenshotOption() {
 void describeOptions(QCommandLineParser& parser) {
     parser.setApplicationDescription(QCoreApplication::translate(
         "LaunchOptions",
-        "Converts saved Pellora browsing sessions. Drop session files (%1) on\n"
-        "the window, or name them here: the FILEs are imported at start as one drop, exactly\n"
+        "Converts saved Pellora browsing sessions. Drop session files\n"
+        "(%1) on the window,\n"
+        "or name them here: the FILEs are imported at start as one drop, exactly\n"
         "as if they had been dropped on the window (this is how \"Open With\" in a file\n"
         "manager hands files over).").arg(acceptedExtensionsListed()));
     parser.addHelpOption();
