@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "import/data_url_backup_importer.h"
+#include "import/markdown_outline_importer.h"
 #include "import/native_records_importer.h"
 #include "import/property_list_importer.h"
 #include "import/session_sink.h"
@@ -75,12 +76,16 @@ constexpr bool anyText(std::string_view) { return true; }
 
 inline constexpr std::array<std::string_view, 2> kJsonTextExtensions{"txt", "json"};
 inline constexpr std::array<std::string_view, 1> kPropertyListExtensions{"plist"};
+inline constexpr std::array<std::string_view, 2> kMarkdownExtensions{"md", "markdown"};
 
 inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeDataUrlBackup, &ignoringName<&importDataUrlBackup>}, "text that starts with data:image/png;base64,"},
     {"JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&json::startsWithArray, &ignoringName<&importNativeRecords>}, "a non-empty JSON array of objects"},
+    {"Markdown outline", kMarkdownExtensions, ExtensionRole::Decides,
+     ReadAsText{&startsLikeMarkdownOutline, &importMarkdownOutline},
+     "told by its extension; standard input by a first # heading or - [link] line"},
     {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &ignoringName<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},
     {"property list", kPropertyListExtensions, ExtensionRole::Decides,
@@ -98,6 +103,8 @@ inline constexpr auto kExtensionMimeTypes = std::to_array<ExtensionMimeType>({
     {"txt", "text/plain"},
     {"json", "application/json"},
     {"plist", "application/x-plist"},
+    {"md", "text/markdown"},
+    {"markdown", "text/markdown"},
 });
 
 // Every extension that a shape claims, once, in table order: the files the app accepts.
