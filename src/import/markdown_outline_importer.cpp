@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "import/cmark_arena.h"
 #include "import/markdown_pieces.h"
 #include "import/outline_builder.h"
 
@@ -64,14 +65,25 @@ void appendPlainText(cmark_node* node, std::string& out) {
     cmark_iter_free(iter);
 }
 
-// Reads parsed pieces into the builder; the state that outlives one piece is the builder's.
+// Parses pieces and reads them into the builder; the state that outlives one piece is the
+// builder's. With an arena, each piece's tree is let go at once.
 class OutlineReader {
 public:
-    explicit OutlineReader(OutlineBuilder& builder) : builder_(builder) {}
+    OutlineReader(OutlineBuilder& builder, CmarkArena* arena) : builder_(builder), arena_(arena) {}
 
-    Status read(std::string_view piece) {
-        cmark_node* document = cmark_parse_document(piece.data(), piece.size(), CMARK_OPT_DEFAULT);
-        if (!document) return Error{"the Markdown parser ran out of memory", ErrorKind::Unreadable};
+    void read(std::string_view piece) {
+        cmark_parser* parser =
+            cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, arena_ ? arena_->allocator() : cmark_get_default_mem_allocator());
+        cmark_parser_feed(parser, piece.data(), piece.size());
+        cmark_node* document = cmark_parser_finish(parser);
+        cmark_parser_free(parser);
+        walk(document);
+        cmark_node_free(document);
+        if (arena_) arena_->reset();
+    }
+
+private:
+    void walk(cmark_node* document) {
         cmark_iter* iter = cmark_iter_new(document);
         std::size_t items = 0;  // the list items open around the node
         for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
@@ -89,11 +101,8 @@ public:
             }
         }
         cmark_iter_free(iter);
-        cmark_node_free(document);
-        return {};
     }
 
-private:
     const std::string& textOf(cmark_node* node) {
         text_.clear();
         appendPlainText(node, text_);
@@ -114,6 +123,7 @@ private:
     }
 
     OutlineBuilder& builder_;
+    CmarkArena* arena_;
     std::string text_;
 };
 
@@ -136,11 +146,13 @@ bool startsLikeMarkdownOutline(std::string_view text) {
 Status readMarkdownOutline(std::string_view text, std::string_view inputName, SessionSink& sink,
                            std::size_t pieceBytes) {
     OutlineBuilder builder(sink, std::string(inputName));
-    OutlineReader reader(builder);
-    // Whole when something may reach across a cut: correct before small.
-    MarkdownPieces pieces(text, canReadInPieces(text) ? pieceBytes : std::numeric_limits<std::size_t>::max());
-    for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next())
-        if (Status read = reader.read(piece); !read) return read;
+    // Whole when something may reach across a cut: correct before small. A whole text's
+    // tree is freed node by node, as the arena would hold every buffer cmark grows.
+    const bool inPieces = canReadInPieces(text);
+    CmarkArena arena;
+    OutlineReader reader(builder, inPieces ? &arena : nullptr);
+    MarkdownPieces pieces(text, inPieces ? pieceBytes : std::numeric_limits<std::size_t>::max());
+    for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) reader.read(piece);
     return builder.finish();
 }
 

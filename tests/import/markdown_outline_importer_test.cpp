@@ -420,18 +420,20 @@ TEST(MarkdownOutline, DeepNestingAndUnclosedOpenersReadAtBoundedCost) {
     }
 }
 
-// One line of 100 MB: a list item with millions of links.
+// One line of 100 MB: a tab whose address is a data: URL of that size.
 TEST(MarkdownOutline, OneHundredMegabyteLineReads) {
-    const std::string part = "[t](https://a.example/) *x* `c` ";
-    const std::size_t parts = (100u << 20) / part.size();
-    std::string text = "- ";
-    text.reserve(2 + parts * part.size());
-    for (std::size_t i = 0; i < parts; ++i) text += part;
+    const std::size_t bytes = std::size_t{100} << 20;
+    std::string text = "- [t](data:text/plain,";
+    text.append(bytes, 'a');
+    text += ")\n";
     Collector collector;
     const Status status = readMarkdownOutline(text, "line", collector.sink);
     ASSERT_TRUE(status) << status.reason();
     ASSERT_EQ(collector.sessions().size(), 1u);
-    EXPECT_EQ(testing::addressesOf(collector.sessions()[0]).at(0).size(), parts);
+    const std::vector<std::vector<std::string>> addresses = testing::addressesOf(collector.sessions()[0]);
+    ASSERT_EQ(addresses.size(), 1u);
+    ASSERT_EQ(addresses[0].size(), 1u);
+    EXPECT_EQ(addresses[0][0].size(), bytes + 16);
 }
 
 }  // namespace
