@@ -16,7 +16,7 @@ std::size_t LineBreaks::next(std::size_t& found, char c, std::size_t from) const
 std::size_t LineBreaks::nextLineStart(std::size_t at) {
     const std::size_t lf = next(lineFeed_, '\n', at);
     const std::size_t cr = next(carriageReturn_, '\r', at);
-    if (cr < lf) return cr + 1 == lf ? lf + 1 : cr + 1;
+    if (cr < lf) return cr + 1 == lf && lf < text_.size() ? lf + 1 : cr + 1;
     return lf < text_.size() ? lf + 1 : text_.size();
 }
 

@@ -242,8 +242,10 @@ TEST(MarkdownPieces, CutsAtTheFirstSessionOrWindowHeadingLinePastThePieceSize) {
     EXPECT_EQ(piecesOf(text, text.size()), std::vector<std::string>{text});
     EXPECT_EQ(piecesOf(text, kWhole), std::vector<std::string>{text});
     EXPECT_TRUE(piecesOf("", 1).empty());
-    // A CR LF is never split.
+    // A CR LF is never split; a CR ends the text's last line as any break does.
     EXPECT_EQ(piecesOf("x\r\n# A", 2), (std::vector<std::string>{"x\r\n", "# A"}));
+    EXPECT_EQ(piecesOf("x\r# A\r", 1), (std::vector<std::string>{"x\r", "# A\r"}));
+    EXPECT_EQ(piecesOf("x\n\r", 1), std::vector<std::string>{"x\n\r"});
 }
 
 // ---- The Markdown style read back ------------------------------------------------------
