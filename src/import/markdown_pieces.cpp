@@ -83,7 +83,9 @@ bool isCuttingHeading(std::string_view text, std::size_t line) {
 
 bool canReadInPieces(std::string_view text) {
     LineBreaks breaks(text);
-    for (std::size_t line = 0; line < text.size(); line = breaks.nextLineStart(line))
+    // cmark reads the first line past a byte order mark.
+    const std::size_t first = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (std::size_t line = first; line < text.size(); line = breaks.nextLineStart(line))
         if (mayReachAcross(text, line)) return false;
     return true;
 }

@@ -119,6 +119,7 @@ const std::vector<OutlineCase> kOutlineCases = {
     {"HeadingsInsideContainersAreText", "# S\n- # In an item [a](u)\n> # In a quote\n- [b](v)\n",
      "S{2 tabs[a <u>, b <v>]}"},
     {"LineEndings", "# S\r\n## W\r\n- [a](u)\r# T\r- [b](v)\r\n", "S{W[a <u>]} | T{1 tab[b <v>]}"},
+    {"AByteOrderMarkBeforeAnHtmlBlock", "\xEF\xBB\xBF<div>\n# x\n</div>\n\n- [a](u)\n", "notes{1 tab[a <u>]}"},
     {"IndentedOrUnspacedHashesAreNotHeadings", "    # code\n#5 tags\n - [a](u)\n", "notes{1 tab[a <u>]}"},
 };
 
@@ -217,6 +218,8 @@ TEST(MarkdownPieces, TextThatMayReachAcrossAHeadingLineIsReadWhole) {
         {"   <!-- comment\n", false},
         {"```\n", false},
         {"  ~~~\n", false},
+        {"\xEF\xBB\xBF<div>\n", false},
+        {"\xEF\xBB\xBF[r]: u\n", false},
     };
     for (const FirstLineCase& c : cases) {
         SCOPED_TRACE(c.text);
