@@ -135,6 +135,7 @@ BENCHMARK_CAPTURE(BM_Import, document, Shape::Document)->Unit(benchmark::kMillis
 BENCHMARK_CAPTURE(BM_Import, dataurl, Shape::DataUrl)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Import, plist_xml, Shape::PlistXml)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Import, plist_bin, Shape::PlistBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, markdown, Shape::Markdown)->Unit(benchmark::kMillisecond);
 
 // Rendering the records of one drop in a style, the whole text kept.
 void BM_Render(benchmark::State& state, exporting::ExportStyle style) {

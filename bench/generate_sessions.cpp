@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // pellora-generate SHAPE MEGABYTES OUTPUT [SEED]: writes one benchmark input file.
-// SHAPE: native, document, dataurl, plist-xml or plist-bin. MEGABYTES may be fractional
+// SHAPE: native, document, dataurl, plist-xml, plist-bin or markdown. MEGABYTES may be fractional
 // (0.01 for a 10 KB file).
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
     using namespace pellora::bench;
     if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: %s native|document|dataurl|plist-xml|plist-bin MEGABYTES OUTPUT [SEED]\n",
+        std::fprintf(stderr, "usage: %s native|document|dataurl|plist-xml|plist-bin|markdown MEGABYTES OUTPUT [SEED]\n",
                      argv[0]);
         return 2;
     }

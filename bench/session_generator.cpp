@@ -9,6 +9,7 @@
 
 #include <plist/plist.h>
 
+#include "export/markdown_outline.h"
 #include "platform/json_writer.h"
 
 namespace pellora::bench {
@@ -289,6 +290,29 @@ std::string document(std::size_t target, Generator& g) {
     return out;
 }
 
+// The Markdown style's export of the sessions: "# name", "## N tabs", "- [title](address)".
+std::string markdown(std::size_t target, Generator& g) {
+    std::string out;
+    do {
+        const Session s = g.session();
+        if (!out.empty()) out.push_back('\n');
+        out += "# ";
+        exporting::appendMarkdownText(out, s.name, true);
+        out.push_back('\n');
+        for (const Window& w : s.windows) {
+            out += "\n## " + std::to_string(w.tabs.size()) + (w.tabs.size() == 1 ? " tab\n\n" : " tabs\n\n");
+            for (const Tab& t : w.tabs) {
+                out += "- [";
+                exporting::appendMarkdownText(out, t.title.empty() ? t.url : t.title, false);
+                out += "](";
+                exporting::appendMarkdownDestination(out, t.url);
+                out += ")\n";
+            }
+        }
+    } while (out.size() < target);
+    return out;
+}
+
 std::string dataUrl(std::size_t target, Generator& g) {
     // Base64 grows the document by a third; the "data" text is quoted once more, ASCII only.
     const std::size_t listTarget = target * 3 / 4 * 8 / 10;
@@ -374,6 +398,7 @@ std::string_view shapeName(Shape shape) {
         case Shape::DataUrl: return "dataurl";
         case Shape::PlistXml: return "plist-xml";
         case Shape::PlistBinary: return "plist-bin";
+        case Shape::Markdown: return "markdown";
     }
     return "";
 }
@@ -385,6 +410,7 @@ std::string_view shapeExtension(Shape shape) {
         case Shape::DataUrl: return "txt";
         case Shape::PlistXml:
         case Shape::PlistBinary: return "plist";
+        case Shape::Markdown: return "md";
     }
     return "";
 }
@@ -397,6 +423,7 @@ std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed) {
         case Shape::DataUrl: return dataUrl(targetBytes, g);
         case Shape::PlistXml: return propertyList(targetBytes, g, false);
         case Shape::PlistBinary: return propertyList(targetBytes, g, true);
+        case Shape::Markdown: return markdown(targetBytes, g);
     }
     return {};
 }

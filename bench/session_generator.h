@@ -12,10 +12,10 @@
 
 namespace pellora::bench {
 
-enum class Shape { Native, Document, DataUrl, PlistXml, PlistBinary };
+enum class Shape { Native, Document, DataUrl, PlistXml, PlistBinary, Markdown };
 
 inline constexpr Shape kAllShapes[] = {Shape::Native, Shape::Document, Shape::DataUrl, Shape::PlistXml,
-                                       Shape::PlistBinary};
+                                       Shape::PlistBinary, Shape::Markdown};
 
 std::optional<Shape> shapeFromName(std::string_view name);
 std::string_view shapeName(Shape shape);

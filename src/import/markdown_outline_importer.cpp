@@ -50,6 +50,11 @@ std::size_t pastListMarker(std::string_view text, std::size_t at) {
 
 // Appends what a reader sees of the node's inline content.
 void appendPlainText(cmark_node* node, std::string& out) {
+    cmark_node* only = cmark_node_first_child(node);
+    if (only && !cmark_node_next(only) && cmark_node_get_type(only) == CMARK_NODE_TEXT) {
+        out += cmark_node_get_literal(only);  // most links and headings: no walk needed
+        return;
+    }
     cmark_iter* iter = cmark_iter_new(node);
     for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
         if (event != CMARK_EVENT_ENTER) continue;
@@ -78,8 +83,11 @@ public:
         cmark_node* document = cmark_parser_finish(parser);
         cmark_parser_free(parser);
         walk(document);
-        cmark_node_free(document);
-        if (arena_) arena_->reset();
+        // The arena lets the tree go at once; a walk to free each node would only cost time.
+        if (arena_)
+            arena_->reset();
+        else
+            cmark_node_free(document);
     }
 
 private:
