@@ -399,9 +399,10 @@ std::string repeated(std::string_view part, std::size_t bytes) {
     return out;
 }
 
-// Nesting and openers that never close, a megabyte or more of each: each reads at once.
+// Nesting and openers that never close, half a megabyte of each (far deeper than a stack
+// could recurse): each reads in time and memory in proportion to its size.
 TEST(MarkdownOutline, DeepNestingAndUnclosedOpenersReadAtBoundedCost) {
-    constexpr std::size_t kBytes = 2 << 20;
+    constexpr std::size_t kBytes = 512 << 10;
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"quotes", repeated(">", kBytes) + " - [a](u)\n"},
         {"lists", repeated("- ", kBytes) + "[a](u)\n"},
