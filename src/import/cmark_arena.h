@@ -30,6 +30,7 @@ public:
     // Forgets every allocation; the blocks serve what comes next.
     void reset();
 
+    // cmark's allocator functions, through the thread's arena.
     void* allocate(std::size_t size);
     void* reallocate(void* old, std::size_t size);
 

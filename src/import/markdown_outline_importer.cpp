@@ -38,11 +38,9 @@ std::size_t firstFilledLine(std::string_view text) {
 std::size_t pastListMarker(std::string_view text, std::size_t at) {
     std::size_t i = at;
     while (i < text.size() && i - at < 9 && text[i] >= '0' && text[i] <= '9') ++i;
-    if (i > at ? i < text.size() && (text[i] == '.' || text[i] == ')')
-               : i < text.size() && (text[i] == '-' || text[i] == '+' || text[i] == '*'))
-        ++i;
-    else
-        return at;
+    const std::string_view marks = i > at ? ".)" : "-+*";
+    if (i >= text.size() || marks.find(text[i]) == std::string_view::npos) return at;
+    ++i;
     if (i >= text.size() || !isBlank(text[i])) return at;
     while (i < text.size() && isBlank(text[i])) ++i;
     return i;

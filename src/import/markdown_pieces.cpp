@@ -79,6 +79,21 @@ bool isCuttingHeading(std::string_view text, std::size_t line) {
     return endsMarker(text, after);
 }
 
+// "-", "+" or "*" at `line`, then a space or a tab, then more than white space: a list item
+// that may interrupt a paragraph, and no setext underline.
+bool isCuttingListItem(std::string_view text, std::size_t line) {
+    if (line + 1 >= text.size() || !isBlank(text, line + 1)) return false;
+    const char c = text[line];
+    if (c != '-' && c != '+' && c != '*') return false;
+    std::size_t i = line + 1;
+    while (isBlank(text, i)) ++i;
+    return !endsLine(text, i);
+}
+
+bool isCut(std::string_view text, std::size_t line) {
+    return isCuttingHeading(text, line) || isCuttingListItem(text, line);
+}
+
 }  // namespace
 
 bool canReadInPieces(std::string_view text) {
@@ -99,7 +114,7 @@ std::string_view MarkdownPieces::next() {
     if (pieceBytes_ < text_.size() - start) {
         std::size_t line = start + pieceBytes_;
         if (!breaks_.startsLine(line)) line = breaks_.nextLineStart(line);
-        while (line < text_.size() && !isCuttingHeading(text_, line)) line = breaks_.nextLineStart(line);
+        while (line < text_.size() && !isCut(text_, line)) line = breaks_.nextLineStart(line);
         end = line;
     }
     start_ = end;

@@ -119,6 +119,9 @@ const std::vector<OutlineCase> kOutlineCases = {
     {"HeadingsInsideContainersAreText", "# S\n- # In an item [a](u)\n> # In a quote\n- [b](v)\n",
      "S{2 tabs[a <u>, b <v>]}"},
     {"LineEndings", "# S\r\n## W\r\n- [a](u)\r# T\r- [b](v)\r\n", "S{W[a <u>]} | T{1 tab[b <v>]}"},
+    {"ListItemLinesAndWhatLooksLikeThem",
+     "Text\n- [a](u)\nmore\n-\n- [b](v)\n  - [c](w)\n---\n* [d](x)\n- - -\n+ [e](y)\nx\n- \n  [f](z)\n",
+     "notes{6 tabs[a <u>, b <v>, c <w>, d <x>, e <y>, f <z>]}"},
     {"AByteOrderMarkBeforeAnHtmlBlock", "\xEF\xBB\xBF<div>\n# x\n</div>\n\n- [a](u)\n", "notes{1 tab[a <u>]}"},
     {"IndentedOrUnspacedHashesAreNotHeadings", "    # code\n#5 tags\n - [a](u)\n", "notes{1 tab[a <u>]}"},
 };
@@ -234,9 +237,9 @@ std::vector<std::string> piecesOf(std::string_view text, std::size_t pieceBytes)
     return out;
 }
 
-TEST(MarkdownPieces, CutsAtTheFirstSessionOrWindowHeadingLinePastThePieceSize) {
+TEST(MarkdownPieces, CutsAtTheFirstHeadingOrListItemLinePastThePieceSize) {
     const std::string text = "# A\n- [a](u)\n## B\n### C\n#D\n # E\n## F\r\n#\tG\r# H";
-    EXPECT_EQ(piecesOf(text, 1), (std::vector<std::string>{"# A\n- [a](u)\n", "## B\n### C\n#D\n # E\n",
+    EXPECT_EQ(piecesOf(text, 1), (std::vector<std::string>{"# A\n", "- [a](u)\n", "## B\n### C\n#D\n # E\n",
                                                            "## F\r\n", "#\tG\r", "# H"}));
     EXPECT_EQ(piecesOf(text, 13),
               (std::vector<std::string>{"# A\n- [a](u)\n", "## B\n### C\n#D\n # E\n", "## F\r\n#\tG\r# H"}));
@@ -245,6 +248,9 @@ TEST(MarkdownPieces, CutsAtTheFirstSessionOrWindowHeadingLinePastThePieceSize) {
     EXPECT_EQ(piecesOf(text, text.size()), std::vector<std::string>{text});
     EXPECT_EQ(piecesOf(text, kWhole), std::vector<std::string>{text});
     EXPECT_TRUE(piecesOf("", 1).empty());
+    // A list item with content at column 0; not an empty one, nor what only looks like one.
+    EXPECT_EQ(piecesOf("- a\n-\n- \t\n-x\n--\n- - -\n* b\n+\tc\n  - d\n1. e\n", 1),
+              (std::vector<std::string>{"- a\n-\n- \t\n-x\n--\n", "- - -\n", "* b\n", "+\tc\n  - d\n1. e\n"}));
     // A CR LF is never split; a CR ends the text's last line as any break does.
     EXPECT_EQ(piecesOf("x\r\n# A", 2), (std::vector<std::string>{"x\r\n", "# A"}));
     EXPECT_EQ(piecesOf("x\r# A\r", 1), (std::vector<std::string>{"x\r", "# A\r"}));
