@@ -2,10 +2,10 @@
 // The Markdown outline importer on any UTF-8 text (the file reader refuses anything else):
 // it refuses with a reason or builds well-formed records; text that can be cut gives the
 // same records read in the smallest pieces as read whole; the Markdown style's export of
-// what it read reads back to the same export; and duplicate tabs left out as records are
-// written give the tabs that leaving them out afterwards gives (a heading titles its window
-// whatever tabs are left out, a window without one is titled by its count: the titles are
-// not compared).
+// what it read can be cut into pieces and reads back to the same export; and duplicate
+// tabs left out as records are written give the tabs that leaving them out afterwards
+// gives (a heading titles its window whatever tabs are left out, a window without one is
+// titled by its count: the titles are not compared).
 #include <limits>
 #include <string>
 #include <vector>
@@ -88,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (read.ok) {
         const std::string exported = exporting::renderExportText(exporting::ExportStyle::Markdown, read.records);
+        fuzz::require(import::canReadInPieces(exported), "a Markdown export would be parsed whole");
         const Read again = readOutline(exported, import::kMarkdownPieceBytes);
         fuzz::require(again.ok, "a Markdown export does not read back");
         fuzz::require(exporting::renderExportText(exporting::ExportStyle::Markdown, again.records) == exported,

@@ -366,6 +366,8 @@ std::string expectedOutline(const std::vector<SessionFixture>& fixtures) {
 TEST(MarkdownOutline, TheMarkdownStyleReadsBackExactly) {
     const std::vector<SessionFixture> fixtures = awkwardSessions();
     const std::string exported = exporting::renderExportText(exporting::ExportStyle::Markdown, recordsOf(fixtures));
+    // Whatever its texts, an export is read in pieces: its memory stays in proportion.
+    EXPECT_TRUE(canReadInPieces(exported));
     for (const std::size_t pieceBytes : {kMarkdownPieceBytes, std::size_t{1}}) {
         SCOPED_TRACE(pieceBytes);
         Collector collector;
