@@ -21,9 +21,11 @@
 // A NUL character, which CommonMark reads as U+FFFD, is the one text that does not.
 //
 // cmark builds a tree several times the size of its text, so a large text is parsed in
-// pieces cut at its "#" and "##" heading lines, each piece's tree freed before the next
-// (import/markdown_pieces.h): text that may hold a link reference definition, a fenced code
-// block or an HTML block, which may reach across those lines, is parsed whole instead.
+// pieces cut at its "#" and "##" heading lines and its list items at column 0, each piece's
+// tree freed before the next (import/markdown_pieces.h): text that may hold a link
+// reference definition, a fenced code block or an HTML block, which may reach across those
+// lines, is parsed whole instead (correct before small). The Markdown style's export never
+// holds one.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +48,8 @@ Status importMarkdownOutline(TextBuffer text, std::string_view inputName, Sessio
 inline constexpr std::size_t kMarkdownPieceBytes = 64 * 1024;
 
 // importMarkdownOutline with the size of a piece given: pieces of at least `pieceBytes`
-// (cut at the first heading line after that many bytes) when the text can be cut, else
-// the whole text at once. The import is the same for every piece size.
+// (cut at the first heading or list item line after that many bytes) when the text can be
+// cut, else the whole text at once. The import is the same for every piece size.
 Status readMarkdownOutline(std::string_view text, std::string_view inputName, SessionSink& sink,
                            std::size_t pieceBytes = kMarkdownPieceBytes);
 
