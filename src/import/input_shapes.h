@@ -26,6 +26,7 @@
 #include "import/csv_table_importer.h"
 #include "import/data_url_backup_importer.h"
 #include "import/link_lines_importer.h"
+#include "import/markdown_outline_importer.h"
 #include "import/native_records_importer.h"
 #include "import/property_list_importer.h"
 #include "import/session_sink.h"
@@ -79,6 +80,7 @@ constexpr bool anyText(std::string_view) { return true; }
 inline constexpr std::array<std::string_view, 2> kJsonTextExtensions{"txt", "json"};
 inline constexpr std::array<std::string_view, 1> kPropertyListExtensions{"plist"};
 inline constexpr std::array<std::string_view, 2> kBookmarkFileExtensions{"html", "htm"};
+inline constexpr std::array<std::string_view, 2> kMarkdownExtensions{"md", "markdown"};
 inline constexpr std::array<std::string_view, 1> kCsvTableExtensions{"csv"};
 inline constexpr std::array<std::string_view, 1> kLinkLinesExtensions{"txt"};
 
@@ -89,6 +91,9 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
      ReadAsText{&json::startsWithArray, &ignoringName<&importNativeRecords>}, "a non-empty JSON array of objects"},
     {"bookmark file", kBookmarkFileExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeBookmarkFile, &importBookmarkFile},
      "Netscape bookmark HTML, told by its extension; standard input by its doctype or <DL> lists"},
+    {"Markdown outline", kMarkdownExtensions, ExtensionRole::Decides,
+     ReadAsText{&startsLikeMarkdownOutline, &importMarkdownOutline},
+     "told by its extension; standard input by a first # heading or - [link] line"},
     {"CSV table", kCsvTableExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeCsvTable, &importCsvTable},
      "a header row naming an address or url column, then a row per tab"},
     {"link lines", kLinkLinesExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeLinkLines, &importLinkLines},
@@ -113,6 +118,8 @@ inline constexpr auto kExtensionMimeTypes = std::to_array<ExtensionMimeType>({
     {"html", "text/html"},
     {"htm", "text/html"},
     {"csv", "text/csv"},
+    {"md", "text/markdown"},
+    {"markdown", "text/markdown"},
 });
 
 // Every extension that a shape claims, once, in table order: the files the app accepts.

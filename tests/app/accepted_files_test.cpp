@@ -24,17 +24,17 @@ private slots:
 };
 
 void AcceptedFilesTest::textsNameTheTablesExtensions() {
-    QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "csv", "plist"}));
-    QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .csv, .plist"));
-    QCOMPARE(openDialogFilter(), QString("Pellora sessions (*.txt *.json *.csv *.plist)"));
+    QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "html", "htm", "md", "markdown", "csv", "plist"}));
+    QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .html, .htm, .md, .markdown, .csv, .plist"));
+    QCOMPARE(openDialogFilter(), QString("Pellora sessions (*.txt *.json *.html *.htm *.md *.markdown *.csv *.plist)"));
     MainWindow window;
     auto* hint = window.findChild<QLabel*>("hintLabel");
     QVERIFY(hint);
-    QCOMPARE(hint->text(), QString("Drop .txt, .json, .csv or .plist files here, or click (Ctrl+O)"));
+    QCOMPARE(hint->text(), QString("Drop .txt, .json, .html, .htm, .md, .markdown, .csv or .plist files here, or click (Ctrl+O)"));
 }
 
 void AcceptedFilesTest::refusalsGiveTheReason() {
-    const QString reason = "only .txt, .json, .csv and .plist files can be imported";
+    const QString reason = "only .txt, .json, .html, .htm, .md, .markdown, .csv and .plist files can be imported";
     QTemporaryDir dir;
     const QString chosen = pellora::testing::writeFixture(dir.filePath("a.pdf"), "[{\"name\":\"A\"}]");
     const QString named = pellora::testing::writeFixture(dir.filePath("b.PDF"), "[{\"name\":\"B\"}]");

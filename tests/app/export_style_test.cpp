@@ -165,7 +165,7 @@ void ExportStyleTest::foreignButtonStoresNothing() {
 
 void ExportStyleTest::windowSetUp() {
     launch();
-    QCOMPARE(window_->dropView()->acceptedFileExtensions(), (QStringList{"txt", "json", "csv", "plist"}));
+    QCOMPARE(window_->dropView()->acceptedFileExtensions(), (QStringList{"txt", "json", "html", "htm", "md", "markdown", "csv", "plist"}));
     // The view's files reach the controller once, however often the window is set up.
     controller_->setUpWindow();
     QTemporaryDir dir;

@@ -109,6 +109,12 @@ TEST(HostileInputs, NestingOneHundredThousandDeepFailsCleanlyInEveryLayer) {
         {"binary.plist", plist::binary(binaryChain), "refused: "},
         {"stored.plist", xmlPropertyList(xmlExtensionEntry("<string>" + storedJson(arrays) + "</string>")),
          "refused: "},
+        // Markdown nests without limit: block quotes, lists, emphasis and brackets, each
+        // around one link in a list item.
+        {"quotes.md", repeat(">", kDeep) + " - [a](u)\n", "imported 1"},
+        {"lists.md", repeat("- ", kDeep) + "[a](u)\n", "imported 1"},
+        {"emphasis.md", "- " + repeat("*_", kDeep) + "[a](u)" + repeat("_*", kDeep) + "\n", "imported 1"},
+        {"brackets.md", "- " + repeat("[", kDeep) + "[a](u)" + repeat("]", kDeep) + "\n", "imported 1"},
     });
     for (exporting::ExportStyle style : {exporting::ExportStyle::ReadableJson, exporting::ExportStyle::Text})
         expectEach(folder, {{"native.json", "[{\"name\":\"deep\",\"windows\":\"" + escapedArrays + "\"}]",

@@ -36,6 +36,7 @@ constexpr const char* kUrlListSessions =
 const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
     {"data-URL backup", {"DataUrlBackup"}},
     {"JSON array of session records", {"NativeRecords"}},
+    {"Markdown outline", {"MarkdownOutline"}},
     {"sessions document", {"SessionsDocument"}},
     {"property list", {"XmlPropertyList", "BinaryPropertyList"}},
     {"CSV table", {"CsvTable"}},

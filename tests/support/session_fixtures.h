@@ -81,9 +81,43 @@ struct SessionFile {
     std::string bytes;
 };
 
+// Text that reads as itself in a Markdown heading: every ASCII punctuation character
+// backslash-escaped, which CommonMark allows for each of them.
+inline std::string markdownLiteral(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if ((c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~'))
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+// The URL-list sessions as a Markdown outline: "# name", "## N tabs" per window (the title
+// a URL-list window gets) and "- [](<address>)" per tab, so that its tabs have no titles.
+inline std::string markdownOutlineOf(const json::Array& sessions) {
+    std::string out;
+    for (const json::Value& session : sessions) {
+        out += "# " + markdownLiteral(*session.find("name")->asString()) + "\n";
+        for (const json::Member& window : *session.find("windows")->asObject()) {
+            out += "\n## " + import::windowTitle(window.value.asArray()->size()) + "\n\n";
+            for (const json::Value& url : *window.value.asArray()) {
+                out += "- [](<";
+                for (char c : *url.asString()) {
+                    if (c == '\\' || c == '<' || c == '>' || c == '&') out += '\\';
+                    out += c;
+                }
+                out += ">)\n";
+            }
+        }
+        out += "\n";
+    }
+    return out;
+}
+
 // The sessions as native records, a sessions document, a data-URL backup, XML and binary
-// property lists (sessions keyed "1", "2", ... as the extension keeps them) and a bookmark
-// file. A URL-list tab has no title, so the native records' tabs have empty titles too.
+// property lists (sessions keyed "1", "2", ... as the extension keeps them), a bookmark
+// file and a Markdown outline. A URL-list tab has no title, so the native records' tabs have empty titles too.
 inline std::vector<SessionFile> sessionFilesOf(std::string_view urlListSessions) {
     const json::Array sessions = *json::parse(urlListSessions).value().asArray();
     json::Array records, documentSessions;
@@ -109,6 +143,7 @@ inline std::vector<SessionFile> sessionFilesOf(std::string_view urlListSessions)
     files.push_back({"XmlPropertyList", "xml.plist", extensionPropertyList(indexText, PlistFormat::Xml)});
     files.push_back({"BinaryPropertyList", "binary.plist", extensionPropertyList(indexText, PlistFormat::Binary)});
     files.push_back({"BookmarkFile", "bookmarks.html", bookmarkFileOf(sessions)});
+    files.push_back({"MarkdownOutline", "outline.md", markdownOutlineOf(sessions)});
     return files;
 }
 
