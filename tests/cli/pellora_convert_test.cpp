@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -312,6 +313,49 @@ TEST_F(PelloraConvertTest, EveryShapeConvertsToEachOutlineStyle) {
         std::string expected = style.start;
         for (std::size_t i = 0; i < shapes.size(); ++i) expected += (i ? style.between : "") + style.sessions;
         EXPECT_EQ(pellora::testing::readFileBytes(target), expected + style.end);
+    }
+}
+
+// The outline shapes, named and on standard input: sessions named after their input, links
+// no tab can open counted on standard error, a file without links refused.
+TEST_F(PelloraConvertTest, OutlineInputsComeBackInFromFilesAndStandardInput) {
+    struct Case {
+        const char* fileName;  // "-": standard input
+        std::string bytes;
+        int status;
+        const char* listed;  // the --list rows after the header, file column left out
+        const char* err;
+    };
+    const Case cases[] = {
+        {"tabs.txt", "https://a.org/ | A\n\nhttps://b.org/\n", 0, "tabs\t2\t2\n", ""},
+        {"-", "https://a.org/ | A\n", 0, "standard input\t1\t1\n", ""},
+        {"-", "# Work\n\n## W\n\n- [A](https://a.org/)\n", 0, "Work\t1\t1\n", ""},
+        {"-", "Address,Title\r\nhttps://a.org/,A\r\n", 0, "standard input\t1\t1\n", ""},
+        {"marks.html",
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>Toolbar</H3>\n<DL><p>\n"
+         "<DT><A HREF=\"https://a.org/\">A</A>\n<DT><A HREF=\"javascript:alert(1)\">J</A>\n"
+         "<DT><A HREF=\"place:sort=8\">P</A>\n</DL><p>\n</DL><p>\n",
+         0, "Toolbar\t1\t1\n", "pellora-convert: FILE: left out 2 links that no tab can open (javascript: or place:)\n"},
+        {"empty.md", "# Nothing here\n\nJust words.\n", 1, "", "pellora-convert: FILE: no links found\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fileName) + " holding " + c.bytes);
+        const bool fromStandardInput = std::string(c.fileName) == "-";
+        const fs::path file = write(fromStandardInput ? "input" : c.fileName, c.bytes);
+        const Outcome r = fromStandardInput ? run({"--list", "-"}, "", "", file) : run({"--list", file});
+        EXPECT_EQ(r.status, c.status) << r.err;
+        std::string rows;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with("1\t")) continue;
+            const std::size_t name = line.find('\t', 2) + 1;
+            rows += line.substr(name) + "\n";
+        }
+        EXPECT_EQ(rows, c.listed) << r.out;
+        std::string err = c.err;
+        if (const std::size_t at = err.find("FILE"); at != std::string::npos)
+            err.replace(at, 4, fromStandardInput ? std::string("standard input") : file.string());
+        EXPECT_EQ(r.err, err);
     }
 }
 
