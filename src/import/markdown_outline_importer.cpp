@@ -158,7 +158,13 @@ Status readMarkdownOutline(std::string_view text, std::string_view inputName, Se
     CmarkArena arena;
     OutlineReader reader(builder, inPieces ? &arena : nullptr);
     MarkdownPieces pieces(text, inPieces ? pieceBytes : std::numeric_limits<std::size_t>::max());
-    for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) reader.read(piece);
+    for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
+        if (piece.size() > kLargestMarkdownPiece + pieceBytes)
+            return Error{"the Markdown text holds more than 32 MiB without a heading or list item line to read it "
+                         "up to (or, holding code blocks, HTML blocks or link definitions, is read whole): too "
+                         "large to read"};
+        reader.read(piece);
+    }
     return builder.finish();
 }
 

@@ -46,10 +46,15 @@ Status importMarkdownOutline(TextBuffer text, std::string_view inputName, Sessio
 
 // How much text is parsed at a time when the text can be parsed in pieces.
 inline constexpr std::size_t kMarkdownPieceBytes = 64 * 1024;
+// The most text read at once past that: cmark's tree of a dense 100 MB line of links takes
+// gigabytes, so a longer stretch that cannot be cut (or a text read whole) is refused.
+inline constexpr std::size_t kLargestMarkdownPiece = std::size_t{32} << 20;
 
 // importMarkdownOutline with the size of a piece given: pieces of at least `pieceBytes`
 // (cut at the first heading or list item line after that many bytes) when the text can be
-// cut, else the whole text at once. The import is the same for every piece size.
+// cut, else the whole text at once. The import is the same for every piece size, except
+// that a piece longer than pieceBytes + kLargestMarkdownPiece is refused, sessions read
+// before it kept.
 Status readMarkdownOutline(std::string_view text, std::string_view inputName, SessionSink& sink,
                            std::size_t pieceBytes = kMarkdownPieceBytes);
 

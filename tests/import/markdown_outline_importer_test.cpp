@@ -435,19 +435,37 @@ TEST(MarkdownOutline, DeepNestingAndUnclosedOpenersReadAtBoundedCost) {
 }
 
 // One line of 100 MB: a tab whose address is a data: URL of that size.
-TEST(MarkdownOutline, OneHundredMegabyteLineReads) {
-    const std::size_t bytes = std::size_t{100} << 20;
-    std::string text = "- [t](data:text/plain,";
-    text.append(bytes, 'a');
-    text += ")\n";
-    Collector collector;
-    const Status status = readMarkdownOutline(text, "line", collector.sink);
-    ASSERT_TRUE(status) << status.reason();
-    ASSERT_EQ(collector.sessions().size(), 1u);
-    const std::vector<std::vector<std::string>> addresses = testing::addressesOf(collector.sessions()[0]);
-    ASSERT_EQ(addresses.size(), 1u);
-    ASSERT_EQ(addresses[0].size(), 1u);
-    EXPECT_EQ(addresses[0][0].size(), bytes + 16);
+// A long line is read up to the largest piece; past it, however it is made, it is refused
+// before the parser builds its tree.
+TEST(MarkdownOutline, LongLinesAreReadUpToTheLargestPiece) {
+    struct Case {
+        std::size_t bytes;
+        std::string_view filler;
+        bool read;
+    };
+    const Case cases[] = {
+        {kLargestMarkdownPiece - 1024, "a", true},
+        {std::size_t{100} << 20, "a", false},
+        {std::size_t{100} << 20, "[x](y)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " of " + std::string(c.filler));
+        std::string text = "- [t](data:text/plain,";
+        while (text.size() < c.bytes) text += c.filler;
+        text += ")\n";
+        Collector collector;
+        const Status status = readMarkdownOutline(text, "line", collector.sink);
+        if (!c.read) {
+            EXPECT_FALSE(status);
+            EXPECT_NE(status.reason().find("more than 32 MiB"), std::string::npos) << status.reason();
+            EXPECT_TRUE(collector.sessions().empty());
+            continue;
+        }
+        ASSERT_TRUE(status) << status.reason();
+        const std::vector<std::vector<std::string>> addresses = testing::addressesOf(collector.sessions().at(0));
+        ASSERT_EQ(addresses.size(), 1u);
+        EXPECT_EQ(addresses[0].at(0).size(), text.size() - 8);
+    }
 }
 
 }  // namespace
