@@ -160,6 +160,11 @@ TEST(HostileInputs, InvalidUtf8NeverReachesTheExport) {
         {"latin1.json", "[{\"name\":\"caf\xE9\"}]", "unreadable: "},
         {"overlong.json", "[{\"name\":\"\xC0\xAF\"}]", "unreadable: "},
         {"surrogate-bytes.txt", "{\"sessions\":[{\"name\":\"\xED\xA0\x80\",\"windows\":[]}]}", "unreadable: "},
+        {"latin1-links.txt", "https://a.org/ | caf\xE9\n", "unreadable: "},
+        {"latin1.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p><DT><A HREF=\"https://a.org/\">caf\xE9</A></DL>",
+         "unreadable: "},
+        {"latin1.md", "# caf\xE9\n\n- [a](https://a.org/)\n", "unreadable: "},
+        {"latin1.csv", "url,title\r\nhttps://a.org/,caf\xE9\r\n", "unreadable: "},
         // Escapes that name half a surrogate pair.
         {"escaped-native.json", R"([{"name":"\ud800"}])", ""},
         {"escaped-document.json", R"({"sessions":[{"name":"\udc00x","windows":[]}]})", ""},
@@ -363,6 +368,12 @@ TEST(HostileInputs, EmptyFilesAreRefusedWithAReason) {
         {"bom-only.json", "\xEF\xBB\xBF", "refused: "},
         {"empty.csv", "", "refused: "},
         {"bom-only.csv", "\xEF\xBB\xBF", "refused: "},
+        {"empty.html", "", "refused: "},
+        {"empty.md", "", "refused: "},
+        // Outlines without a single link: no links found, rather than an empty export.
+        {"no-links.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p><DT><H3>F</H3><DL><p></DL></DL>", "refused: "},
+        {"no-links.md", "# Session\n\n## Window\n\nWords [in](prose).\n", "refused: "},
+        {"no-links.csv", "url,title\r\n,a\r\n", "refused: "},
     });
 }
 
