@@ -63,6 +63,7 @@ private slots:
     void filesFromTheCommandLine();
     void duplicateTabsAreLeftOutWhenChosen_data();
     void duplicateTabsAreLeftOutWhenChosen();
+    void outlineFilesDropAsOne();
 
 private:
     QString write(const QString& name, const QByteArray& bytes);
@@ -443,6 +444,26 @@ void AppDelegateTest::filesFromTheCommandLine() {
         saveDialog_.close(0, dir_->filePath("out.txt"));
         QCOMPARE(readAll(dir_->filePath("out.txt")), saved);
     }
+}
+
+// Bookmark files, Markdown, CSV and link lines come in by a drop as the other shapes do, and
+// leave in the style chosen.
+void AppDelegateTest::outlineFilesDropAsOne() {
+    storeStyle(static_cast<int>(pellora::exporting::ExportStyle::Links));
+    const QStringList files = {
+        write("marks.html", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p><DT><H3>Toolbar</H3>\n<DL><p>\n"
+                            "<DT><A HREF=\"https://a.org/\">A</A>\n</DL><p>\n</DL><p>\n"),
+        write("notes.md", "# Work\n\n- [B](https://b.org/)\n"),
+        write("sheet.csv", "Title,URL\r\nC,https://c.org/\r\n"),
+        write("tabs.txt", "https://d.org/ | D\n"),
+    };
+    controller_->importDroppedFiles(files);
+    QVERIFY(dropsFinished(*controller_));
+    QVERIFY(alerts_.importFailed.empty());
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    saveDialog_.close(0, dir_->filePath("out.txt"));
+    QCOMPARE(readAll(dir_->filePath("out.txt")),
+             QByteArray("https://a.org/ | A\n\nhttps://b.org/ | B\n\nhttps://c.org/ | C\n\nhttps://d.org/ | D\n"));
 }
 
 void AppDelegateTest::duplicateTabsAreLeftOutWhenChosen_data() {
