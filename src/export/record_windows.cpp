@@ -49,8 +49,10 @@ std::string_view textMember(const json::Value& object, std::string_view key) {
 }
 
 std::string sessionHeading(const json::Value& record, std::size_t number) {
-    return headingOr(textMember(record, "name"), "Session ", number);
+    return sessionHeading(textMember(record, "name"), number);
 }
+
+std::string sessionHeading(std::string_view name, std::size_t number) { return headingOr(name, "Session ", number); }
 
 std::string windowHeading(const json::OutlineWindow& window, std::size_t number) {
     return headingOr(window.title, "Window ", number);

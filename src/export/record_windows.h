@@ -39,6 +39,8 @@ std::string_view textMember(const json::Value& object, std::string_view key);
 // is text with something other than white space in it, else "Session N" (N its place in the
 // export, from 1); the same for a window's "title", else "Window N" (its place in the record).
 std::string sessionHeading(const json::Value& record, std::size_t number);
+// The same for a session whose name is `name` (empty when it has none).
+std::string sessionHeading(std::string_view name, std::size_t number);
 std::string windowHeading(const json::OutlineWindow& window, std::size_t number);
 
 // How many windows (of a list of windows) and tabs (in their tab lists) the record holds.

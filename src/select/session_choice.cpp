@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "export/record_windows.h"
 #include "platform/case_folding.h"
 
 namespace pellora::select {
@@ -41,13 +42,10 @@ void SessionChoice::addName(std::string_view text) {
 
 bool SessionChoice::keeps(const json::Value& record, std::size_t number) {
     const json::Value* name = record.find("name");
-    if (!name || !name->isString()) return keepsNamed(std::nullopt, number);
-    return keepsNamed(std::string_view(*name->asString()), number);
+    return keeps(name && name->isString() ? std::string_view(*name->asString()) : std::string_view(), number);
 }
 
-bool SessionChoice::keeps(std::string_view name, std::size_t number) { return keepsNamed(name, number); }
-
-bool SessionChoice::keepsNamed(std::optional<std::string_view> name, std::size_t number) {
+bool SessionChoice::keeps(std::string_view name, std::size_t number) {
     if (choices_.empty()) return true;
     std::string foldedName;
     bool nameFolded = false;
@@ -56,8 +54,9 @@ bool SessionChoice::keepsNamed(std::optional<std::string_view> name, std::size_t
         bool matches = false;
         if (!choice.byName) {
             matches = choice.range.first <= number && number <= choice.range.last;
-        } else if (name) {
-            if (!nameFolded) foldedName = foldCase(*name);
+        } else {
+            // A session without a usable name goes by the heading the exports give it.
+            if (!nameFolded) foldedName = foldCase(exporting::sessionHeading(name, number));
             nameFolded = true;
             matches = foldedName.find(choice.foldedName) != std::string::npos;
         }

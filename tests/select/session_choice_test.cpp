@@ -59,6 +59,40 @@ TEST(SessionChoice, NamesMatchByUnicodeCaseFolding) {
     }
 }
 
+// A session without a usable name goes by the exports' heading for it, "Session N", with N
+// its number in the drop; a usable name hides that heading.
+TEST(SessionChoice, ASessionWithoutAUsableNameGoesByItsHeading) {
+    struct Case {
+        const char* choice;
+        json::Value name;
+        std::size_t number;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"session 3", nullptr, 3, true},
+        {"Session 3", 5, 3, true},             // a name that is not text
+        {"SESSION 3", "", 3, true},
+        {"Session 3", " \t\n", 3, true},       // white space only
+        {"Session 3", "\xC2\xA0", 3, false},   // no-break space is something to show
+        {"Session 3", nullptr, 4, false},
+        {"Session 2", nullptr, 12, false},
+        {"Session 1", nullptr, 12, true},      // "contains", as for any name
+        {"Session 3", "Work", 3, false},
+        {"Session 3", "Session 3 notes", 9, true},
+    };
+    for (const Case& c : cases) {
+        SessionChoice choice;
+        choice.addName(c.choice);
+        EXPECT_EQ(choice.keeps(named(c.name), c.number), c.kept) << c.choice << " for session " << c.number;
+        // A built record is decided by its name before it is built: the same rule.
+        if (c.name.isString()) {
+            SessionChoice built;
+            built.addName(c.choice);
+            EXPECT_EQ(built.keeps(std::string_view(*c.name.asString()), c.number), c.kept) << c.choice;
+        }
+    }
+}
+
 TEST(SessionChoice, AnyChoiceKeepsAndUnmatchedChoicesAreNamed) {
     SessionChoice choice;
     choice.addRange({2, 3}, "--session 2-3");
