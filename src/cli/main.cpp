@@ -17,6 +17,7 @@
 
 #include "cli/export_destination.h"
 #include "cli/huge_page_restart.h"
+#include "cli/messages.h"
 #include "cli/progress_line.h"
 #include "cli/session_list.h"
 #include "cli/standard_input.h"
@@ -24,6 +25,7 @@
 #include "export/export_style.h"
 #include "import/import_dispatcher.h"
 #include "import/input_shapes.h"
+#include "platform/posix_io.h"
 #include "select/session_choice.h"
 #include "select/session_filter.h"
 
@@ -172,7 +174,7 @@ public:
             }
             if (all) all = imported;
             progress_.clear();
-            std::cerr << "pellora-convert: " << current_ << ": " << imported.reason() << '\n';
+            cli::report(current_, imported.reason());
         }
         return all;
     }
@@ -184,8 +186,8 @@ private:
     void reportLinksLeftOut(std::size_t n) const {
         if (n == 0) return;
         progress_.clear();
-        std::cerr << "pellora-convert: " << current_ << ": left out " << cli::withThousands(n)
-                  << (n == 1 ? " link" : " links") << " that no tab can open (javascript: or place:)\n";
+        cli::report(current_, "left out " + cli::withThousands(n) + (n == 1 ? " link" : " links") +
+                                  " that no tab can open (javascript: or place:)");
     }
 
     Status importOne(const std::string& file) {
@@ -218,11 +220,12 @@ std::optional<int> readCommandLine(int argc, char** argv, Options& options) {
         app.exit(e);
         return exitCode(Status());
     } catch (const CLI::ParseError& e) {
-        app.exit(e);
+        // One line, named like every other message; CLI11's own would start with its text.
+        cli::report(std::string(e.what()) + " (see pellora-convert --help)");
         return exitCode(ErrorKind::Usage);
     }
     if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
-        std::cerr << "pellora-convert: standard input (-) can be read only once in a drop\n";
+        cli::report("standard input (-) can be read only once in a drop");
         return exitCode(ErrorKind::Usage);
     }
     return std::nullopt;
@@ -241,15 +244,17 @@ Status reportUnmatched(const select::SessionFilter& filter) {
     Status chosen;
     for (const std::string& given : filter.unmatched()) {
         chosen = Error{given + " matches no session", ErrorKind::NotFound};
-        std::cerr << "pellora-convert: " << chosen.reason() << '\n';
+        cli::report(chosen.reason());
     }
     return chosen;
 }
 
 int printList(const cli::SessionList& list, const Status& imported) {
     const std::string text = ::isatty(STDOUT_FILENO) ? list.forTerminal(terminalWidth()) : list.tabSeparated();
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0) return exitCode(ErrorKind::OutputFailed);
+    if (const Status written = writeAll(STDOUT_FILENO, text, ErrorKind::OutputFailed); !written) {
+        cli::report("standard output", written.reason());
+        return exitCode(written);
+    }
     return exitCode(imported);
 }
 
@@ -257,7 +262,7 @@ int finishExport(exporting::ExportWriter& writer, cli::ExportDestination& destin
     Status written = writer.finish();
     if (written) written = destination.commit();
     if (!written) {
-        std::cerr << "pellora-convert: " << destination.name() << ": " << written.reason() << '\n';
+        cli::report(destination.name(), written.reason());
         return exitCode(written);
     }
     return exitCode(imported);
@@ -304,7 +309,7 @@ int main(int argc, char** argv) {
     if (const Status chosen = reportUnmatched(filter); !chosen) return exitCode(chosen);
     if (options.dedupe) {
         const std::size_t n = filter.duplicatesLeftOut();
-        std::cerr << "pellora-convert: left out " << cli::withThousands(n) << (n == 1 ? " duplicate tab\n" : " duplicate tabs\n");
+        cli::report("left out " + cli::withThousands(n) + (n == 1 ? " duplicate tab" : " duplicate tabs"));
     }
     return options.list ? printList(list, imported) : finishExport(writer, destination, imported);
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // A one-line progress display on standard error for large drops: files done, bytes read, a
 // percentage; redrawn at most ten times a second and cleared at the end. Bytes within the
-// file being imported are estimated from the records it delivered so far.
+// file being imported are estimated from the records it delivered so far. While the line
+// shows, SIGINT and SIGTERM clear it before they end the process. The line holds only counts
+// and sizes, never a name, so nothing in it comes from the files.
 #pragma once
 
 #include <chrono>

@@ -4,23 +4,17 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "cli/terminal_text.h"
 #include "export/record_windows.h"
 
 namespace pellora::cli {
 namespace {
 
-// The code point at `at` and its length in bytes; the text is valid UTF-8 (it was JSON).
-char32_t decodeAt(const std::string& text, std::size_t at, std::size_t& length) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    length = std::min(length, text.size() - at);
-    char32_t c = length == 1 ? byte : byte & (0x3F >> (length - 1));
-    for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    return c;
-}
+// A control character, or a tab that would break the columns, is shown as a space.
+bool shownAsSpace(char32_t c) { return isTerminalControl(c) || c == U'\t'; }
 
 std::size_t columnsOfCodePoint(char32_t c) {
-    if (c < 0x20 || c == 0x7F) return 1;  // shown as a space
+    if (shownAsSpace(c)) return 1;
     const int width = ::wcwidth(static_cast<wchar_t>(c));
     return width < 0 ? 1 : static_cast<std::size_t>(width);
 }
@@ -61,7 +55,7 @@ std::string fitToColumns(const std::string& text, std::size_t width) {
         const std::size_t w = columnsOfCodePoint(c);
         if (columns + w > room) break;
         columns += w;
-        if (c < 0x20 || c == 0x7F) out += ' ';
+        if (shownAsSpace(c)) out += ' ';
         else out.append(text, at, length);
     }
     if (cut && width > 0) out += "\u2026";
@@ -79,10 +73,8 @@ std::string withThousands(std::size_t number) {
 }
 
 void SessionList::add(std::size_t number, const std::string& file, const json::Value& record) {
-    const json::Value* name = record.find("name");
     const exporting::WindowCount count = exporting::countWindows(exporting::readOutline(record, outline_));
-    rows_.push_back(Row{number, file, name && name->isString() ? *name->asString() : std::string(), count.windows,
-                        count.tabs});
+    rows_.push_back(Row{number, file, exporting::sessionHeading(record, number), count.windows, count.tabs});
 }
 
 std::string SessionList::forTerminal(std::size_t width) const {

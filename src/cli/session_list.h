@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // pellora-convert --list: one row per session (its number in the drop, the file it came
-// from, its name, its windows and tabs), then a total. For a terminal the columns are
+// from, its name as the exports give it, its windows and tabs), then a total. For a terminal the columns are
 // aligned and names cut with an ellipsis to fit its width; for anything else the rows are
 // tab-separated under a header, each on one line, for scripts.
 #pragma once
@@ -28,7 +28,7 @@ private:
     struct Row {
         std::size_t number;
         std::string file;
-        std::string name;  // "" when the record's name is not text
+        std::string name;  // as the exports head the session: "Session N" when it has no name
         std::size_t windows;
         std::size_t tabs;
     };
@@ -37,7 +37,7 @@ private:
 };
 
 // Text cut to at most `width` terminal columns, ending in "…" when cut, never inside a
-// character; control characters shown as spaces.
+// character; control characters and tabs shown as spaces.
 std::string fitToColumns(const std::string& text, std::size_t width);
 // The columns that UTF-8 text takes on a terminal.
 std::size_t columnsOf(const std::string& text);

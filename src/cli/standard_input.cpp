@@ -2,6 +2,7 @@
 #include "cli/standard_input.h"
 
 #include <cerrno>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,11 @@
 namespace pellora::cli {
 namespace {
 
+// Standard input is held in a scratch file in $TMPDIR: when that folder is the trouble, the
+// message names it, since "standard input" alone would send the user looking at the input.
+Error scratchFolderError(const std::string& why) {
+    return Error{std::string("cannot hold a copy in ") + scratchFolder() + ": " + why, ErrorKind::Unreadable};
+}
 
 }  // namespace
 
@@ -28,7 +34,7 @@ StandardInputFile::~StandardInputFile() {
 
 Result<StandardInputFile> StandardInputFile::read() {
     const int fd = openScratchFile();
-    if (fd < 0) return systemError(errno, ErrorKind::Unreadable);
+    if (fd < 0) return scratchFolderError(systemError(errno, ErrorKind::Unreadable).reason);
     std::vector<char> buffer(std::size_t{1} << 16);
     long long size = 0;
     for (;;) {
@@ -40,7 +46,7 @@ Result<StandardInputFile> StandardInputFile::read() {
         const std::size_t n = got.value();
         if (Status written = writeAll(fd, {buffer.data(), n}, ErrorKind::Unreadable); !written) {
             ::close(fd);
-            return written.error();
+            return scratchFolderError(written.reason());
         }
         size += static_cast<long long>(n);
         if (n < buffer.size()) break;  // the input has ended

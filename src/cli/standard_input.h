@@ -13,7 +13,7 @@ namespace pellora::cli {
 class StandardInputFile {
 public:
     // Copies standard input to its end; what stops it (reading it, or holding it in the
-    // scratch file) is Unreadable.
+    // scratch file: "cannot hold a copy in FOLDER: why") is Unreadable.
     static Result<StandardInputFile> read();
 
     StandardInputFile(StandardInputFile&& other) noexcept;
