@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // pellora-convert's --list, --session, --name, --dedupe and standard input, run for real.
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "cli/convert_runner.h"
@@ -90,6 +92,57 @@ TEST_F(ChoosingSessionsTest, ListsAlignedColumnsCutToATerminalsWidth) {
     EXPECT_EQ(lines[3], "2 sessions, 2 windows, 3 tabs");
 }
 
+// Control characters in a name never reach the terminal: C0 (tab too, in a table), DEL and
+// C1, which an 8-bit terminal takes as ESC [.
+TEST_F(ChoosingSessionsTest, ListsControlCharactersOnATerminalAsSpaces) {
+    const fs::path file = write("c.json", sessionsDocument({{R"("A\u001b]0;t\u0007B\u009b2JC\u007fD\tE")", {{"u"}}}}));
+    const auto [status, screen] = pellora::testing::runOnTerminal({"--list", file});
+    ASSERT_EQ(status, 0) << screen;
+    EXPECT_NE(screen.find("A ]0;t B 2JC D E"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find_first_of("\x1B\x07\x7F\t"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("\xC2\x9B"), std::string::npos) << screen;
+}
+
+// A session without a usable name is listed as the exports head it, "Session N" (N its
+// number in the drop), and is chosen by that name.
+TEST_F(ChoosingSessionsTest, ASessionWithoutANameGoesByItsHeading) {
+    const fs::path a = write("a.json", R"([{"name":"Work","windows":"[]"},{"name":"","windows":"[]"},{"name":" \t","windows":"[]"}])");
+    const fs::path b = write("b.json", sessionsDocument({{"\"\"", {{"b1"}}}}));
+    const Outcome listed = run({"--list", a, b});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "number\tfile\tname\twindows\ttabs\n"
+                          "1\t" + a.string() + "\tWork\t0\t0\n"
+                          "2\t" + a.string() + "\tSession 2\t0\t0\n"
+                          "3\t" + a.string() + "\tSession 3\t0\t0\n"
+                          "4\t" + b.string() + "\tSession 4\t1\t1\n"
+                          "total\t\t4 sessions\t1\t1\n");
+    // What the markdown export calls each session is what --list showed.
+    const Outcome markdown = run({"--style", "markdown", a, b});
+    for (const char* heading : {"# Work\n", "# Session 2\n", "# Session 3\n", "# Session 4\n"})
+        EXPECT_NE(markdown.out.find(heading), std::string::npos) << heading << " in " << markdown.out;
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> kept;  // the numbers of the sessions listed
+    };
+    const Case cases[] = {
+        {"session 3", {"3"}},
+        {"SESSION 4", {"4"}},
+        {"Session", {"2", "3", "4"}},
+        {"Session 1", {}},  // the first has a name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run({"--list", "--name", c.name, a, b});
+        EXPECT_EQ(r.status, c.kept.empty() ? 1 : 0) << r.err;
+        std::vector<std::string> numbers;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && line[0] >= '0' && line[0] <= '9') numbers.push_back(line.substr(0, line.find('\t')));
+        EXPECT_EQ(numbers, c.kept) << r.out;
+    }
+}
+
 // A list that cannot be written is an output failure, whether or not every file imported.
 TEST_F(ChoosingSessionsTest, AListThatCannotBeWrittenExitsWithStatusThree) {
     const fs::path a = write("a.json", sessionsDocument({{"\"Work\"", {{"w1"}}}}));
@@ -97,6 +150,7 @@ TEST_F(ChoosingSessionsTest, AListThatCannotBeWrittenExitsWithStatusThree) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--list", a}, {"--list", a, bad}}) {
         const Outcome r = run(args, "", ">/dev/full");
         EXPECT_EQ(r.status, 3) << ::testing::PrintToString(args) << ": " << r.err;
+        EXPECT_TRUE(r.err.ends_with("pellora-convert: standard output: No space left on device\n")) << r.err;
     }
 }
 

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include <poll.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "cli/convert_runner.h"
@@ -114,16 +118,78 @@ TEST_F(PelloraConvertTest, UnreadableStandardInputAndAnUnprintableListTakeTheirS
     EXPECT_EQ(folderInput.status, 1);
     EXPECT_EQ(folderInput.err, "pellora-convert: standard input: Is a directory\n");
     EXPECT_EQ(folderInput.out, R"([{"name":"A"}])");
-    EXPECT_EQ(run({"--list", good}, "", ">/dev/full").status, 3);
+    const Outcome full = run({"--list", good}, "", ">/dev/full");
+    EXPECT_EQ(full.status, 3);
+    EXPECT_EQ(full.err, "pellora-convert: standard output: No space left on device\n");
+}
+
+// Standard input is copied to $TMPDIR (or /tmp) before it is read: a folder that cannot take
+// the copy is named with the reason, and the other files are still converted.
+TEST_F(PelloraConvertTest, AScratchFolderThatCannotBeUsedIsNamed) {
+    const fs::path good = write("good.json", R"([{"name":"A"}])");
+    const fs::path input = write("input.json", R"([{"name":"B"}])");
+    const fs::path plainFile = write("plain", "");
+    fs::create_directories(folder_ / "locked");
+    fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    struct Case {
+        fs::path folder;
+        const char* why;
+    } cases[] = {
+        {folder_ / "missing", "No such file or directory"},
+        {plainFile, "Not a directory"},
+        {folder_ / "locked", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (std::string(c.why) == "Permission denied" && ::geteuid() == 0) continue;  // root writes anywhere
+        const Outcome r = run({good, "-"}, "TMPDIR=" + pellora::testing::shellQuoted(c.folder), "", input);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "pellora-convert: standard input: cannot hold a copy in " + c.folder.string() + ": " + c.why + "\n");
+        EXPECT_EQ(r.out, R"([{"name":"A"}])");
+    }
+    const Outcome unset = run({good, "-"}, "TMPDIR=", "", input);
+    EXPECT_EQ(unset.status, 0) << "an empty TMPDIR is /tmp: " << unset.err;
+    EXPECT_EQ(unset.out, R"([{"name":"A"},{"name":"B"}])");
+    fs::permissions(folder_ / "locked", fs::perms::owner_all);
+}
+
+// Text from a file name, a choice or an option can hold control characters; no message
+// passes them on, however standard error is read. Tab is harmless and kept.
+TEST_F(PelloraConvertTest, MessagesShowControlCharactersAsSpaces) {
+    const fs::path good = write("good.json", R"([{"name":"A"}])");
+    const fs::path named = write("a\x1B]0;owned\x07" "b\x1B[2J\xC2\x9B" "1m\x7F\tc.json", "{");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {{named}, 1, (folder_ / "a ]0;owned b [2J 1m \tc.json").string() + ": "},
+        {{"--name", "\x1B[31mred\x1B[0m\r\n", good}, 1, "--name \" [31mred [0m  \" matches no session"},
+        {{"--style", "\x1B[2J\x07", good}, 2, "--style:  [2J  not in"},
+        {{"--\x1B[2J", good}, 2, "The following argument was not expected: -- [2J"},
+        {{"-o", (folder_ / "no\x1B[1mwhere" / "x").string(), good}, 3, (folder_ / "no [1mwhere" / "x").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find("pellora-convert: " + c.err), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1B\x07\r\x7F"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("\xC2\x9B"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+    }
 }
 
 TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
     const fs::path good = write("good.json", R"([{"name":"A"}])");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"--style", "xml", good}, {"--bogus", good}, {"--style"}}) {
+             {}, {"--style", "xml", good}, {"--bogus", good}, {"--style"}, {"--session", "0", good}, {"-", "-"}}) {
         Outcome r = run(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
+        // One line, named as every other message is.
+        EXPECT_TRUE(r.err.starts_with("pellora-convert: ")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     Outcome help = run({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -220,6 +286,66 @@ TEST_F(PelloraConvertTest, ADropOfThirtyTwoMegabytesShowsProgressOnATerminal) {
     const Outcome piped = run({"-o", target, big, small});
     EXPECT_EQ(piped.status, 0);
     EXPECT_EQ(piped.err, "");
+}
+
+struct Interrupted {
+    int signal;          // the signal that ended the program; 0 when it exited
+    std::string screen;  // all that it wrote on the terminal
+};
+
+// Runs pellora-convert on a pseudo-terminal, as runOnTerminal does, and sends it `signal`
+// once what it wrote contains `cue`. A program that has not ended 20 s after is killed.
+Interrupted interruptOnTerminal(const std::vector<std::string>& args, const std::string& cue, int signal) {
+    std::vector<char*> argv{const_cast<char*>(PELLORA_CONVERT)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int master = -1;
+    struct winsize size {};
+    size.ws_col = 80;
+    size.ws_row = 24;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0) return {-1, "forkpty failed"};
+    if (child == 0) {
+        ::execv(PELLORA_CONVERT, argv.data());
+        ::_exit(127);
+    }
+    std::string screen;
+    bool sent = false;
+    char buffer[4096];
+    for (;;) {
+        struct pollfd ready {master, POLLIN, 0};
+        if (::poll(&ready, 1, 20000) <= 0) {
+            ::kill(child, SIGKILL);
+            break;
+        }
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        screen.append(buffer, static_cast<std::size_t>(n));
+        if (!sent && screen.find(cue) != std::string::npos) sent = ::kill(child, signal) == 0;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(master);
+    return {WIFSIGNALED(status) ? WTERMSIG(status) : 0, screen};
+}
+
+// Ctrl+C (or kill) while the progress line shows: the line is cleared, and the process still
+// ends by the signal, so that a shell or a script sees what ended it.
+TEST_F(PelloraConvertTest, AnEndingSignalClearsTheProgressLineFirst) {
+    const std::string record = R"([{"name":"A"}])";
+    const fs::path big = write("big.json", record + std::string(pellora::cli::ProgressLine::kShownFrom, ' '));
+    const fs::path target = write("out.json", "old");
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        // After the big file, standard input (the terminal) is read, and nobody types.
+        const Interrupted ended = interruptOnTerminal({"-o", target, big, "-"}, "1 of 2 files", signal);
+        EXPECT_EQ(ended.signal, signal) << ended.screen;
+        const std::vector<std::string> states = progressStates(ended.screen);
+        ASSERT_GE(states.size(), 2u) << ended.screen;
+        EXPECT_EQ(states[states.size() - 2], "pellora-convert: 1 of 2 files, 33.6 MB of 33.6 MB (100%)");
+        EXPECT_EQ(states.back(), "") << "the line is cleared before the end";
+        EXPECT_EQ(pellora::testing::readFileBytes(target), "old");
+    }
 }
 
 // ---- The bookmarks, Markdown, links and CSV styles from every input shape ----------------
