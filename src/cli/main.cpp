@@ -263,6 +263,18 @@ int finishExport(exporting::ExportWriter& writer, cli::ExportDestination& destin
     return exitCode(imported);
 }
 
+// A list for another destination than standard output goes there as an export does.
+int writeList(const cli::SessionList& list, cli::ExportDestination& destination, const Status& imported) {
+    if (destination.isStandardOutput()) return printList(list, imported);
+    Status written = destination.write(list.tabSeparated());
+    if (written) written = destination.commit();
+    if (!written) {
+        std::cerr << "pellora-convert: " << destination.name() << ": " << written.reason() << '\n';
+        return exitCode(written);
+    }
+    return exitCode(imported);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -273,12 +285,19 @@ int main(int argc, char** argv) {
     cli::restartWithHugePageHeapForLargeInput(argv, options.files);
     std::setlocale(LC_CTYPE, "C.UTF-8");  // terminal column widths of names
 
+    // Where the export cannot go is told before any input is read: an input may be large,
+    // or a FIFO that nobody writes.
+    cli::ExportDestination destination(options.output);
+    if (const Status ready = destination.prepare(); !ready) {
+        std::cerr << "pellora-convert: " << ready.reason() << '\n';
+        return exitCode(ready);
+    }
+
     select::SessionFilter filter(sessionChoice(options), options.dedupe);
 
     // The export is rendered as the records arrive and written out a piece at a time, so
     // that neither the records nor the export text are ever held whole.
     const exporting::ExportStyle style = *exporting::exportStyleNamed(options.style);
-    cli::ExportDestination destination(options.output);
     exporting::ExportWriter writer(style, [&destination](std::string_view piece) { return destination.write(piece); });
     cli::SessionList list;
 
@@ -306,5 +325,5 @@ int main(int argc, char** argv) {
         const std::size_t n = filter.duplicatesLeftOut();
         std::cerr << "pellora-convert: left out " << cli::withThousands(n) << (n == 1 ? " duplicate tab\n" : " duplicate tabs\n");
     }
-    return options.list ? printList(list, imported) : finishExport(writer, destination, imported);
+    return options.list ? writeList(list, destination, imported) : finishExport(writer, destination, imported);
 }
