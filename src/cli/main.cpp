@@ -115,7 +115,7 @@ void describe(CLI::App& app, Options& options) {
     app.footer(shapesHelp() + "\n\n" + stylesHelp());
     app.set_version_flag("--version", std::string("pellora-convert ") + PELLORA_VERSION);
     app.add_option("--style", options.style, "Export style (see below)")->check(CLI::IsMember(styleNames()));
-    app.add_option("-o,--output", options.output, "Write the export here (atomically); - or absent: standard output");
+    app.add_option("-o,--output", options.output, "Write the export (or the --list) here: a file atomically, a FIFO or device in place; - or absent: standard output");
     app.add_flag("--strict", options.strict, "Write nothing when any file fails to import");
     app.add_flag("--list", options.list, "List the sessions (number, file, name, windows, tabs) instead of exporting");
     app.add_option("--session", options.sessions, "Keep the session with this number from --list, or a range such as 3-7 (repeatable)")
