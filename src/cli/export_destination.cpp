@@ -5,16 +5,35 @@
 #include "platform/posix_io.h"
 
 #include <cerrno>
+#include <charconv>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellora::cli {
 namespace {
 
-bool isStandardOutput(const std::string& output) { return output.empty() || output == "-"; }
+// The descriptor that `output` names (standard output for "-" or none), or -1.
+int descriptorNamed(std::string_view output) {
+    if (output.empty() || output == "-" || output == "/dev/stdout") return STDOUT_FILENO;
+    if (output == "/dev/stderr") return STDERR_FILENO;
+    for (const std::string_view folder : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+        if (!output.starts_with(folder)) continue;
+        const std::string_view digits = output.substr(folder.size());
+        int fd = -1;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), fd);
+        if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty()) return fd;
+    }
+    return -1;
+}
+
+Status withName(const std::string& name, const Status& failure) {
+    return Error{name + ": " + failure.reason(), ErrorKind::OutputFailed};
+}
 
 }  // namespace
 
@@ -24,19 +43,49 @@ ExportDestination::~ExportDestination() {
     if (spool_ >= 0) ::close(spool_);
 }
 
-std::string ExportDestination::name() const { return isStandardOutput(output_) ? "standard output" : output_; }
+bool ExportDestination::isStandardOutput() const { return descriptorNamed(output_) == STDOUT_FILENO; }
 
-void ExportDestination::open() {
-    opened_ = true;
-    if (isStandardOutput(output_)) return;  // spooled in memory until it grows large
-    Result<AtomicFileWriter> file = AtomicFileWriter::create(output_);
-    if (!file) openStatus_ = file.error();
-    else file_.emplace(std::move(file).value());
+std::string ExportDestination::name() const {
+    return output_.empty() || output_ == "-" ? "standard output" : output_;
+}
+
+Status ExportDestination::prepare() {
+    if (prepared_) return prepareStatus_;
+    prepared_ = true;
+    if (const int fd = descriptorNamed(output_); fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) prepareStatus_ = withName(name(), systemError(EBADF, ErrorKind::OutputFailed));
+        else descriptor_ = fd;
+        return prepareStatus_;
+    }
+    struct stat existing {};
+    if (::stat(output_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode)) prepareStatus_ = withName(name(), systemError(EISDIR, ErrorKind::OutputFailed));
+        else if (::faccessat(AT_FDCWD, output_.c_str(), W_OK, AT_EACCESS) != 0)
+            prepareStatus_ = withName(name(), systemError(errno, ErrorKind::OutputFailed));
+        else namedStream_ = true;
+        return prepareStatus_;
+    }
+    prepareStatus_ = prepareFile();
+    return prepareStatus_;
+}
+
+Status ExportDestination::prepareFile() {
+    Result<std::filesystem::path> target = fileWrittenFor(output_);
+    if (!target) return withName(name(), target.error());
+    // What fails from here on is making a file in the target's folder.
+    Result<AtomicFileWriter> file = AtomicFileWriter::create(target.value());
+    if (!file) {
+        const std::filesystem::path folder = target.value().parent_path();
+        return withName(folder.empty() ? "." : folder.string(), file.error());
+    }
+    file_.emplace(std::move(file).value());
+    return {};
 }
 
 Status ExportDestination::write(std::string_view piece) {
-    if (!opened_) open();
-    if (!openStatus_) return openStatus_;
+    if (!prepared_) prepare();
+    if (!prepareStatus_) return Error{prepareStatus_.reason(), ErrorKind::OutputFailed};
     if (file_) return file_->write(piece);
     if (spool_ < 0 && !spoolFileTried_ && memorySpool_.size() + piece.size() > kMemorySpoolLimit) {
         // Large: on to a spool file (where none can be made, memory keeps taking it).
@@ -60,23 +109,35 @@ Status ExportDestination::writeToSpool(std::string_view bytes) {
 }
 
 Status ExportDestination::commit() {
-    if (!opened_) open();
-    if (!openStatus_) return openStatus_;
+    if (!prepared_) prepare();
+    if (!prepareStatus_) return Error{prepareStatus_.reason(), ErrorKind::OutputFailed};
     if (file_) return file_->commit();
-    if (spool_ < 0) return writeAll(STDOUT_FILENO, memorySpool_, ErrorKind::OutputFailed);
-    return copySpoolToStandardOutput();
+    if (descriptor_ >= 0) return copySpoolTo(descriptor_);
+    if (Status opened = openStream(); !opened) return opened;
+    Status copied = copySpoolTo(descriptor_);
+    if (::close(std::exchange(descriptor_, -1)) != 0 && copied) copied = systemError(errno, ErrorKind::OutputFailed);
+    return copied;
 }
 
-Status ExportDestination::copySpoolToStandardOutput() {
+// A FIFO's open waits here for a reader; a signal while it waits ends the process as usual.
+Status ExportDestination::openStream() {
+    do descriptor_ = ::open(output_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    while (descriptor_ < 0 && errno == EINTR);
+    if (descriptor_ < 0) return systemError(errno, ErrorKind::OutputFailed);
+    return {};
+}
+
+Status ExportDestination::copySpoolTo(int fd) {
+    if (spool_ < 0) return writeAll(fd, memorySpool_, ErrorKind::OutputFailed);
     const off_t size = ::lseek(spool_, 0, SEEK_CUR);
     if (size < 0) return systemError(errno, ErrorKind::OutputFailed);
     off_t offset = 0;
     while (offset < size) {
-        const ssize_t n = ::sendfile(STDOUT_FILENO, spool_, &offset, static_cast<std::size_t>(size - offset));
+        const ssize_t n = ::sendfile(fd, spool_, &offset, static_cast<std::size_t>(size - offset));
         if (n > 0) continue;
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EINVAL && errno != ENOSYS) return systemError(errno, ErrorKind::OutputFailed);
-        break;  // standard output takes no sendfile (opened for appending, say): copy by hand
+        break;  // the target takes no sendfile (opened for appending, say): copy by hand
     }
     if (offset >= size) return {};
     std::vector<char> buffer(std::size_t{1} << 20);
@@ -85,8 +146,7 @@ Status ExportDestination::copySpoolToStandardOutput() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return systemError(n < 0 ? errno : EIO, ErrorKind::OutputFailed);
         const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
-        if (Status written = writeAll(STDOUT_FILENO, piece, ErrorKind::OutputFailed); !written)
-            return written;
+        if (Status written = writeAll(fd, piece, ErrorKind::OutputFailed); !written) return written;
         offset += n;
     }
     return {};

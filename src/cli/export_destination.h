@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Where pellora-convert's export goes while it is written: a file named by the user,
-// written atomically, or standard output. Nothing reaches either until commit(), because
-// whether the export is wanted is known only when every file has been imported (a file
-// may fail after delivering records; --strict). Standard output is spooled meanwhile in
-// memory up to 256 KiB, then in an unnamed temporary file (in memory still where no
-// temporary file can be made).
+// Where pellora-convert's export goes while it is written. Nothing reaches the target until
+// commit(), because whether the export is wanted is known only when every file has been
+// imported (a file may fail after delivering records; --strict).
+//
+// - A regular file, or a name where none is yet, is written atomically (AtomicFileWriter):
+//   through symbolic links, keeping the mode, owner and group of the file it replaces.
+//   A target that is also an input is replaced only after every input has been read.
+// - Anything else is written in place, in order, and never replaced, so it cannot be
+//   atomic: standard output ("-" or none), an open descriptor named /dev/stdout,
+//   /dev/stderr, /dev/fd/N or /proc/self/fd/N, and a FIFO or a device named by its path.
+//   Such an export is spooled meanwhile in memory up to 256 KiB, then in an unnamed
+//   temporary file (in memory still where no temporary file can be made). A FIFO or a
+//   device is opened only at commit: a FIFO's writer waits there for its reader, so the
+//   reader may start before the converter or after it.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,29 +27,40 @@ namespace pellora::cli {
 
 class ExportDestination {
 public:
-    // "" or "-": standard output; anything else: that file.
     explicit ExportDestination(std::string output);
     ExportDestination(const ExportDestination&) = delete;
     ~ExportDestination();
 
+    // Checks, before any input is read, that the export can go there, and makes the
+    // temporary file of a regular one. The reason starts with what is at fault: the target,
+    // or the folder it would be made in ("dir: Permission denied").
+    Status prepare();
+
     // How messages name the destination.
     std::string name() const;
+    // Standard output itself ("-" or none, or /dev/stdout): a terminal there may be shown
+    // more than a file is.
+    bool isStandardOutput() const;
 
-    // Every failure of these two is OutputFailed.
+    // Every failure of these two is OutputFailed. write() prepares the destination first
+    // when prepare() has not been called.
     Status write(std::string_view piece);
-    // Makes the export appear: renames the file into place, or copies the spool to
-    // standard output. Dropping the destination without a commit leaves no trace.
+    // Makes the export appear: renames the file into place, or copies the spool to the
+    // descriptor or the FIFO or device. Dropping the destination without a commit leaves
+    // no trace.
     Status commit();
 
 private:
-    // Creates the file's temporary file on the first piece; a failure is kept in openStatus_.
-    void open();
+    Status prepareFile();
     Status writeToSpool(std::string_view bytes);
-    Status copySpoolToStandardOutput();
+    Status openStream();
+    Status copySpoolTo(int fd);
 
     std::string output_;
-    bool opened_ = false;
-    Status openStatus_;
+    int descriptor_ = -1;        // an open descriptor the export goes to, in place
+    bool namedStream_ = false;   // a FIFO or a device, opened by its path at commit
+    bool prepared_ = false;
+    Status prepareStatus_;
     std::optional<AtomicFileWriter> file_;
     static constexpr std::size_t kMemorySpoolLimit = std::size_t{1} << 18;
     bool spoolFileTried_ = false;

@@ -117,7 +117,7 @@ void describe(CLI::App& app, Options& options) {
     app.footer(shapesHelp() + "\n\n" + stylesHelp());
     app.set_version_flag("--version", std::string("pellora-convert ") + PELLORA_VERSION);
     app.add_option("--style", options.style, "Export style (see below)")->check(CLI::IsMember(styleNames()));
-    app.add_option("-o,--output", options.output, "Write the export here (atomically); - or absent: standard output");
+    app.add_option("-o,--output", options.output, "Write the export (or the --list) here: a file atomically, a FIFO or device in place; - or absent: standard output");
     app.add_flag("--strict", options.strict, "Write nothing when any file fails to import");
     app.add_flag("--list", options.list, "List the sessions (number, file, name, windows, tabs) instead of exporting");
     app.add_option("--session", options.sessions, "Keep the session with this number from --list, or a range such as 3-7 (repeatable)")
@@ -268,6 +268,18 @@ int finishExport(exporting::ExportWriter& writer, cli::ExportDestination& destin
     return exitCode(imported);
 }
 
+// A list for another destination than standard output goes there as an export does.
+int writeList(const cli::SessionList& list, cli::ExportDestination& destination, const Status& imported) {
+    if (destination.isStandardOutput()) return printList(list, imported);
+    Status written = destination.write(list.tabSeparated());
+    if (written) written = destination.commit();
+    if (!written) {
+        cli::report(destination.name(), written.reason());
+        return exitCode(written);
+    }
+    return exitCode(imported);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,12 +290,19 @@ int main(int argc, char** argv) {
     cli::restartWithHugePageHeapForLargeInput(argv, options.files);
     std::setlocale(LC_CTYPE, "C.UTF-8");  // terminal column widths of names
 
+    // Where the export cannot go is told before any input is read: an input may be large,
+    // or a FIFO that nobody writes.
+    cli::ExportDestination destination(options.output);
+    if (const Status ready = destination.prepare(); !ready) {
+        cli::report(ready.reason());
+        return exitCode(ready);
+    }
+
     select::SessionFilter filter(sessionChoice(options), options.dedupe);
 
     // The export is rendered as the records arrive and written out a piece at a time, so
     // that neither the records nor the export text are ever held whole.
     const exporting::ExportStyle style = *exporting::exportStyleNamed(options.style);
-    cli::ExportDestination destination(options.output);
     exporting::ExportWriter writer(style, [&destination](std::string_view piece) { return destination.write(piece); });
     cli::SessionList list;
 
@@ -311,5 +330,5 @@ int main(int argc, char** argv) {
         const std::size_t n = filter.duplicatesLeftOut();
         cli::report("left out " + cli::withThousands(n) + (n == 1 ? " duplicate tab" : " duplicate tabs"));
     }
-    return options.list ? printList(list, imported) : finishExport(writer, destination, imported);
+    return options.list ? writeList(list, destination, imported) : finishExport(writer, destination, imported);
 }

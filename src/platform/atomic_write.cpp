@@ -29,6 +29,9 @@ mode_t newFileMode() {
     return 0666 & ~mask;
 }
 
+// As many symbolic links as the system follows in one path name before ELOOP.
+constexpr int kMostLinksFollowed = 40;
+
 std::atomic<bool> namedForTesting{false};
 std::atomic<void (*)()> beforeRenameForTesting{nullptr};
 
@@ -182,19 +185,39 @@ void useNamedTemporaryFilesForTesting(bool named) { namedForTesting.store(named)
 void setBeforeRenameHookForTesting(void (*hook)()) { beforeRenameForTesting.store(hook); }
 }  // namespace detail
 
-Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& target) {
+Result<std::filesystem::path> fileWrittenFor(const std::filesystem::path& target) {
+    std::filesystem::path file = target;
+    std::string link(PATH_MAX, '\0');
+    for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return file;
+        const ssize_t n = ::readlink(file.c_str(), link.data(), link.size());
+        if (n < 0) return systemError(errno, ErrorKind::OutputFailed);
+        if (static_cast<std::size_t>(n) >= link.size()) return systemError(ENAMETOOLONG, ErrorKind::OutputFailed);
+        const std::filesystem::path next(link.substr(0, static_cast<std::size_t>(n)));
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+    return systemError(ELOOP, ErrorKind::OutputFailed);
+}
+
+Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& given) {
+    if (given.filename().empty()) return systemError(EISDIR, ErrorKind::OutputFailed);
+    Result<std::filesystem::path> written = fileWrittenFor(given);
+    if (!written) return written.error();
+    std::filesystem::path target = std::move(written).value();
     if (target.filename().empty()) return systemError(EISDIR, ErrorKind::OutputFailed);
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return systemError(EISDIR, ErrorKind::OutputFailed);
-    const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
+    if (::stat(target.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) return systemError(EISDIR, ErrorKind::OutputFailed);
+        if (!S_ISREG(existing.st_mode)) return Error{"not a regular file", ErrorKind::OutputFailed};
+    }
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
 
     // An unnamed file can be named at commit only by its descriptor, which without
     // CAP_DAC_READ_SEARCH takes /proc; with neither, the commit would fail at the end.
     if (!namedForTesting.load() && ::access("/proc/self/fd", X_OK) == 0) {
         const int fd = ::open(folder.c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
-        if (fd >= 0) return AtomicFileWriter(fd, target, std::string(), -1, mode);
+        if (fd >= 0) return AtomicFileWriter(fd, std::move(target), std::string(), -1);
         // Old kernels and some file systems refuse O_TMPFILE with one of these.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return systemError(errno, ErrorKind::OutputFailed);
@@ -206,15 +229,14 @@ Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& t
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return systemError(errno, ErrorKind::OutputFailed);
     const int registration = registerTemporary(temporary);
-    return AtomicFileWriter(fd, target, std::move(temporary), registration, mode);
+    return AtomicFileWriter(fd, std::move(target), std::move(temporary), registration);
 }
 
 AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
-      registration_(std::exchange(other.registration_, -1)),
-      mode_(other.mode_) {}
+      registration_(std::exchange(other.registration_, -1)) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
     if (fd_ >= 0) discard();
@@ -246,9 +268,30 @@ Status AtomicFileWriter::write(std::string_view bytes) {
     return written;
 }
 
+Status AtomicFileWriter::takeOverTargetsAttributes() {
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) != 0) {
+        if (::fchmod(fd_, newFileMode()) != 0) return systemError(errno, ErrorKind::OutputFailed);
+        return {};
+    }
+    // Before the mode: a change of owner clears the set-user-ID and set-group-ID bits.
+    if ((existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) &&
+        ::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
+        // Not allowed to give the file away: the group alone may still be one of the user's.
+        if (errno != EPERM) return systemError(errno, ErrorKind::OutputFailed);
+        // A group the user is not in stays the user's own.
+        [[maybe_unused]] const int groupKept = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
+    }
+    if (::fchmod(fd_, existing.st_mode & 07777) != 0) return systemError(errno, ErrorKind::OutputFailed);
+    return {};
+}
+
 Status AtomicFileWriter::commit() {
     if (fd_ < 0) return systemError(EBADF, ErrorKind::OutputFailed);
-    if (::fchmod(fd_, mode_) != 0) return abandon(errno);
+    if (Status taken = takeOverTargetsAttributes(); !taken) {
+        discard();
+        return taken;
+    }
     if (::fsync(fd_) != 0) return abandon(errno);
     if (temporary_.empty()) {
         Result<std::string> name = linkUnnamedFile(fd_, temporaryNameStem(target_), registration_);

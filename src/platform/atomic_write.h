@@ -16,7 +16,16 @@ namespace pellora {
 // keeps its old bytes, and a writer dropped without a commit (or after a failed write)
 // leaves no trace. Reasons carry the system's description, every failure of the kind
 // OutputFailed. A new file gets the usual mode (0666 less the umask); a replaced file
-// keeps its mode.
+// keeps its mode, and its owner and group where the process may set them (as root, or a
+// group of the user's own).
+//
+// A target that is a symbolic link is written through: the file the link leads to is
+// replaced and the link stays; a dangling link gets the file it names made. A file with
+// more than one hard link is replaced all the same, and so split from its other names,
+// which keep the old bytes: writing it in place would keep the links but could leave it
+// half written. Anything that is not a regular file (a FIFO, a device, a socket) is
+// refused with "not a regular file": such a target cannot be replaced and is written in
+// place by the caller.
 //
 // The bytes go to a temporary file in the target's folder that has no name (O_TMPFILE),
 // so a process killed in any way while writing leaves nothing behind. commit() flushes it
@@ -44,23 +53,25 @@ public:
     Status commit();
 
 private:
-    AtomicFileWriter(int fd, std::filesystem::path target, std::string temporary, int registration, mode_t mode)
-        : fd_(fd),
-          target_(std::move(target)),
-          temporary_(std::move(temporary)),
-          registration_(registration),
-          mode_(mode) {}
+    AtomicFileWriter(int fd, std::filesystem::path target, std::string temporary, int registration)
+        : fd_(fd), target_(std::move(target)), temporary_(std::move(temporary)), registration_(registration) {}
     // Closes and removes the temporary file: the target is left as it was.
     void discard();
     Status abandon(int error);
     void removeTemporary();
+    // Gives the temporary file the mode, owner and group that the target has when it is replaced.
+    Status takeOverTargetsAttributes();
 
     int fd_;
     std::filesystem::path target_;
     std::string temporary_;  // the temporary file's name; empty while it has none
     int registration_;       // its place among the names removed on a signal, or -1
-    mode_t mode_;
 };
+
+// The file that a write of `target` replaces or makes: `target` with its symbolic links
+// followed, a relative link read from the link's own folder; a dangling link gives the
+// path it names. Fails with ELOOP's reason after 40 links.
+Result<std::filesystem::path> fileWrittenFor(const std::filesystem::path& target);
 
 // The whole of `bytes` through an AtomicFileWriter.
 Status writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);

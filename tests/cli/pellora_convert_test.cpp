@@ -101,10 +101,18 @@ TEST_F(PelloraConvertTest, WritesTheOutputFileAtomicallyOrFailsWithStatusThree) 
     EXPECT_EQ(run({"--output", "-", good}).out, R"([{"name":"A"}])");
 
     fs::create_directories(folder_ / "a-folder");
-    for (const fs::path& bad : {folder_ / "missing" / "out.txt", folder_ / "a-folder"}) {
-        Outcome r = run({"--output", bad, good});
-        EXPECT_EQ(r.status, 3) << bad;
-        EXPECT_NE(r.err.find("pellora-convert: " + bad.string() + ": "), std::string::npos) << r.err;
+    // The message names what is at fault: the folder the file would be made in, or the target.
+    const struct {
+        fs::path output;
+        std::string err;
+    } failures[] = {
+        {folder_ / "missing" / "out.txt", (folder_ / "missing").string() + ": No such file or directory"},
+        {folder_ / "a-folder", (folder_ / "a-folder").string() + ": Is a directory"},
+    };
+    for (const auto& bad : failures) {
+        Outcome r = run({"--output", bad.output, good});
+        EXPECT_EQ(r.status, 3) << bad.output;
+        EXPECT_EQ(r.err, "pellora-convert: " + bad.err + "\n");
     }
     EXPECT_EQ(pellora::testing::readFileBytes(target), R"([{"name":"A"}])");
 }
@@ -167,7 +175,8 @@ TEST_F(PelloraConvertTest, MessagesShowControlCharactersAsSpaces) {
         {{"--name", "\x1B[31mred\x1B[0m\r\n", good}, 1, "--name \" [31mred [0m  \" matches no session"},
         {{"--style", "\x1B[2J\x07", good}, 2, "--style:  [2J  not in"},
         {{"--\x1B[2J", good}, 2, "The following argument was not expected: -- [2J"},
-        {{"-o", (folder_ / "no\x1B[1mwhere" / "x").string(), good}, 3, (folder_ / "no [1mwhere" / "x").string()},
+        // The folder that is missing is named.
+        {{"-o", (folder_ / "no\x1B[1mwhere" / "x").string(), good}, 3, (folder_ / "no [1mwhere").string() + ": "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

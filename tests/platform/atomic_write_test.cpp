@@ -262,6 +262,93 @@ TEST_P(AtomicWriteTest, SignalsTheProgramIgnoresOrHandlesAreLeftToIt) {
     EXPECT_EQ(names(), std::set<std::string>{"export.txt"});
 }
 
+TEST_P(AtomicWriteTest, WritesThroughSymbolicLinksAndSplitsHardLinks) {
+    // Each case lays out `name` in a fresh folder; the write of "new" must land in `written`
+    // and leave `name` a link when it was one, or fail with `reason`.
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> layOut;
+        const char* written;  // the file that receives the bytes; null when the write fails
+        const char* reason;
+    } cases[] = {
+        {"absolute link", [](const fs::path& d) {
+             std::ofstream(d / "real.txt") << "old";
+             fs::create_symlink(d / "real.txt", d / "name");
+         }, "real.txt", nullptr},
+        {"chain of relative links into a subfolder", [](const fs::path& d) {
+             fs::create_directories(d / "sub");
+             std::ofstream(d / "sub" / "real.txt") << "old";
+             fs::create_symlink("real.txt", d / "sub" / "hop");
+             fs::create_symlink("sub/hop", d / "name");
+         }, "sub/real.txt", nullptr},
+        {"dangling link: the file it names is made", [](const fs::path& d) {
+             fs::create_symlink("made.txt", d / "name");
+         }, "made.txt", nullptr},
+        {"link into a missing folder", [](const fs::path& d) {
+             fs::create_symlink("missing/made.txt", d / "name");
+         }, nullptr, "No such file or directory"},
+        {"loop of links", [](const fs::path& d) {
+             fs::create_symlink("other", d / "name");
+             fs::create_symlink("name", d / "other");
+         }, nullptr, "Too many levels of symbolic links"},
+        {"FIFO", [](const fs::path& d) { ::mkfifo((d / "name").c_str(), 0644); }, nullptr, "not a regular file"},
+        {"hard-linked file: replaced, the other name keeps the old bytes", [](const fs::path& d) {
+             std::ofstream(d / "name") << "old";
+             fs::create_hard_link(d / "name", d / "other");
+         }, "name", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path dir = folder_ / "case";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        c.layOut(dir);
+        const fs::file_status before = fs::symlink_status(dir / "name");
+        const Status status = writeFileAtomically(dir / "name", "new");
+        if (!c.written) {
+            ASSERT_FALSE(status.ok());
+            EXPECT_EQ(status.reason(), c.reason);
+            EXPECT_EQ(fs::symlink_status(dir / "name").type(), before.type()) << "the target is left as it was";
+            continue;
+        }
+        ASSERT_TRUE(status.ok()) << status.reason();
+        EXPECT_EQ(testing::readFileBytes(dir / c.written), "new");
+        EXPECT_EQ(fs::symlink_status(dir / "name").type(), before.type()) << "a link stays a link";
+        EXPECT_EQ(fs::hard_link_count(dir / c.written), 1u);
+        if (fs::exists(dir / "other") && !fs::is_symlink(dir / "other")) {
+            EXPECT_EQ(testing::readFileBytes(dir / "other"), "old");
+        }
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+    }
+}
+
+TEST_P(AtomicWriteTest, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMaySetThem) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const fs::path target = folder_ / "theirs.txt";
+    std::ofstream(target) << "old";
+    ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+    ::chmod(target.c_str(), 02750);
+    ASSERT_TRUE(writeFileAtomically(target, "new").ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 02750u) << "set after the owner, which would clear the set-group-ID bit";
+
+    // A user who may not give the file away keeps it as theirs and writes it all the same.
+    ::chmod(folder_.c_str(), 0777);
+    ASSERT_EQ(::chown(target.c_str(), 0, 0), 0);
+    const std::string said = runInChild([&] {
+        const Status written = writeFileAtomically(target, "by nobody");
+        return written.ok() ? std::string("ok") : written.reason();
+    }, true);
+    EXPECT_EQ(said, "ok");
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(testing::readFileBytes(target), "by nobody");
+}
+
 // A child process that writes kPieces pieces of a large export through an AtomicFileWriter
 // and commits. It stops at a gate before every piece, before the commit, in the commit just
 // before the rename, and after the commit; the parent lets it through some gates and sends

@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: MIT
+// pellora-convert -o pointed at every kind of target: what stands there afterwards, when the
+// run ends normally, fails, or is killed while it reads its input.
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/file_bytes.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pellora::testing::readFileBytes;
+
+// Two sessions of native records; the text style makes the export differ from the input.
+constexpr const char* kInput =
+    R"([{"name":"A","notes":"","windows":"[{\"uuid\":\"U\",\"title\":\"w\",\"tabs\":[{\"title\":\"t\",\"url\":\"https:\\\/\\\/a.org\\\/x\"}]}]"},)"
+    R"({"name":"B","notes":"","windows":"[]"}])";
+
+std::string readAll(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    return bytes;
+}
+
+// A run of pellora-convert in the folder `cwd` whose standard input is a pipe that the test
+// feeds; its standard output goes to `standardOutput` (opened for appending), its error to a
+// file, and a pipe's write end, when given, is its descriptor 3.
+class Converter {
+public:
+    Converter(std::vector<std::string> args, const fs::path& cwd, const fs::path& standardOutput,
+              const fs::path& err, int fd3, bool asNobody) {
+        int input[2];
+        if (::pipe2(input, O_CLOEXEC) != 0) return;
+        std::vector<char*> argv{const_cast<char*>(PELLORA_CONVERT)};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int out = ::open(standardOutput.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            const int error = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || error < 0 || ::dup2(input[0], 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(error, 2) < 0) ::_exit(126);
+            if (fd3 >= 0 && ::dup2(fd3, 3) < 0) ::_exit(126);
+            if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+            if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
+            ::execv(PELLORA_CONVERT, argv.data());
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        input_ = input[1];
+    }
+    ~Converter() {
+        if (input_ >= 0) ::close(input_);
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // Writes `bytes` to its standard input and waits until it has read them.
+    bool feed(std::string_view bytes) {
+        if (::write(input_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) return false;
+        for (int waited = 0; waited < 2000; ++waited) {
+            int unread = 0;
+            if (::ioctl(input_, FIONREAD, &unread) == 0 && unread == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void endInput() { ::close(std::exchange(input_, -1)); }
+    void kill(int signal) { ::kill(pid_, signal); }
+
+    // Its exit status, or 128 + the signal that ended it; -1 when it is still running after
+    // 20 s (it is then killed), as when it waits for input it should not need.
+    int wait() {
+        int status = 0;
+        for (int waited = 0; waited < 2000; ++waited) {
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                ended_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    bool ended_ = false;
+};
+
+enum class Reader { None, Fifo, Descriptor3 };
+
+struct Target {
+    const char* what;
+    std::string output;                          // -o; relative to the scratch folder unless absolute
+    std::function<bool(const fs::path&)> layOut;  // false: the row cannot be run here
+    Reader reader;
+    const char* written;  // where the export lands (relative), when in a file
+    int status;
+    std::string err;
+    bool asNobody;        // run as an ordinary user (when the test runs as root)
+    bool killable;        // fed through standard input, so it can be killed while reading
+};
+
+bool writeOld(const fs::path& file, mode_t mode) {
+    std::ofstream(file) << "old";
+    if (::geteuid() == 0 && ::chown(file.c_str(), 65534, 65534) != 0) return false;
+    return ::chmod(file.c_str(), mode) == 0;
+}
+
+std::vector<Target> targets() {
+    return {
+        {"plain file", "out.txt", [](const fs::path& d) { return writeOld(d / "out.txt", 0640); }, Reader::None,
+         "out.txt", 0, "", false, true},
+        {"symbolic link to a file", "link.txt", [](const fs::path& d) {
+             fs::create_directories(d / "sub");
+             fs::create_symlink("sub/real.txt", d / "link.txt");
+             return writeOld(d / "sub" / "real.txt", 0604);
+         }, Reader::None, "sub/real.txt", 0, "", false, true},
+        {"dangling symbolic link", "link.txt", [](const fs::path& d) {
+             fs::create_symlink("made.txt", d / "link.txt");
+             return true;
+         }, Reader::None, "made.txt", 0, "", false, true},
+        {"hard-linked file", "out.txt", [](const fs::path& d) {
+             fs::create_hard_link(d / "out.txt", d / "other.txt");
+             return true;
+         }, Reader::None, "out.txt", 0, "", false, true},
+        {"FIFO with a reader", "fifo", [](const fs::path& d) { return ::mkfifo((d / "fifo").c_str(), 0620) == 0; },
+         Reader::Fifo, nullptr, 0, "", false, true},
+        {"character device node", "null", [](const fs::path& d) {
+             if (::mknod((d / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0) return false;
+             const int fd = ::open((d / "null").c_str(), O_WRONLY);  // a folder mounted nodev refuses it
+             if (fd < 0) return false;
+             ::close(fd);
+             return true;
+         }, Reader::None, nullptr, 0, "", false, true},
+        {"open descriptor", "/dev/fd/3", [](const fs::path&) { return true; }, Reader::Descriptor3, nullptr, 0, "",
+         false, true},
+        {"standard output by name", "/dev/stdout", [](const fs::path&) { return true; }, Reader::None, "stdout", 0,
+         "", false, true},
+        {"read-only folder", "ro/out.txt", [](const fs::path& d) {
+             fs::create_directories(d / "ro");
+             return ::chmod((d / "ro").c_str(), 0555) == 0 && ::chmod(d.c_str(), 0755) == 0;
+         }, Reader::None, nullptr, 3, "pellora-convert: ro: Permission denied\n", true, false},
+        {"missing folder", "missing/out.txt", [](const fs::path&) { return true; }, Reader::None, nullptr, 3,
+         "pellora-convert: missing: No such file or directory\n", false, false},
+        {"a folder", "sub", [](const fs::path& d) { return fs::create_directories(d / "sub"); }, Reader::None,
+         nullptr, 3, "pellora-convert: sub: Is a directory\n", false, false},
+        {"the input itself", "in.json", [](const fs::path& d) {
+             std::ofstream(d / "in.json") << kInput;
+             return ::chmod((d / "in.json").c_str(), 0640) == 0;
+         }, Reader::None, "in.json", 0, "", false, false},
+    };
+}
+
+struct Snapshot {
+    fs::file_type type = fs::file_type::none;  // of the -o path itself, links not followed
+    fs::path link;                             // where it leads, when a link
+    dev_t device = 0;
+    std::string bytes;                         // of the file the export lands in
+    mode_t mode = 0;
+    uid_t owner = 0;
+    std::set<std::string> names;               // everything in the folder, recursively
+};
+
+Snapshot snapshot(const fs::path& dir, const fs::path& output, const char* written) {
+    Snapshot s;
+    s.type = fs::symlink_status(output).type();
+    if (s.type == fs::file_type::symlink) s.link = fs::read_symlink(output);
+    struct stat info {};
+    if (::lstat(output.c_str(), &info) == 0) s.device = info.st_rdev;
+    if (written && ::stat((dir / written).c_str(), &info) == 0) {
+        s.bytes = readFileBytes(dir / written);
+        s.mode = info.st_mode & 07777;
+        s.owner = info.st_uid;
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
+        s.names.insert(entry.path().lexically_relative(dir).string());
+    return s;
+}
+
+class OutputTargetsTest : public ::testing::TestWithParam<bool> {
+protected:
+    bool killed() const { return GetParam(); }
+};
+
+// Each target once with a whole run and once killed while the input is still being read.
+TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
+    pellora::testing::ScratchFolder expectedFolder{"targets-expected"};
+    const fs::path inputCopy = expectedFolder.write("in.json", kInput);
+    const fs::path expectedFile = expectedFolder / "expected.txt";
+    ::signal(SIGPIPE, SIG_IGN);  // a converter that ends early closes the pipe it reads
+    Converter reference({"--style", "text", "-o", expectedFile.string(), inputCopy.string()}, expectedFolder.path(),
+                        expectedFolder / "so",
+                        expectedFolder / "se", -1, false);
+    ASSERT_EQ(reference.wait(), 0);
+    const std::string exported = readFileBytes(expectedFile);
+    ASSERT_NE(exported, "");
+
+    for (const Target& t : targets()) {
+        if (killed() && !t.killable) continue;
+        SCOPED_TRACE(t.what);
+        pellora::testing::ScratchFolder scratch{"targets"};
+        const fs::path& dir = scratch.path();
+        const fs::path stdoutFile = dir / "stdout";
+        std::ofstream(stdoutFile) << "kept:";
+        std::ofstream(dir / "out.txt") << "old";
+        if (!t.layOut(dir)) {
+            std::cout << "[  SKIPPED ] " << t.what << ": cannot be laid out here (" << std::strerror(errno) << ")\n";
+            continue;
+        }
+        const fs::path output = t.output.starts_with("/") ? fs::path(t.output) : dir / t.output;
+        const fs::path errFile = scratch.path().parent_path() / (dir.filename().string() + ".err");
+        const Snapshot before = snapshot(dir, output, t.written);
+
+        // The reader of a FIFO or a pipe, as `cat fifo &` started before the converter.
+        int pipeEnds[2] = {-1, -1};
+        if (t.reader == Reader::Descriptor3) {
+            ASSERT_EQ(::pipe(pipeEnds), 0);
+        }
+        std::string readBack;
+        std::thread reader;
+        if (t.reader == Reader::Fifo)
+            reader = std::thread([&] {
+                const int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+                readBack = readAll(fd);
+                ::close(fd);
+            });
+        if (t.reader == Reader::Descriptor3)
+            reader = std::thread([&] { readBack = readAll(pipeEnds[0]); });
+
+        const std::string input = t.output == "in.json" ? "in.json" : "-";
+        Converter run({"--style", "text", "-o", t.output, input}, dir, stdoutFile, errFile, pipeEnds[1],
+                      t.asNobody && ::geteuid() == 0);
+        if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+        int status = -1;
+        if (killed()) {
+            ASSERT_TRUE(run.feed(std::string_view(kInput).substr(0, 40)));
+            run.kill(SIGTERM);
+            status = run.wait();
+        } else {
+            // A run that fails must fail before it reads any input: the pipe is fed only after.
+            if (t.status != 0 || input != "-") status = run.wait();
+            if (status == -1) {
+                run.feed(kInput);
+                run.endInput();
+                status = run.wait();
+            }
+        }
+        if (t.reader == Reader::Fifo && killed()) {
+            // Nobody opened the FIFO for writing: let the reader go, once it waits in its open.
+            int writer = -1;
+            for (int tries = 0; writer < 0 && tries < 2000; ++tries) {
+                writer = ::open(output.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::close(writer);
+        }
+        if (reader.joinable()) reader.join();
+        if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
+
+        const Snapshot after = snapshot(dir, output, t.written);
+        EXPECT_EQ(status, killed() ? 128 + SIGTERM : t.status);
+        EXPECT_EQ(readFileBytes(errFile), killed() ? "" : t.err) << "run in the scratch folder, so named relative to it";
+        fs::remove(errFile);
+        EXPECT_EQ(after.type, before.type) << "what stands at the target stays what it was";
+        EXPECT_EQ(after.link, before.link);
+        EXPECT_EQ(after.device, before.device);
+        const bool exports = !killed() && t.status == 0;
+        if (t.reader != Reader::None) {
+            EXPECT_EQ(readBack, exports ? exported : "");
+        }
+        if (t.written != nullptr) {
+            const bool isStandardOutput = std::string_view(t.written) == "stdout";
+            const std::string expected = isStandardOutput ? "kept:" + exported : exported;
+            EXPECT_EQ(after.bytes, exports ? expected : before.bytes);
+            if (before.mode != 0) {
+                EXPECT_EQ(after.mode, before.mode) << "a replaced file keeps its mode";
+                EXPECT_EQ(after.owner, before.owner) << "and its owner";
+            }
+        }
+        std::set<std::string> names = before.names;
+        if (exports && t.written) names.insert(t.written);
+        EXPECT_EQ(after.names, names) << "nothing else is made or left behind";
+        if (fs::exists(dir / "other.txt")) {
+            EXPECT_EQ(readFileBytes(dir / "other.txt"), "old") << "the other hard link";
+        }
+    }
+}
+
+// --list -o FILE writes the list there, as an export, in its tab-separated form.
+TEST(OutputTargets, AListGoesToTheFileItIsPointedAt) {
+    ::signal(SIGPIPE, SIG_IGN);
+    pellora::testing::ScratchFolder scratch{"targets-list"};
+    const fs::path input = scratch.write("in.json", kInput);
+    const fs::path list = scratch.write("list.tsv", "old");
+    Converter run({"--list", "-o", list.string(), input.string()}, scratch.path(), scratch / "stdout",
+                  scratch / "stderr", -1, false);
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_EQ(readFileBytes(scratch / "stdout"), "");
+    const std::string written = readFileBytes(list);
+    const std::string file = input.string();
+    EXPECT_EQ(written, "number\tfile\tname\twindows\ttabs\n1\t" + file + "\tA\t1\t1\n2\t" + file +
+                           "\tB\t0\t0\ntotal\t\t2 sessions\t1\t1\n");
+
+    Converter missing({"--list", "-o", (scratch / "no" / "list.tsv").string(), input.string()}, scratch.path(),
+                      scratch / "stdout", scratch / "stderr", -1, false);
+    EXPECT_EQ(missing.wait(), 3);
+    EXPECT_EQ(readFileBytes(scratch / "stderr"),
+              "pellora-convert: " + (scratch / "no").string() + ": No such file or directory\n");
+}
+
+// A large input that is also the output: replaced only once it has been read whole.
+TEST(OutputTargets, AHundredMegabyteInputIsReplacedByItsExport) {
+    ::signal(SIGPIPE, SIG_IGN);
+    pellora::testing::ScratchFolder scratch{"targets-same"};
+    std::string records = "[";
+    const std::string pad(900, 'x');
+    for (int i = 0; records.size() < (std::size_t{100} << 20); ++i)
+        records += (i ? "," : "") + std::string(R"({"name":"S)") + std::to_string(i) +
+                   R"(","notes":")" + pad + R"(","windows":"[{\"tabs\":[{\"url\":\"https:\/\/a.org\/)" +
+                   std::to_string(i) + R"(\"}]}]"})";
+    records += "]";
+    const fs::path same = scratch.write("same.json", records);
+    const fs::path copy = scratch.write("copy.json", records);
+    records = std::string();
+    Converter reference({"--style", "links", "-o", "expected.txt", copy.string()}, scratch.path(),
+                        scratch / "stdout", scratch / "stderr", -1, false);
+    ASSERT_EQ(reference.wait(), 0) << readFileBytes(scratch / "stderr");
+    Converter run({"--style", "links", "-o", same.string(), same.string()}, scratch.path(), scratch / "stdout",
+                  scratch / "stderr", -1, false);
+    ASSERT_EQ(run.wait(), 0) << readFileBytes(scratch / "stderr");
+    const std::string expected = readFileBytes(scratch / "expected.txt");
+    EXPECT_GT(expected.size(), std::size_t{1} << 20);
+    EXPECT_TRUE(readFileBytes(same) == expected) << "the export of the whole input";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, OutputTargetsTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Killed" : "Whole"; });
+
+}  // namespace
