@@ -3,7 +3,6 @@
 // order as one drop, with the app's import rules, and the export is written once.
 #include <clocale>
 #include <cstdio>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -36,9 +36,13 @@ struct TerminalOutcome {
     std::string screen;  // all that the program wrote on the terminal
 };
 
-// Runs pellora-convert with a pseudo-terminal `columns` wide as its standard input, output
-// and error.
-inline TerminalOutcome runOnTerminal(const std::vector<std::string>& args, unsigned short columns = 80) {
+// pellora-convert started with a pseudo-terminal `columns` wide as its standard input, output
+// and error: its process and the terminal's master side (pid -1 when it could not start).
+struct OnTerminal {
+    pid_t pid;
+    int master;
+};
+inline OnTerminal startOnTerminal(const std::vector<std::string>& args, unsigned short columns = 80) {
     std::vector<char*> argv{const_cast<char*>(PELLORA_CONVERT)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -47,17 +51,24 @@ inline TerminalOutcome runOnTerminal(const std::vector<std::string>& args, unsig
     size.ws_col = columns;
     size.ws_row = 24;
     const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
-    if (child < 0) return {-1, "forkpty failed"};
     if (child == 0) {
         ::execv(PELLORA_CONVERT, argv.data());
         ::_exit(127);
     }
+    return {child, master};
+}
+
+// Runs pellora-convert on a pseudo-terminal until it ends.
+inline TerminalOutcome runOnTerminal(const std::vector<std::string>& args, unsigned short columns = 80) {
+    const OnTerminal started = startOnTerminal(args, columns);
+    if (started.pid < 0) return {-1, "forkpty failed"};
     std::string screen;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(started.master, buffer, sizeof buffer)) > 0;)
+        screen.append(buffer, static_cast<std::size_t>(n));
     int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(master);
+    ::waitpid(started.pid, &status, 0);
+    ::close(started.master);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, screen};
 }
 

@@ -305,19 +305,8 @@ struct Interrupted {
 // Runs pellora-convert on a pseudo-terminal, as runOnTerminal does, and sends it `signal`
 // once what it wrote contains `cue`. A program that has not ended 20 s after is killed.
 Interrupted interruptOnTerminal(const std::vector<std::string>& args, const std::string& cue, int signal) {
-    std::vector<char*> argv{const_cast<char*>(PELLORA_CONVERT)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int master = -1;
-    struct winsize size {};
-    size.ws_col = 80;
-    size.ws_row = 24;
-    const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+    const auto [child, master] = pellora::testing::startOnTerminal(args);
     if (child < 0) return {-1, "forkpty failed"};
-    if (child == 0) {
-        ::execv(PELLORA_CONVERT, argv.data());
-        ::_exit(127);
-    }
     std::string screen;
     bool sent = false;
     char buffer[4096];
