@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "import/bookmark_folders.h"
+#include "platform/ascii_case.h"
 
 namespace pellora::import {
 namespace {
@@ -39,13 +40,6 @@ std::string_view withoutLeadingSpace(std::string_view text) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     const std::size_t start = text.find_first_not_of(" \t\r\n\f");
     return start == std::string_view::npos ? std::string_view{} : text.substr(start);
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
 }
 
 // The reading of one file: libxml2's SAX events, made into folders and links.
@@ -179,7 +173,7 @@ struct ContextFree {
 bool startsLikeBookmarkFile(std::string_view text) {
     const std::string_view start = withoutLeadingSpace(text.substr(0, kLookedAt));
     if (!start.starts_with('<')) return false;
-    const std::string lower = lowerAscii(start);
+    const std::string lower = toLowerAscii(start);
     if (lower.starts_with("<!doctype netscape-bookmark-file-1>")) return true;
     const std::size_t list = lower.find("<dl");
     return list != std::string::npos && lower.find("<dt", list) != std::string::npos;

@@ -4,25 +4,16 @@
 #include <array>
 
 #include "export/bookmark_file.h"
+#include "platform/ascii_case.h"
 
 namespace pellora::import {
 namespace {
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
-    if (text.size() < lowerPrefix.size()) return false;
-    for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != lowerPrefix[i]) return false;
-    }
-    return true;
-}
 
 // Addresses that no tab can open: bookmarklets and a browser's saved queries.
 bool opensNoPage(std::string_view url) {
     static constexpr std::array<std::string_view, 2> kSchemes{"javascript:", "place:"};
     for (std::string_view scheme : kSchemes)
-        if (startsWithIgnoringCase(url, scheme)) return true;
+        if (startsWithIgnoringAsciiCase(url, scheme)) return true;
     return false;
 }
 

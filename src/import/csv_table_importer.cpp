@@ -10,6 +10,7 @@
 
 #include "import/outline_builder.h"
 #include "platform/csv_cells.h"
+#include "platform/ascii_case.h"
 #include "platform/csv_formula_guard.h"
 
 namespace pellora::import {
@@ -22,15 +23,7 @@ constexpr std::array<std::string_view, kColumns> kColumnNames{"session", "window
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// ASCII letters compared without their case with a lower-case word.
-bool isWord(std::string_view text, std::string_view lowerWord) {
-    if (text.size() != lowerWord.size()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (c != lowerWord[i]) return false;
-    }
-    return true;
-}
+constexpr auto isWord = equalsIgnoringAsciiCase;
 
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t");
@@ -122,7 +115,9 @@ std::string shown(std::string_view text) {
     const bool plain = text.size() <= 24 && std::none_of(text.begin(), text.end(), [](char c) {
                            return static_cast<unsigned char>(c) < 0x20 || c == '\x7F' || c == '"';
                        });
-    return plain ? "\"" + std::string(text) + "\"" : "the cell";
+    if (!plain) return "the cell";
+    std::string quoted(1, '"');
+    return quoted.append(text) += '"';
 }
 
 Status checkRow(const Row& row, const Header& header, std::string& scratch) {

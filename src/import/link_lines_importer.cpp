@@ -2,11 +2,12 @@
 #include "import/link_lines_importer.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "import/data_url_backup_importer.h"
+#include "import/line_breaks.h"
 #include "import/outline_builder.h"
+#include "platform/ascii_case.h"
 #include "platform/json_writer.h"
 
 namespace pellora::import {
@@ -28,36 +29,13 @@ bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\
 
 bool isBlank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
 
-// Reads a text a line at a time. A line ends at LF, CR LF or a lone CR. The next LF is
-// looked for once, not once a line: a text of lone CRs would otherwise cost its size for
-// every line.
-class LineReader {
-public:
-    explicit LineReader(std::string_view text) : text_(text) {}
-
-    bool done() const { return pos_ >= text_.size(); }
-    std::size_t position() const { return pos_; }
-
-    std::string_view next() {
-        const std::size_t start = pos_;
-        if (lineFeed_ < start || lineFeed_ == kNotLooked) {
-            const void* found = std::memchr(text_.data() + start, '\n', text_.size() - start);
-            lineFeed_ = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : text_.size();
-        }
-        const void* carriageReturn = std::memchr(text_.data() + start, '\r', lineFeed_ - start);
-        const std::size_t end =
-            carriageReturn ? static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - text_.data()) : lineFeed_;
-        pos_ = end + 1;
-        if (carriageReturn && pos_ == lineFeed_) ++pos_;
-        return text_.substr(start, end - start);
-    }
-
-private:
-    static constexpr std::size_t kNotLooked = static_cast<std::size_t>(-1);
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    std::size_t lineFeed_ = kNotLooked;  // the first LF at or after pos_, or the text's size
-};
+// The line from `start` to `next` (the next line's start) without the break that ends it.
+std::string_view lineBetween(std::string_view text, std::size_t start, std::size_t next) {
+    std::string_view line = text.substr(start, next - start);
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
 
 // A bound on the windows text that the lines make: every byte of the text quoted, and the
 // most a tab record and a window record add, for as many tabs as lines and a window for
@@ -70,11 +48,7 @@ std::size_t windowsTextBound(std::string_view text) {
 
 // Whether the text starts with the backup's prefix in any letter case, as a scheme may be
 // written: such a text is taken for a damaged backup, not for a link.
-bool startsLikeBackup(std::string_view text) {
-    if (text.size() < kDataUrlPrefix.size()) return false;
-    return std::equal(kDataUrlPrefix.begin(), kDataUrlPrefix.end(), text.begin(),
-                      [](char prefix, char c) { return prefix == (isLetter(c) ? static_cast<char>(c | 0x20) : c); });
-}
+bool startsLikeBackup(std::string_view text) { return startsWithIgnoringAsciiCase(text, kDataUrlPrefix); }
 
 }  // namespace
 
@@ -91,12 +65,15 @@ Status importLinkLines(TextBuffer text, std::string_view inputName, SessionSink&
     builder.reserveWindowsText(windowsTextBound(text.text()));
     bool inGroup = false;
     std::size_t released = 0;
-    for (LineReader lines(text.text()); !lines.done();) {
-        if (lines.position() - released >= kReleaseEvery) {
-            released = lines.position();
+    const std::string_view all = text.text();
+    LineBreaks breaks(all);
+    for (std::size_t start = 0, next = 0; start < all.size(); start = next) {
+        if (start - released >= kReleaseEvery) {
+            released = start;
             text.releaseBefore(released);
         }
-        const std::string_view line = lines.next();
+        next = breaks.nextLineStart(start);
+        const std::string_view line = lineBetween(all, start, next);
         const std::size_t split = line.find(kSeparator);
         const std::string_view address = line.substr(0, split);
         const std::string_view title = split == std::string_view::npos ? std::string_view() : line.substr(split + kSeparator.size());

@@ -49,8 +49,6 @@ public:
     // Delivers the open session. Fails when no tab was added at all.
     Status finish();
 
-    std::size_t tabsAdded() const { return tabsAdded_; }
-
 private:
     struct PendingSession {
         std::string name;
