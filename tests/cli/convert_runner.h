@@ -16,14 +16,9 @@
 
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/shell_quoted.h"
 
 namespace pellora::testing {
-
-inline std::string shellQuoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 struct Outcome {
     int status;

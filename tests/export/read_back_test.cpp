@@ -16,6 +16,7 @@
 #include "json_printing.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/shell_quoted.h"
 
 namespace pellora::exporting {
 namespace {
@@ -146,11 +147,7 @@ Value expectedRows(const std::vector<SessionFixture>& fixtures) {
     return makeObject({{"rows", Value(std::move(rows))}});
 }
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using pellora::testing::shellQuoted;
 
 struct ReadBack {
     int status = -1;
@@ -172,10 +169,10 @@ protected:
         const fs::path exported = scratch_.write("export-" + name, renderExportText(style, records));
         const fs::path wanted = scratch_.write("expected-" + name + ".json", json::writeCompact(expected));
         const fs::path messages = scratch_.path() / "messages";
-        std::string command = quoted(PELLORA_PYTHON3) + " " + quoted(PELLORA_READ_BACK_SCRIPT) + " " + name + " " +
-                              quoted(exported) + " " + quoted(wanted);
-        if (style == ExportStyle::Markdown) command += " " + quoted(PELLORA_CMARK);
-        command += " >" + quoted(messages) + " 2>&1 </dev/null";
+        std::string command = shellQuoted(PELLORA_PYTHON3) + " " + shellQuoted(PELLORA_READ_BACK_SCRIPT) + " " + name + " " +
+                              shellQuoted(exported) + " " + shellQuoted(wanted);
+        if (style == ExportStyle::Markdown) command += " " + shellQuoted(PELLORA_CMARK);
+        command += " >" + shellQuoted(messages) + " 2>&1 </dev/null";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, pellora::testing::readFileBytes(messages)};
     }

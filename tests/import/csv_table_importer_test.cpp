@@ -16,6 +16,7 @@
 #include "import/import_dispatcher.h"
 #include "import_test_support.h"
 #include "json_printing.h"
+#include "support/shell_quoted.h"
 
 namespace pellora::import {
 namespace {
@@ -286,11 +287,7 @@ TEST(CsvTableReadBack, TheGuardIsTakenOffExactlyWhereTheWriterPutsIt) {
 
 // ---- CSV that Python's csv module wrote --------------------------------------------------
 
-std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using pellora::testing::shellQuoted;
 
 TEST(CsvTableReadBack, CsvThatPythonRewroteReadsBackToTheSameSessions) {
     ASSERT_TRUE(fs::exists(PELLORA_PYTHON3)) << "python3 not found (" PELLORA_PYTHON3 "): run scripts/install-deps";
@@ -311,8 +308,8 @@ TEST(CsvTableReadBack, CsvThatPythonRewroteReadsBackToTheSameSessions) {
     for (const Rewrite& r : rewrites) {
         SCOPED_TRACE(std::string(r.quoting) + " " + r.columns);
         const fs::path target = folder.path() / "rewritten.csv";
-        const std::string command = quoted(PELLORA_PYTHON3) + " " + quoted(PELLORA_REWRITE_CSV_SCRIPT) + " " +
-                                    quoted(source) + " " + quoted(target) + " " + r.quoting + " " + r.ending + " " +
+        const std::string command = shellQuoted(PELLORA_PYTHON3) + " " + shellQuoted(PELLORA_REWRITE_CSV_SCRIPT) + " " +
+                                    shellQuoted(source) + " " + shellQuoted(target) + " " + r.quoting + " " + r.ending + " " +
                                     r.columns + " " + r.encoding;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const std::string rewritten = testing::readFileBytes(target);
