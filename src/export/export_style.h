@@ -10,6 +10,7 @@
 
 #include "export/bookmark_file.h"
 #include "export/csv_table.h"
+#include "export/firefox_session.h"
 #include "export/link_lines.h"
 #include "export/markdown_outline.h"
 #include "export/pellora_records.h"
@@ -29,6 +30,7 @@ enum class ExportStyle : int {
     Markdown = 4,       // a heading per session and window, a link per tab
     Links = 5,          // "address | title" lines, a blank line between windows
     Csv = 6,            // one row per tab, for spreadsheets
+    Firefox = 7,        // a Firefox session file (sessionstore.jsonlz4): LZ4-compressed JSON
 };
 
 struct ExportStyleInfo {
@@ -53,6 +55,8 @@ inline constexpr auto kExportStyles = std::to_array<ExportStyleInfo>({
     {ExportStyle::Links, "links", "Link list", ".txt",
      "\"address | title\" lines, a blank line between windows", &kLinkLinesWriter},
     {ExportStyle::Csv, "csv", "CSV", ".csv", "a CSV table for spreadsheets, one row per tab", &kCsvTableWriter},
+    {ExportStyle::Firefox, "firefox", "Firefox session", ".jsonlz4",
+     "a Firefox session file (sessionstore.jsonlz4) for a closed Firefox profile", &kFirefoxSessionWriter},
 });
 
 inline constexpr ExportStyle kDefaultExportStyle = ExportStyle::Pellora;

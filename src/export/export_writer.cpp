@@ -15,8 +15,8 @@ const StyleWriter* stepsOf(std::optional<ExportStyle> style) {
 }  // namespace
 
 ExportWriter::ExportWriter(std::optional<ExportStyle> style, ExportPieceWriter write)
-    : steps_(stepsOf(style)), write_(std::move(write)), run_{buffer_, outline_} {
-    run_.handOnWhenFull = [this] { handOnWhenFull(); };
+    : steps_(stepsOf(style)), write_(std::move(write)), inPieces_(write_ && steps_ && !steps_->seal), run_{buffer_, outline_} {
+    if (inPieces_) run_.handOnWhenFull = [this] { handOnWhenFull(); };
 }
 
 ExportWriter::ExportWriter(std::optional<ExportStyle> style) : steps_(stepsOf(style)), run_{buffer_, outline_} {}
@@ -31,7 +31,7 @@ void ExportWriter::append(const json::Value& record) {
 
 void ExportWriter::appendAll(std::span<const json::Value> records) {
     if (!status_ || !steps_) return;
-    if (!write_ && steps_->sizeAhead)
+    if (!inPieces_ && steps_->sizeAhead)
         json::reserveOutput(buffer_, buffer_.size() + steps_->sizeAhead(records));
     for (const json::Value& record : records) append(record);
 }
@@ -46,12 +46,14 @@ Status ExportWriter::finish() {
     if (!status_ || !steps_) return status_;
     start();
     steps_->finish(run_);
+    if (steps_->seal) status_ = steps_->seal(buffer_);
+    if (!status_) buffer_.clear();
     if (write_ && !buffer_.empty()) handOn();
     return status_;
 }
 
 void ExportWriter::handOnWhenFull() {
-    if (write_ && buffer_.size() >= kPieceSize) handOn();
+    if (inPieces_ && buffer_.size() >= kPieceSize) handOn();
 }
 
 void ExportWriter::handOn() {

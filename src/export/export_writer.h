@@ -23,15 +23,16 @@ using ExportPieceWriter = std::function<Status(std::string_view piece)>;
 // handing the text to `write` in pieces of about 64 KiB, so that an export on its way to a
 // file or a pipe is never held whole. finish() closes the text; all the pieces together are
 // what renderExportText gives for all the records at once. No style (a stored value that no
-// style has) writes the empty text.
+// style has) writes the empty text. A style with a seal (style_writer.h) is the exception:
+// its text is kept whole and its sealed bytes are handed on in one piece at finish.
 class ExportWriter {
 public:
     ExportWriter(std::optional<ExportStyle> style, ExportPieceWriter write);
 
     void append(const json::Value& record);
     void appendAll(std::span<const json::Value> records);
-    // Closes the text and hands on the rest; gives the first failed write, if any (after
-    // it nothing more was rendered).
+    // Closes the text, seals it, and hands on the rest; gives the first failed write or
+    // seal, if any (after it nothing more was rendered).
     Status finish();
 
 private:
@@ -43,6 +44,7 @@ private:
 
     const StyleWriter* steps_;  // none for no style
     ExportPieceWriter write_;
+    bool inPieces_ = false;     // handed on as it grows: a write to go to, and no seal
     std::string buffer_;
     json::WindowOutlineReader outline_;
     StyleRun run_;
@@ -50,7 +52,7 @@ private:
     Status status_;
 };
 
-// The whole export text of these records.
+// The whole export text of these records; empty when its seal fails.
 std::string renderExportText(std::optional<ExportStyle> style, std::span<const json::Value> records);
 
 }  // namespace pellora::exporting

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The steps that write one export style. Each style's module defines one StyleWriter and
 // the style table (export_style.h) points at it; the export writer runs the steps in order:
-// start once, record for every record, finish once.
+// start once, record for every record, finish once, then seal the whole text when the style
+// has a seal.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 
 #include "platform/json_value.h"
 #include "platform/json_window_outline.h"
+#include "platform/result.h"
 
 namespace pellora::exporting {
 
@@ -32,6 +34,10 @@ struct StyleWriter {
     // What the records will take in all, when the whole text is kept (a render to a string):
     // reserved ahead so that a large export is not copied as it grows. Null when unknown.
     std::size_t (*sizeAhead)(std::span<const json::Value> records) = nullptr;
+    // For a style whose bytes can be made only from the whole text (a compressed file):
+    // turns the finished text into the bytes written, or fails and leaves it. Such an
+    // export is kept whole until finish, and handed on in one piece. Null for text styles.
+    Status (*seal)(std::string& text) = nullptr;
 };
 
 // A step that writes nothing.

@@ -96,7 +96,7 @@ TEST(ExportWriter, ReadableJsonSurvivesQuotesBackslashesAndBrackets) {
 
 TEST(ExportWriter, AStoredValueThatNoStyleHasWritesNothing) {
     const std::vector<Value> sessions = {builtRecord("A", {{"u"}})};
-    for (int stored : {-1, 7, 1000}) {
+    for (int stored : {-1, 8, 1000}) {
         EXPECT_FALSE(exportStyleFromStored(stored).has_value()) << stored;
         EXPECT_EQ(renderExportText(exportStyleFromStored(stored), sessions), "") << stored;
     }
@@ -152,7 +152,7 @@ TEST(ExportWriter, TabsWithoutATextAddressAreLeftOutOfEveryOutlineStyle) {
         {"no address member", json::makeObject({{"title", "no url"}})},
     };
     for (const ExportStyle style : {ExportStyle::Text, ExportStyle::Bookmarks, ExportStyle::Markdown,
-                                    ExportStyle::Links, ExportStyle::Csv}) {
+                                    ExportStyle::Links, ExportStyle::Csv, ExportStyle::Firefox}) {
         const std::string expected = renderExportText(style, std::vector<Value>{without});
         for (const auto& c : cases)
             EXPECT_EQ(renderExportText(style, std::vector<Value>{withLast(c.tab)}), expected)
@@ -188,10 +188,15 @@ TEST(ExportWriter, StreamedExportIsTheSameTextInPieces) {
             else
                 writer.appendAll(records.first(std::min(batch, records.size())));
         }
+        // A sealed style's bytes exist only once the whole text does.
+        const bool sealed = style && exportStyleInfo(*style).writer->seal;
+        if (sealed) {
+            EXPECT_EQ(pieces, 0u);
+        }
         ASSERT_TRUE(writer.finish().ok());
         EXPECT_EQ(streamed, renderExportText(style, sessions));
         if (style) {
-            EXPECT_GT(pieces, 1u);
+            EXPECT_EQ(pieces > 1, !sealed);
         }
     }
     for (const std::optional<ExportStyle> style : styles) {

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "export/firefox_session.h"
+
+#include <algorithm>
+
+#include "export/mozlz4_container.h"
+#include "export/record_windows.h"
+#include "platform/json_writer.h"
+
+namespace pellora::exporting {
+namespace {
+
+bool opens(const json::OutlineTab& tab) { return tab.url.has_value(); }
+bool pinned(const json::OutlineTab& tab) { return tab.pinned.value_or(false); }
+
+// One history entry. Firefox restores no entry without a triggering principal; {"3":{}}
+// is the system principal, serialised.
+void appendTab(std::string& out, const json::OutlineTab& tab) {
+    out += R"({"entries":[{"url":)";
+    json::appendQuoted(out, *tab.url, json::Slash::Plain);
+    if (!tab.title.empty()) {
+        out += R"(,"title":)";
+        json::appendQuoted(out, tab.title, json::Slash::Plain);
+    }
+    out += R"(,"triggeringPrincipal_base64":"{\"3\":{}}"}],"index":1,"pinned":)";
+    out += pinned(tab) ? "true" : "false";
+    out += R"(,"hidden":false})";
+}
+
+// The tabs, pinned ones first; gives the place (from 1) of the tab to select.
+std::size_t appendTabs(std::string& out, std::span<const json::OutlineTab> tabs) {
+    std::size_t written = 0;
+    std::size_t selected = 0;
+    for (const bool pinnedOnes : {true, false}) {
+        for (const json::OutlineTab& tab : tabs) {
+            if (!opens(tab) || pinned(tab) != pinnedOnes) continue;
+            if (written++ > 0) out += ',';
+            appendTab(out, tab);
+            if (selected == 0 && tab.active.value_or(false)) selected = written;
+        }
+    }
+    return std::max<std::size_t>(selected, 1);
+}
+
+void startSession(StyleRun& run) { run.out += R"({"version":["sessionrestore",1],"windows":[)"; }
+
+void appendWindows(StyleRun& run, const json::Value& record) {
+    for (const json::OutlineWindow& window : readOutline(record, run.outline))
+        if (appendFirefoxWindow(run.out, window, run.carried)) ++run.carried;
+}
+
+void endSession(StyleRun& run) {
+    run.out += R"(],"selectedWindow":)";
+    run.out += run.carried > 0 ? '1' : '0';
+    run.out += R"(,"_closedWindows":[],"session":{"lastUpdate":0,"startTime":0,"recentCrashes":0},"global":{}})";
+}
+
+}  // namespace
+
+bool appendFirefoxWindow(std::string& out, const json::OutlineWindow& window, std::size_t windowsBefore) {
+    if (std::none_of(window.tabs.begin(), window.tabs.end(), opens)) return false;
+    if (windowsBefore > 0) out += ',';
+    out += R"({"tabs":[)";
+    const std::size_t selected = appendTabs(out, window.tabs);
+    out += R"(],"selected":)";
+    out += std::to_string(selected);
+    out += R"(,"_closedTabs":[]})";
+    return true;
+}
+
+const StyleWriter kFirefoxSessionWriter{startSession, appendWindows, endSession, nullptr, sealInMozLz4};
+
+}  // namespace pellora::exporting
