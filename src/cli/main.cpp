@@ -257,6 +257,16 @@ int printList(const cli::SessionList& list, const Status& imported) {
     return exitCode(imported);
 }
 
+// A binary export would only garble a terminal; told before any input is read.
+Status refuseBinaryOnTerminal(const Options& options, const cli::ExportDestination& destination,
+                              exporting::ExportStyle style) {
+    const exporting::ExportStyleInfo& info = exporting::exportStyleInfo(style);
+    if (options.list || !info.binary || !destination.isStandardOutput() || !::isatty(STDOUT_FILENO)) return {};
+    return Error{"the " + std::string(info.name) + " style is binary and standard output is a terminal: "
+                 "name a file with -o, or redirect standard output",
+                 ErrorKind::Usage};
+}
+
 int finishExport(exporting::ExportWriter& writer, cli::ExportDestination& destination, const Status& imported) {
     Status written = writer.finish();
     if (written) written = destination.commit();
@@ -297,11 +307,16 @@ int main(int argc, char** argv) {
         return exitCode(ready);
     }
 
+    const exporting::ExportStyle style = *exporting::exportStyleNamed(options.style);
+    if (const Status shown = refuseBinaryOnTerminal(options, destination, style); !shown) {
+        cli::report(shown.reason());
+        return exitCode(shown);
+    }
+
     select::SessionFilter filter(sessionChoice(options), options.dedupe);
 
     // The export is rendered as the records arrive and written out a piece at a time, so
     // that neither the records nor the export text are ever held whole.
-    const exporting::ExportStyle style = *exporting::exportStyleNamed(options.style);
     exporting::ExportWriter writer(style, [&destination](std::string_view piece) { return destination.write(piece); });
     cli::SessionList list;
 

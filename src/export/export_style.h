@@ -40,6 +40,7 @@ struct ExportStyleInfo {
     std::string_view suffix;   // what a saved export's file name ends in
     std::string_view summary;  // one line for --help and the button's tooltip
     const StyleWriter* writer; // the style's steps
+    bool binary = false;       // bytes that are no text: not for a terminal or a text editor
 };
 
 inline constexpr auto kExportStyles = std::to_array<ExportStyleInfo>({
@@ -56,7 +57,8 @@ inline constexpr auto kExportStyles = std::to_array<ExportStyleInfo>({
      "\"address | title\" lines, a blank line between windows", &kLinkLinesWriter},
     {ExportStyle::Csv, "csv", "CSV", ".csv", "a CSV table for spreadsheets, one row per tab", &kCsvTableWriter},
     {ExportStyle::Firefox, "firefox", "Firefox session", ".jsonlz4",
-     "a Firefox session file (sessionstore.jsonlz4) for a closed Firefox profile", &kFirefoxSessionWriter},
+     "a Firefox session file (sessionstore.jsonlz4) for a closed Firefox profile", &kFirefoxSessionWriter,
+     true},
 });
 
 inline constexpr ExportStyle kDefaultExportStyle = ExportStyle::Pellora;

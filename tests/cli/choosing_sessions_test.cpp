@@ -8,6 +8,7 @@
 #include "export/export_style.h"
 #include "import/import_test_support.h"
 #include "import/property_list_importer.h"
+#include "support/mozlz4_file.h"
 
 namespace {
 
@@ -184,9 +185,12 @@ TEST_F(ChoosingSessionsTest, ChoicesKeepMatchingSessionsInEveryStyle) {
             styled.insert(styled.end(), {"--style", style, a, b});
             const Outcome s = run(styled);
             EXPECT_EQ(s.status, 0) << style;
+            const bool sealed = info.style == pellora::exporting::ExportStyle::Firefox;
+            const pellora::Result<std::string> text = sealed ? pellora::testing::openMozLz4(s.out) : pellora::Result<std::string>(s.out);
+            ASSERT_TRUE(text.ok()) << style << ": " << text.reason();
             for (const std::string address : {"w1", "h1", "o1", "w2", "n1"}) {
                 const bool kept = std::find(c.kept.begin(), c.kept.end(), address) != c.kept.end();
-                EXPECT_EQ(s.out.find(address) != std::string::npos, kept) << style << " " << address;
+                EXPECT_EQ(text.value().find(address) != std::string::npos, kept) << style << " " << address;
             }
         }
     }

@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -202,9 +203,12 @@ Snapshot snapshot(const fs::path& dir, const fs::path& output, const char* writt
     return s;
 }
 
-class OutputTargetsTest : public ::testing::TestWithParam<bool> {
+// Killed or not, and the style: a text style hands its export on in pieces, the firefox
+// style seals the whole of it and hands it on at the end.
+class OutputTargetsTest : public ::testing::TestWithParam<std::tuple<bool, const char*>> {
 protected:
-    bool killed() const { return GetParam(); }
+    bool killed() const { return std::get<0>(GetParam()); }
+    std::string style() const { return std::get<1>(GetParam()); }
 };
 
 // Each target once with a whole run and once killed while the input is still being read.
@@ -213,7 +217,7 @@ TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
     const fs::path inputCopy = expectedFolder.write("in.json", kInput);
     const fs::path expectedFile = expectedFolder / "expected.txt";
     ::signal(SIGPIPE, SIG_IGN);  // a converter that ends early closes the pipe it reads
-    Converter reference({"--style", "text", "-o", expectedFile.string(), inputCopy.string()}, expectedFolder.path(),
+    Converter reference({"--style", style(), "-o", expectedFile.string(), inputCopy.string()}, expectedFolder.path(),
                         expectedFolder / "so",
                         expectedFolder / "se", -1, false);
     ASSERT_EQ(reference.wait(), 0);
@@ -253,7 +257,7 @@ TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
             reader = std::thread([&] { readBack = readAll(pipeEnds[0]); });
 
         const std::string input = t.output == "in.json" ? "in.json" : "-";
-        Converter run({"--style", "text", "-o", t.output, input}, dir, stdoutFile, errFile, pipeEnds[1],
+        Converter run({"--style", style(), "-o", t.output, input}, dir, stdoutFile, errFile, pipeEnds[1],
                       t.asNobody && ::geteuid() == 0);
         if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
         int status = -1;
@@ -358,7 +362,9 @@ TEST(OutputTargets, AHundredMegabyteInputIsReplacedByItsExport) {
     EXPECT_TRUE(readFileBytes(same) == expected) << "the export of the whole input";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, OutputTargetsTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Killed" : "Whole"; });
+INSTANTIATE_TEST_SUITE_P(Runs, OutputTargetsTest, ::testing::Combine(::testing::Bool(), ::testing::Values("text", "firefox")),
+                         [](const ::testing::TestParamInfo<OutputTargetsTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param) ? "Killed" : "Whole") + "_" + std::get<1>(info.param);
+                         });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "cli/convert_runner.h"
 #include "cli/progress_line.h"
 #include "export/export_style.h"
+#include "export/export_writer.h"
 #include "import/import_test_support.h"
 #include "import/input_shapes.h"
 #include "import/property_list_importer.h"
@@ -49,6 +50,35 @@ TEST_F(PelloraConvertTest, ConvertsNativeRecordsInEveryStyle) {
     Outcome text = run({"--style", "text", file});
     EXPECT_EQ(text.status, 0);
     EXPECT_EQ(text.out, "+++++++ Session +++++++\n===== Window =====\nhttps://a.org/x\n\n\n\n\n");
+}
+
+// A binary export goes to a file or a pipe whole; a terminal is refused before any input
+// is read, as it would only be garbled.
+TEST_F(PelloraConvertTest, AFirefoxSessionGoesToAFileOrAPipeButNotToATerminal) {
+    const fs::path file = write("s.json", kRecords);
+    const std::string expected = pellora::exporting::renderExportText(
+        pellora::exporting::ExportStyle::Firefox, *pellora::json::parse(kRecords).value().asArray());
+    ASSERT_TRUE(expected.starts_with(std::string_view("mozLz40\0", 8)));
+    const fs::path target = folder_ / "sessionstore.jsonlz4";
+    Outcome toFile = run({"--style", "firefox", "-o", target, file});
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_TRUE(pellora::testing::readFileBytes(target) == expected);
+    Outcome piped = run({"--style", "firefox", file});
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(piped.out == expected);
+
+    for (const std::string output : {"-", "/dev/stdout"}) {
+        // Standard input is the terminal too: a run that read it would wait for typing.
+        const pellora::testing::TerminalOutcome shown =
+            pellora::testing::runOnTerminal({"--style", "firefox", "-o", output, "-"});
+        EXPECT_EQ(shown.status, 2) << output;
+        EXPECT_EQ(shown.screen,
+                  "pellora-convert: the firefox style is binary and standard output is a terminal: name a file "
+                  "with -o, or redirect standard output\r\n")
+            << output;
+    }
+    const pellora::testing::TerminalOutcome listed = pellora::testing::runOnTerminal({"--style", "firefox", "--list", file});
+    EXPECT_EQ(listed.status, 0) << listed.screen;
 }
 
 TEST_F(PelloraConvertTest, ImportsFilesInOrderAsOneDrop) {

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-// The firefox style: our file is opened as Firefox opens it (the mozLz4 header, one raw LZ4
-// block decompressed with liblz4) and its JSON is read with our reader.
+// The firefox style: our file is opened as Firefox opens it (support/mozlz4_file.h) and its
+// JSON is read with our reader.
 #include "export/firefox_session.h"
 
 #include <cstdint>
 #include <optional>
 
 #include <gtest/gtest.h>
-#include <lz4.h>
 
 #include "export/export_writer.h"
 #include "export/mozlz4_container.h"
@@ -15,6 +14,7 @@
 #include "json_printing.h"
 #include "platform/json_reader.h"
 #include "support/json_fixtures.h"
+#include "support/mozlz4_file.h"
 
 namespace pellora::exporting {
 namespace {
@@ -22,26 +22,11 @@ namespace {
 using json::Array;
 using json::makeObject;
 using json::Value;
+using pellora::testing::openMozLz4;
 using testing::flaggedTab;
 using testing::record;
 using testing::tab;
 using testing::window;
-
-// The JSON text inside a mozLz4 file; a failure when the container is not sound: the
-// magic, the size field, and a block that decompresses to exactly that size.
-Result<std::string> openMozLz4(std::string_view file) {
-    if (file.size() < kMozLz4HeaderSize || file.substr(0, 8) != std::string_view("mozLz40\0", 8))
-        return Error{"no mozLz4 header"};
-    std::uint32_t size = 0;
-    for (std::size_t i = 0; i < 4; ++i) size |= std::uint32_t{static_cast<unsigned char>(file[8 + i])} << (8 * i);
-    std::string text(size + 1, '\0');  // one more byte than stated, to catch a block that is longer
-    const int got = LZ4_decompress_safe(file.data() + kMozLz4HeaderSize, text.data(),
-                                        static_cast<int>(file.size() - kMozLz4HeaderSize), static_cast<int>(text.size()));
-    if (got < 0 || static_cast<std::uint32_t>(got) != size)
-        return Error{"the block gives " + std::to_string(got) + " bytes, the header says " + std::to_string(size)};
-    text.resize(size);
-    return text;
-}
 
 Value firefoxSession(const std::vector<Value>& records) {
     const Result<std::string> text = openMozLz4(renderExportText(ExportStyle::Firefox, records));

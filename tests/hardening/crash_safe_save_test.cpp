@@ -59,24 +59,30 @@ bool isTemporaryOf(const std::string& name, const std::string& target) {
     return name.size() == prefix.size() + 6 && name.starts_with(prefix);
 }
 
-TEST(CrashSafeSaving, AKilledSaveLeavesTheOldBytesOrTheWholeExport) {
+// The text styles write the export a piece at a time; a sealed one (firefox) compresses
+// the whole text and writes it at the end.
+class CrashSafeSavingByStyle : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(CrashSafeSavingByStyle, AKilledSaveLeavesTheOldBytesOrTheWholeExport) {
+    const std::string style = GetParam();
     const ScratchFolder folder;
-    // Some 40 MB of records, so that the write of the export takes a while.
+    // Some 40 MB of records, a tab each, so that the export takes a while.
     const fs::path input = folder / "sessions.json";
     {
         FileBuilder file(input);
-        const std::string notes(4000, 'n');
+        const std::string title(4000, 'n');
         file.add("[");
         for (int i = 0; i < 10'000; ++i)
-            file.add(std::string(i ? "," : "") + "{\"name\":\"session " + std::to_string(i) + "\",\"notes\":\"" +
-                     notes + "\",\"windows\":\"[]\"}");
+            file.add(std::string(i ? "," : "") + "{\"name\":\"session " + std::to_string(i) +
+                     "\",\"notes\":\"\",\"windows\":\"[{\\\"tabs\\\":[{\\\"url\\\":\\\"https://a.org/" + std::to_string(i) +
+                     "\\\",\\\"title\\\":\\\"" + title + "\\\"}]}]\"}");
         file.add("]");
     }
     const Clock::time_point started = Clock::now();
-    ASSERT_EQ(runConvert({"--output", "reference.txt", input.string()}, folder.path()), 0);
+    ASSERT_EQ(runConvert({"--style", style, "--output", "reference.txt", input.string()}, folder.path()), 0);
     const auto fullRun = Clock::now() - started;
     const std::string whole = readFileBytes(folder / "reference.txt");
-    ASSERT_GT(whole.size(), 30 * kMiB);
+    ASSERT_GT(whole.size(), style == "firefox" ? kMiB / 8 : 30 * kMiB);
     const std::string old = "the previous export\n";
 
     std::random_device device;
@@ -91,7 +97,7 @@ TEST(CrashSafeSaving, AKilledSaveLeavesTheOldBytesOrTheWholeExport) {
     constexpr int kKills = 40;
     for (int k = 0; k < kKills; ++k) {
         folder.write("out.txt", old);
-        const pid_t pid = startConvert({"--output", "out.txt", input.string()}, folder.path());
+        const pid_t pid = startConvert({"--style", style, "--output", "out.txt", input.string()}, folder.path());
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(pid, SIGKILL);
         waitFor(pid);
@@ -118,6 +124,9 @@ TEST(CrashSafeSaving, AKilledSaveLeavesTheOldBytesOrTheWholeExport) {
     ::testing::Test::RecordProperty("kept_old", keptOld);
     ::testing::Test::RecordProperty("wrote_new", wroteNew);
 }
+
+INSTANTIATE_TEST_SUITE_P(Styles, CrashSafeSavingByStyle, ::testing::Values("pellora", "firefox"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(CrashSafeSaving, TargetsThatCannotBeWrittenExitThreeAndKeepTheOldFile) {
     const ScratchFolder folder;
@@ -154,7 +163,7 @@ TEST(NoSideEffects, NothingButTheNamedOutputIsWrittenWhateverTheInput) {
     std::set<std::string> expected = namesIn(folder.path());
     expected.insert("out.txt");
 
-    for (const char* style : {"pellora", "json", "text"}) {
+    for (const char* style : {"pellora", "json", "text", "firefox"}) {
         std::vector<std::string> styled = {"--style", style};
         styled.insert(styled.end(), args.begin(), args.end());
         EXPECT_EQ(runConvert(styled, folder.path()), 1) << style;  // the property list fails
