@@ -156,6 +156,8 @@ BENCHMARK_CAPTURE(BM_Render, pellora, exporting::ExportStyle::Pellora)->Unit(ben
 BENCHMARK_CAPTURE(BM_Render, readable_json, exporting::ExportStyle::ReadableJson)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Render, text, exporting::ExportStyle::Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Render, csv, exporting::ExportStyle::Csv)->Unit(benchmark::kMillisecond);
+// Sealed: the whole JSON compressed at the end; its bytes are the compressed file's.
+BENCHMARK_CAPTURE(BM_Render, firefox, exporting::ExportStyle::Firefox)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "export/mozlz4_container.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 
 #include <lz4.h>
 
@@ -16,16 +19,16 @@ Status sealInMozLz4(std::string& text) {
                      ErrorKind::OutputFailed};
     const int size = static_cast<int>(text.size());
     const int bound = LZ4_compressBound(size);
-    std::string sealed;
-    sealed.resize(kMozLz4HeaderSize + static_cast<std::size_t>(bound));
-    sealed.replace(0, kMozLz4Magic.size(), kMozLz4Magic);
+    // Left uninitialised: only the pages that the compressed bytes reach are ever touched.
+    const std::unique_ptr<char[]> block(new (std::nothrow) char[kMozLz4HeaderSize + static_cast<std::size_t>(bound)]);
+    if (!block) return Error{"not enough memory to compress the Firefox session", ErrorKind::OutputFailed};
+    std::copy(kMozLz4Magic.begin(), kMozLz4Magic.end(), block.get());
     const auto count = static_cast<std::uint32_t>(size);
-    for (std::size_t i = 0; i < 4; ++i) sealed[kMozLz4Magic.size() + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
-    const int written = LZ4_compress_default(text.data(), sealed.data() + kMozLz4HeaderSize, size, bound);
+    for (std::size_t i = 0; i < 4; ++i) block[kMozLz4Magic.size() + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
+    const int written = LZ4_compress_default(text.data(), block.get() + kMozLz4HeaderSize, size, bound);
     if (written <= 0) return Error{"LZ4 could not compress the Firefox session", ErrorKind::OutputFailed};
-    std::string().swap(text);  // the text goes before the compressed bytes are trimmed
-    sealed.resize(kMozLz4HeaderSize + static_cast<std::size_t>(written));
-    text = std::move(sealed);
+    std::string().swap(text);  // the text goes before the compressed bytes are copied out
+    text.assign(block.get(), kMozLz4HeaderSize + static_cast<std::size_t>(written));
     return {};
 }
 
