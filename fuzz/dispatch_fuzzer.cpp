@@ -6,6 +6,7 @@
 #include "fuzz_support.h"
 #include "import/import_dispatcher.h"
 #include "records_check.h"
+#include "support/mozlz4_file.h"
 
 using namespace pellora;
 
@@ -40,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::require(record.find("name") != nullptr, "a delivered record without \"name\"");
         if (style == exporting::ExportStyle::Pellora)
             fuzz::require(json::parse(streamed).ok(), "the Pellora-style export does not parse");
+        if (style == exporting::ExportStyle::Firefox) {
+            const Result<std::string> text = pellora::testing::openMozLz4(streamed);
+            fuzz::require(text.ok() && json::parse(text.value()).ok(), "the Firefox session does not open or parse");
+        }
     }
     return 0;
 }
