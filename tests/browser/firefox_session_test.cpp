@@ -2,8 +2,9 @@
 // Firefox's own session files against the converter, with Debian's Firefox ESR headless on
 // throw-away profiles (skipped where /usr/bin/firefox-esr is not installed):
 //  - Firefox restores a session file the test writes by hand (liblz4 here, not our writer),
-//    loads every tab's local page, and writes its recovery file with the pages' own titles;
-//    the converter reads that file and finds the same windows, tabs, titles and pinned tab.
+//    loads every tab's local page, and writes its recovery file with the pages' own titles
+//    and the tabs' back and forward history; the converter reads that file and finds the
+//    same windows, tabs (each at its current page), titles and pinned tab.
 //  - The converter writes sessions in the firefox style as a fresh profile's session file;
 //    Firefox restores it and writes its recovery file; the converter reads that back and
 //    finds the windows, tabs, titles and pinned tab it wrote.
@@ -27,6 +28,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,10 @@ void PrintTo(const SeenTab& tab, std::ostream* out) {
 }
 using SeenWindows = std::vector<std::vector<SeenTab>>;
 
+// Where a tab of the hand-made session stands in its history: a tab's current page is the
+// one at its "index", which need not be its last or its first.
+enum class History { None, HasBack, HasForward };
+
 // A local page of the session: its window, file (and the address's fragment) and <title>.
 struct PageFixture {
     std::size_t window;
@@ -68,14 +74,17 @@ struct PageFixture {
     std::string fragment;
     std::string title;
     bool pinned;
+    History history;
 };
 
 const std::vector<PageFixture>& pages() {
     static const std::vector<PageFixture> fixtures{
-        {0, "pinned.html", "", "Pinned \xE2\x98\x85 first", true},
-        {0, "cafe.html", "", "Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC & <b> \"quoted\" back\\slash", false},
-        {1, "hello.html", "", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xF0\x9F\x98\x80 emoji", false},
-        {1, "plain.html", "#part", "Plain", false},
+        {0, "pinned.html", "", "Pinned \xE2\x98\x85 first", true, History::None},
+        {0, "cafe.html", "", "Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC & <b> \"quoted\" back\\slash", false,
+         History::HasBack},
+        {1, "hello.html", "", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xF0\x9F\x98\x80 emoji", false,
+         History::None},
+        {1, "plain.html", "#part", "Plain", false, History::HasForward},
     };
     return fixtures;
 }
@@ -116,6 +125,23 @@ std::optional<SeenWindows> firefoxWindows(std::string_view sessionJson) {
         }
     }
     return seen;
+}
+
+// Each tab's number of history entries and its "index", window after window.
+std::vector<std::pair<std::size_t, std::string>> tabHistories(std::string_view sessionJson) {
+    std::vector<std::pair<std::size_t, std::string>> histories;
+    Result<Value> session = json::parse(sessionJson);
+    const json::Array* windows = session ? arrayAt(session.value(), "windows") : nullptr;
+    for (const Value& window : windows ? *windows : json::Array{}) {
+        const json::Array* tabs = arrayAt(window, "tabs");
+        for (const Value& tab : tabs ? *tabs : json::Array{}) {
+            const json::Array* entries = arrayAt(tab, "entries");
+            const Value* index = member(tab, "index");
+            histories.emplace_back(entries ? entries->size() : 0,
+                                   index && index->asNumber() ? index->asNumber()->text : "none");
+        }
+    }
+    return histories;
 }
 
 // The windows of the converter's readable JSON, every session's in order.
@@ -159,6 +185,8 @@ protected:
             if (windows.size() <= page.window) windows.resize(page.window + 1);
             windows[page.window].push_back({"file://" + file.string() + page.fragment, page.title, page.pinned});
         }
+        scratch_.write("back.html", "<!DOCTYPE html><title>Back</title>");
+        scratch_.write("forward.html", "<!DOCTYPE html><title>Forward</title>");
         return windows;
     }
 
@@ -178,6 +206,7 @@ protected:
             ADD_FAILURE() << "cannot start " << PELLORA_FIREFOX;
             return {};
         }
+        RecordProperty("firefox_network", firefox.isolatedByNamespace() ? "no network (namespace)" : "preferences only");
         std::string bytes, lastJson;
         std::optional<SeenWindows> lastSeen;
         const bool held = pollUntil(60s, [&] {
@@ -218,17 +247,30 @@ protected:
     ScratchFolder scratch_{"firefox"};
 };
 
-// Firefox's session JSON for these windows, with `title` for every tab in place of its own.
+// Firefox's session JSON for the pages' windows, each tab's current entry titled `title`
+// in place of its page's title, and a page of history before or after it where the page has one.
 std::string handMadeSessionJson(const SeenWindows& windows, const std::string& title) {
+    // Firefox loads a restored page on behalf of the entry's triggering principal: the
+    // system principal here, as for an address typed in; without one it refuses file://.
+    const auto entry = [](const std::string& url, const std::string& entryTitle) {
+        return makeObject({{"url", url}, {"title", entryTitle}, {"triggeringPrincipal_base64", "{\"3\":{}}"}});
+    };
     json::Array windowValues;
+    std::size_t page = 0;
     for (const std::vector<SeenTab>& tabs : windows) {
         json::Array tabValues;
         for (const SeenTab& tab : tabs) {
-            // Firefox loads a restored page on behalf of the entry's triggering principal: the
-            // system principal here, as for an address typed in; without one it refuses file://.
-            const Value entry =
-                makeObject({{"url", tab.url}, {"title", title}, {"triggeringPrincipal_base64", "{\"3\":{}}"}});
-            tabValues.push_back(makeObject({{"entries", Value(json::Array{entry})}, {"index", 1}, {"pinned", tab.pinned}}));
+            const fs::path folder = fs::path(tab.url.substr(std::string_view("file://").size())).parent_path();
+            json::Array entries{entry(tab.url, title)};
+            int index = 1;
+            if (pages()[page].history == History::HasBack) {
+                entries.insert(entries.begin(), entry("file://" + (folder / "back.html").string(), "Back"));
+                index = 2;
+            } else if (pages()[page].history == History::HasForward) {
+                entries.push_back(entry("file://" + (folder / "forward.html").string(), "Forward"));
+            }
+            ++page;
+            tabValues.push_back(makeObject({{"entries", Value(std::move(entries))}, {"index", index}, {"pinned", tab.pinned}}));
         }
         windowValues.push_back(makeObject({{"tabs", Value(std::move(tabValues))}, {"selected", 1}}));
     }
@@ -266,6 +308,9 @@ TEST_F(FirefoxSessionFiles, TheConverterReadsTheRecoveryFileFirefoxWrote) {
 
     const std::string recovery = recoveryHolding(firefox, expected);
     ASSERT_FALSE(recovery.empty());
+    // The file the converter reads has tabs whose current page is neither their first nor their last.
+    const std::vector<std::pair<std::size_t, std::string>> histories{{1, "1"}, {2, "2"}, {1, "1"}, {2, "1"}};
+    ASSERT_EQ(tabHistories(*mozLz4Json(recovery)), histories);
     const std::optional<SeenWindows> readBack = convertedWindows(scratch_.write("recovery.jsonlz4", recovery));
     ASSERT_TRUE(readBack);
     EXPECT_EQ(*readBack, expected);
