@@ -15,6 +15,11 @@ user_pref("network.proxy.socks_remote_dns", true);
 user_pref("network.proxy.no_proxies_on", "");
 user_pref("network.proxy.allow_hijacking_localhost", true);
 
+// No name lookups: without them Firefox still asked the system's resolver for the remote
+// settings host. Any lookup that is made anyway answers loopback without asking.
+user_pref("network.dns.disabled", true);
+user_pref("network.dns.native-is-localhost", true);
+
 // No DNS over HTTPS, no DNS or link prefetching, no speculative connections.
 user_pref("network.trr.mode", 5);
 user_pref("network.dns.disablePrefetch", true);
