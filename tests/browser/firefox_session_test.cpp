@@ -6,8 +6,8 @@
 //    and the tabs' back and forward history; the converter reads that file and finds the
 //    same windows, tabs (each at its current page), titles and pinned tab.
 //  - The converter writes sessions in the firefox style as a fresh profile's session file;
-//    Firefox restores it and writes its recovery file; the converter reads that back and
-//    finds the windows, tabs, titles and pinned tab it wrote.
+//    Firefox restores it, loads the pinned tab's page, and writes its recovery file; the
+//    converter reads that back and finds the windows, tabs, titles and pinned tab it wrote.
 // The recovery file is decoded here as well, so that a failure says whether Firefox or the
 // converter lost a tab.
 //
@@ -17,7 +17,8 @@
 //  - browser.startup.page 3: restore the profile's previous session at start-up;
 //  - browser.sessionstore.interval 500: write the recovery file every half second;
 //  - browser.sessionstore.restore_on_demand: false loads every tab (their titles then come
-//    from the pages); left true, tabs that are not shown keep the titles of the file restored.
+//    from the pages); true leaves the tabs that are not shown unloaded, with the titles of
+//    the file restored, and restore_pinned_tabs_on_demand false still loads pinned tabs.
 // Each wait is bounded (start-up is slow on a busy machine: a minute for the file to show
 // the tabs), and Firefox's whole process group is killed when a test ends, failed or not.
 #include <sys/wait.h>
@@ -320,14 +321,21 @@ TEST_F(FirefoxSessionFiles, FirefoxRestoresTheSessionsTheConverterWrote) {
     const SeenWindows expected = writePages();
     HeadlessFirefox firefox(PELLORA_FIREFOX, scratch_ / "run",
                             "user_pref(\"browser.startup.page\", 3);\n"
-                            "user_pref(\"browser.sessionstore.interval\", 500);\n");
-    const fs::path records = scratch_.write("sessions.json", nativeRecords(expected));
+                            "user_pref(\"browser.sessionstore.interval\", 500);\n"
+                            "user_pref(\"browser.sessionstore.restore_on_demand\", true);\n"
+                            "user_pref(\"browser.sessionstore.restore_pinned_tabs_on_demand\", false);\n");
+    // The pinned tab's saved title is not its page's: Firefox loads a pinned tab at once, so
+    // its page's title replacing this one shows that the restored tab could be loaded. The
+    // other tabs stay unloaded, with the titles written.
+    SeenWindows saved = expected;
+    saved[0][0].title = "Pinned \xE2\x98\x85 as saved";
+    const fs::path records = scratch_.write("sessions.json", nativeRecords(saved));
     const fs::path written = firefox.profile() / "sessionstore.jsonlz4";
     const ConvertOutcome outcome = convert({"--style", "firefox", records.string(), "-o", written.string()});
     ASSERT_EQ(outcome.status, 0) << outcome.err;
     const std::optional<std::string> writtenJson = mozLz4Json(readFileBytes(written));
     ASSERT_TRUE(writtenJson) << "the firefox style did not write a mozLz40 file";
-    ASSERT_EQ(firefoxWindows(*writtenJson), expected) << *writtenJson;
+    ASSERT_EQ(firefoxWindows(*writtenJson), saved) << *writtenJson;
 
     const std::string recovery = recoveryHolding(firefox, expected);
     ASSERT_FALSE(recovery.empty());

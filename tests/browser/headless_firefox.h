@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +112,9 @@ private:
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::setpgid(0, 0);
+            // Should the test itself be killed, Firefox goes with it (its other processes
+            // end when it does).
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             const int in = ::open("/dev/null", O_RDONLY);
             const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (in < 0 || out < 0) ::_exit(126);
