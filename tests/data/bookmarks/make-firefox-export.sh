@@ -11,8 +11,8 @@
 # (browser.places.importBookmarksHTML) and writes its bookmarks back out to it when it quits
 # (browser.bookmarks.autoExportHTML); the file it was fed is kept as firefox-input.html.
 # Firefox runs in a network namespace of its own with no network at all (unshare -n), and
-# its prefs point every proxy at a closed loopback port and turn off everything that would
-# call out.
+# its prefs (tests/support/firefox-offline-prefs.js) point every proxy at a closed loopback
+# port and turn off everything that would call out.
 #
 # Made with Mozilla Firefox 153.9.0esr (Debian's firefox-esr) on x86_64.
 set -eu
@@ -53,56 +53,9 @@ user_pref("browser.places.importBookmarksHTML", true);
 user_pref("browser.bookmarks.file", "$profile/bookmarks.html");
 user_pref("browser.bookmarks.autoExportHTML", true);
 user_pref("browser.bookmarks.restore_default_bookmarks", false);
-user_pref("network.proxy.type", 1);
-user_pref("network.proxy.http", "127.0.0.1");
-user_pref("network.proxy.http_port", 9);
-user_pref("network.proxy.ssl", "127.0.0.1");
-user_pref("network.proxy.ssl_port", 9);
-user_pref("network.proxy.socks", "127.0.0.1");
-user_pref("network.proxy.socks_port", 9);
-user_pref("network.proxy.socks_remote_dns", true);
-user_pref("network.proxy.no_proxies_on", "");
-user_pref("network.proxy.allow_hijacking_localhost", true);
-user_pref("network.trr.mode", 5);
-user_pref("network.dns.disablePrefetch", true);
-user_pref("network.prefetch-next", false);
-user_pref("network.captive-portal-service.enabled", false);
-user_pref("network.connectivity-service.enabled", false);
-user_pref("app.update.enabled", false);
-user_pref("app.update.auto", false);
-user_pref("app.update.checkInstallTime", false);
-user_pref("extensions.update.enabled", false);
-user_pref("extensions.getAddons.cache.enabled", false);
-user_pref("browser.search.update", false);
-user_pref("toolkit.telemetry.enabled", false);
-user_pref("toolkit.telemetry.unified", false);
-user_pref("toolkit.telemetry.server", "");
-user_pref("datareporting.healthreport.uploadEnabled", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("browser.ping-centre.telemetry", false);
-user_pref("browser.safebrowsing.malware.enabled", false);
-user_pref("browser.safebrowsing.phishing.enabled", false);
-user_pref("browser.safebrowsing.downloads.enabled", false);
-user_pref("browser.safebrowsing.provider.google4.updateURL", "");
-user_pref("browser.safebrowsing.provider.mozilla.updateURL", "");
-user_pref("services.settings.server", "http://127.0.0.1:9/");
-user_pref("app.normandy.enabled", false);
-user_pref("app.normandy.api_url", "");
-user_pref("app.shield.optoutstudies.enabled", false);
-user_pref("messaging-system.rsexperimentloader.enabled", false);
-user_pref("dom.push.enabled", false);
-user_pref("dom.push.serverURL", "");
-user_pref("geo.enabled", false);
-user_pref("media.gmp-manager.url", "");
-user_pref("browser.region.network.url", "");
-user_pref("browser.newtabpage.enabled", false);
-user_pref("browser.newtabpage.activity-stream.feeds.topsites", false);
-user_pref("browser.newtabpage.activity-stream.feeds.section.topstories", false);
 user_pref("browser.startup.page", 0);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("toolkit.startup.max_resumed_crashes", -1);
 JS
+cat "$here/../../support/firefox-offline-prefs.js" >> "$profile/user.js"
 
 # A local page, shot and quit: Firefox shuts down in order and writes its bookmarks out.
 echo '<!DOCTYPE html><title>local</title>' > "$work/page.html"
