@@ -25,12 +25,12 @@ void nameApplication() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --help and --version are answered before the window system is touched: they need no
-    // display.
+    // --help, --version and mistakes on the command line are answered before the window
+    // system is touched: they need no display.
     {
         QCoreApplication asking(argc, argv);
         nameApplication();
-        pellora::app::answerHelpAndVersion(QCoreApplication::arguments());
+        pellora::app::answerWithoutDisplay(QCoreApplication::arguments());
     }
 
     QApplication application(argc, argv);
