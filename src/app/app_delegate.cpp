@@ -183,7 +183,7 @@ void AppDelegate::fileImported(qsizetype index, const Status& imported) {
         if (imported.kind() == ErrorKind::NotFound || imported.kind() == ErrorKind::Unreadable)
             reportLine(path, imported.reason());
         // Modal: the next file is read only once the user has dismissed it.
-        alerts_.showImportFailedAlert(path, QString::fromStdString(imported.reason()));
+        alerts_.showImportFailedAlert(path, QString::fromStdString(imported.reason()), importFailureOf(imported.kind()));
         if (!drop_ || drop_->import != import) return;  // ended while the alert was open
     }
     if (index + 1 < import->paths().size())
@@ -324,7 +324,7 @@ void AppDelegate::importChosenFiles(const QStringList& paths) {
         if (ui::DropView::extensionAccepted(path, kAcceptedFileExtensions))
             accepted.append(path);
         else
-            alerts_.showImportFailedAlert(path, refusedExtensionReason());
+            alerts_.showImportFailedAlert(path, refusedExtensionReason(), ImportFailure::Refused);
     }
     importDroppedFiles(accepted);
 }
