@@ -2,6 +2,7 @@
 #include "app/accepted_files.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "import/input_shapes.h"
 
@@ -46,6 +47,15 @@ QString openDialogFilter() {
 QString refusedExtensionReason() {
     return translated("only %1 files can be imported")
         .arg(joined(extensionsWith(QStringLiteral(".")), translated("%1 and %2")));
+}
+
+QString refusedFilesMessage() { return translated("Nothing imported: %1").arg(refusedExtensionReason()); }
+
+QString fileNamesListed(const QStringList& paths) {
+    QStringList names;
+    names.reserve(paths.size());
+    for (const QString& path : paths) names.append(QFileInfo(path).fileName());
+    return names.join(QStringLiteral(", "));
 }
 
 }  // namespace pellora::app

@@ -129,6 +129,7 @@ void AppDelegate::importCommandLineFiles(const QStringList& paths) {
     }
     for (const QString& path : refused)
         reportLine(path, refusedExtensionReason().toStdString());
+    if (!refused.isEmpty() && status_) status_->showMessage(refusedFilesMessage(), fileNamesListed(refused));
     if (refused.isEmpty()) importDroppedFiles(absolute);
 }
 

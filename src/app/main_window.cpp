@@ -130,6 +130,9 @@ void MainWindow::connectController(AppDelegate& controller) {
     controller.setExportStyleButtons(exportStyleButtons());
     controller.setStatusArea(ui_->statusArea);
     connect(exportStyleGroup_, &QButtonGroup::buttonClicked, &controller, &AppDelegate::setExportStyle);
+    connect(ui_->dropView, &ui::DropView::filesRefused, this, [this](const QStringList& paths) {
+        ui_->statusArea->showMessage(refusedFilesMessage(), fileNamesListed(paths));
+    });
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, &controller, &AppDelegate::chooseFilesToImport);
 }
