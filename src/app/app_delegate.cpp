@@ -275,7 +275,7 @@ void AppDelegate::finishSave(const QString& path, std::optional<exporting::Expor
     // A drop that shows its progress keeps the line.
     if (status_ && !(drop_ && drop_->progressShown)) {
         status_->showMessage(savedStatusText(summary), QFileInfo(path).fileName());
-        status_->offerFolder(QFileInfo(path).absolutePath());
+        status_->offerFile(QFileInfo(path).absoluteFilePath());
     }
 }
 
