@@ -9,8 +9,6 @@
 namespace pellora::app {
 namespace {
 
-QString translated(const char* text) { return QCoreApplication::translate("AcceptedFiles", text); }
-
 // Each extension with its dot (".txt") or as a file pattern ("*.txt").
 QStringList extensionsWith(const QString& prefix) {
     QStringList out;
@@ -36,20 +34,23 @@ QStringList acceptedFileExtensions() {
 QString acceptedExtensionsListed() { return extensionsWith(QStringLiteral(".")).join(QStringLiteral(", ")); }
 
 QString dropAreaHint() {
-    return translated("Drop %1 files here, or click (Ctrl+O)")
-        .arg(joined(extensionsWith(QStringLiteral(".")), translated("%1 or %2")));
+    return QCoreApplication::translate("AcceptedFiles", "Drop %1 files here, or click (Ctrl+O)")
+        .arg(joined(extensionsWith(QStringLiteral(".")), QCoreApplication::translate("AcceptedFiles", "%1 or %2")));
 }
 
 QString openDialogFilter() {
-    return translated("Pellora sessions (%1)").arg(extensionsWith(QStringLiteral("*.")).join(QLatin1Char(' ')));
+    return QCoreApplication::translate("AcceptedFiles", "Pellora sessions (%1)")
+        .arg(extensionsWith(QStringLiteral("*.")).join(QLatin1Char(' ')));
 }
 
 QString refusedExtensionReason() {
-    return translated("only %1 files can be imported")
-        .arg(joined(extensionsWith(QStringLiteral(".")), translated("%1 and %2")));
+    return QCoreApplication::translate("AcceptedFiles", "only %1 files can be imported")
+        .arg(joined(extensionsWith(QStringLiteral(".")), QCoreApplication::translate("AcceptedFiles", "%1 and %2")));
 }
 
-QString refusedFilesMessage() { return translated("Nothing imported: %1").arg(refusedExtensionReason()); }
+QString refusedFilesMessage() {
+    return QCoreApplication::translate("AcceptedFiles", "Nothing imported: %1").arg(refusedExtensionReason());
+}
 
 QString fileNamesListed(const QStringList& paths) {
     QStringList names;

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     {
         QCoreApplication asking(argc, argv);
         nameApplication();
+        pellora::app::installQtTranslations(asking, QLocale::system());
+        pellora::app::installAppTranslations(asking, QLocale::system());
         pellora::app::answerWithoutDisplay(QCoreApplication::arguments());
     }
 
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(PELLORA_APP_ID));
     QApplication::setWindowIcon(pellora::app::applicationIcon());
     pellora::app::installQtTranslations(application, QLocale::system());
+    pellora::app::installAppTranslations(application, QLocale::system());
 
     pellora::app::MainWindow window;
     pellora::app::MessageBoxAlerts alerts(&window);

@@ -20,9 +20,12 @@ struct Run {
 };
 
 // Runs pellora; `display`: under Qt's offscreen platform, else with no display at all.
-Run runPellora(const QStringList& arguments, bool display) {
+// `language`: the desktop's language (LANG), English when empty.
+Run runPellora(const QStringList& arguments, bool display, const QString& language = QString()) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(QString::fromLatin1(name));
+    environment.insert(QStringLiteral("LANG"), language.isEmpty() ? QStringLiteral("C.UTF-8") : language);
     if (display) environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -42,6 +45,7 @@ private slots:
     void answeredWithoutDisplay();
     void qtsOptionsReachQt_data();
     void qtsOptionsReachQt();
+    void helpFollowsTheLanguage();
 };
 
 void CommandLineTest::answeredWithoutDisplay_data() {
@@ -111,6 +115,14 @@ void CommandLineTest::qtsOptionsReachQt() {
     for (int y = 0; y < image.height() && !red; ++y)
         for (int x = 0; x < image.width() && !red; ++x) red = image.pixelColor(x, y) == QColor(Qt::red);
     QCOMPARE(red, redTitle);
+}
+
+void CommandLineTest::helpFollowsTheLanguage() {
+    const Run german = runPellora({"--help"}, false, "de_DE.UTF-8");
+    QCOMPARE(german.exitCode, 0);
+    QVERIFY2(german.out.contains("Wandelt gespeicherte Pellora-Browsersitzungen um."), qPrintable(german.out));
+    const Run english = runPellora({"--help"}, false);
+    QVERIFY2(english.out.contains("Converts saved Pellora browsing sessions."), qPrintable(english.out));
 }
 
 QTEST_MAIN(CommandLineTest)
