@@ -184,7 +184,8 @@ void AppDelegate::fileImported(qsizetype index, const Status& imported) {
         if (imported.kind() == ErrorKind::NotFound || imported.kind() == ErrorKind::Unreadable)
             reportLine(path, imported.reason());
         // Modal: the next file is read only once the user has dismissed it.
-        alerts_.showImportFailedAlert(path, QString::fromStdString(imported.reason()), importFailureOf(imported.kind()));
+        alerts_.showImportFailedAlert(path, QString::fromStdString(imported.reason()),
+                                      importFailureOf(imported.kind()));
         if (!drop_ || drop_->import != import) return;  // ended while the alert was open
     }
     if (index + 1 < import->paths().size())
