@@ -2,13 +2,12 @@
 #include "app/accepted_files.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "import/input_shapes.h"
 
 namespace pellora::app {
 namespace {
-
-QString translated(const char* text) { return QCoreApplication::translate("AcceptedFiles", text); }
 
 // Each extension with its dot (".txt") or as a file pattern ("*.txt").
 QStringList extensionsWith(const QString& prefix) {
@@ -35,17 +34,29 @@ QStringList acceptedFileExtensions() {
 QString acceptedExtensionsListed() { return extensionsWith(QStringLiteral(".")).join(QStringLiteral(", ")); }
 
 QString dropAreaHint() {
-    return translated("Drop %1 files here, or click (Ctrl+O)")
-        .arg(joined(extensionsWith(QStringLiteral(".")), translated("%1 or %2")));
+    return QCoreApplication::translate("AcceptedFiles", "Drop %1 files here, or click (Ctrl+O)")
+        .arg(joined(extensionsWith(QStringLiteral(".")), QCoreApplication::translate("AcceptedFiles", "%1 or %2")));
 }
 
 QString openDialogFilter() {
-    return translated("Pellora sessions (%1)").arg(extensionsWith(QStringLiteral("*.")).join(QLatin1Char(' ')));
+    return QCoreApplication::translate("AcceptedFiles", "Pellora sessions (%1)")
+        .arg(extensionsWith(QStringLiteral("*.")).join(QLatin1Char(' ')));
 }
 
 QString refusedExtensionReason() {
-    return translated("only %1 files can be imported")
-        .arg(joined(extensionsWith(QStringLiteral(".")), translated("%1 and %2")));
+    return QCoreApplication::translate("AcceptedFiles", "only %1 files can be imported")
+        .arg(joined(extensionsWith(QStringLiteral(".")), QCoreApplication::translate("AcceptedFiles", "%1 and %2")));
+}
+
+QString refusedFilesMessage() {
+    return QCoreApplication::translate("AcceptedFiles", "Nothing imported: %1").arg(refusedExtensionReason());
+}
+
+QString fileNamesListed(const QStringList& paths) {
+    QStringList names;
+    names.reserve(paths.size());
+    for (const QString& path : paths) names.append(QFileInfo(path).fileName());
+    return names.join(QStringLiteral(", "));
 }
 
 }  // namespace pellora::app

@@ -20,5 +20,10 @@ QString openDialogFilter();
 // "only .txt, .json and .plist files can be imported": why a file of another extension is
 // refused.
 QString refusedExtensionReason();
+// "Nothing imported: only .txt, .json and .plist files can be imported": the status line
+// after a drop (or a command line) that held files of other extensions.
+QString refusedFilesMessage();
+// The files' names without their folders, "a.exe, b.png": the detail under that message.
+QString fileNamesListed(const QStringList& paths);
 
 }  // namespace pellora::app

@@ -129,6 +129,7 @@ void AppDelegate::importCommandLineFiles(const QStringList& paths) {
     }
     for (const QString& path : refused)
         reportLine(path, refusedExtensionReason().toStdString());
+    if (!refused.isEmpty() && status_) status_->showMessage(refusedFilesMessage(), fileNamesListed(refused));
     if (refused.isEmpty()) importDroppedFiles(absolute);
 }
 
@@ -183,7 +184,8 @@ void AppDelegate::fileImported(qsizetype index, const Status& imported) {
         if (imported.kind() == ErrorKind::NotFound || imported.kind() == ErrorKind::Unreadable)
             reportLine(path, imported.reason());
         // Modal: the next file is read only once the user has dismissed it.
-        alerts_.showImportFailedAlert(path, QString::fromStdString(imported.reason()));
+        alerts_.showImportFailedAlert(path, QString::fromStdString(imported.reason()),
+                                      importFailureOf(imported.kind()));
         if (!drop_ || drop_->import != import) return;  // ended while the alert was open
     }
     if (index + 1 < import->paths().size())
@@ -274,7 +276,7 @@ void AppDelegate::finishSave(const QString& path, std::optional<exporting::Expor
     // A drop that shows its progress keeps the line.
     if (status_ && !(drop_ && drop_->progressShown)) {
         status_->showMessage(savedStatusText(summary), QFileInfo(path).fileName());
-        status_->offerFolder(QFileInfo(path).absolutePath());
+        status_->offerFile(QFileInfo(path).absoluteFilePath());
     }
 }
 
@@ -324,7 +326,7 @@ void AppDelegate::importChosenFiles(const QStringList& paths) {
         if (ui::DropView::extensionAccepted(path, kAcceptedFileExtensions))
             accepted.append(path);
         else
-            alerts_.showImportFailedAlert(path, refusedExtensionReason());
+            alerts_.showImportFailedAlert(path, refusedExtensionReason(), ImportFailure::Refused);
     }
     importDroppedFiles(accepted);
 }

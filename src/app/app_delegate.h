@@ -71,8 +71,8 @@ public:
     void importDroppedFiles(const QStringList& paths);
 
     // Files handed over at launch (pellora FILE...): one drop, under a drop's rules. As a
-    // drag with a file of another extension is refused, so is this: nothing is imported,
-    // and the refused files are reported.
+    // drop with a file of another extension is refused, so is this: nothing is imported,
+    // and the refused files are named in the status line and reported.
     void importCommandLineFiles(const QStringList& paths);
 
     // True from a drop's start until its save dialog is open (or it ended without one),

@@ -9,13 +9,30 @@
 namespace pellora::app {
 namespace {
 
+// The options that QGuiApplication and QApplication take from the command line, so that
+// they are not mistaken for unknown ones; QApplication removes them before pellora reads.
+constexpr const char* kQtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin",   "qwindowgeometry", "geometry",
+    "qwindowicon", "icon",            "qwindowtitle",  "title",    "session",         "display",
+    "style",    "stylesheet",         "qmljsdebugger",
+};
+constexpr const char* kQtFlags[] = {"reverse", "widgetcount", "testability", "nograb", "dograb", "sync"};
+
 QCommandLineOption screenshotOption() {
     return {QStringLiteral("screenshot"),
             QCoreApplication::translate("LaunchOptions", "Save a picture of the window to PATH and quit."),
             QStringLiteral("PATH")};
 }
 
+QCommandLineOption qtOption(const char* name, bool takesValue) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    if (takesValue) option.setValueName(QStringLiteral("VALUE"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
 void describeOptions(QCommandLineParser& parser) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QCoreApplication::translate(
         "LaunchOptions",
         "Converts saved Pellora browsing sessions. Drop session files\n"
@@ -26,6 +43,8 @@ void describeOptions(QCommandLineParser& parser) {
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(screenshotOption());
+    for (const char* name : kQtOptionsWithValue) parser.addOption(qtOption(name, true));
+    for (const char* name : kQtFlags) parser.addOption(qtOption(name, false));
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QCoreApplication::translate("LaunchOptions", "Session files to import at start, as one drop."),
@@ -34,18 +53,11 @@ void describeOptions(QCommandLineParser& parser) {
 
 }  // namespace
 
-void answerHelpAndVersion(const QStringList& arguments) {
+void answerWithoutDisplay(const QStringList& arguments) {
     QCommandLineParser parser;
     describeOptions(parser);
-    const bool understood = parser.parse(arguments);
-    const bool asked = parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
-                       parser.isSet(QStringLiteral("version"));
-    if (!asked) return;
-    // What else is on the line may be the window system's options, which only
-    // QApplication knows: they do not stand in the way of an answer.
-    if (understood) parser.process(arguments);
-    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-    parser.showHelp(0);
+    // Answers --help and --version, and ends on a mistake, all before a display is needed.
+    parser.process(arguments);
 }
 
 LaunchOptions readLaunchOptions(const QStringList& arguments) {

@@ -25,12 +25,14 @@ void nameApplication() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --help and --version are answered before the window system is touched: they need no
-    // display.
+    // --help, --version and mistakes on the command line are answered before the window
+    // system is touched: they need no display.
     {
         QCoreApplication asking(argc, argv);
         nameApplication();
-        pellora::app::answerHelpAndVersion(QCoreApplication::arguments());
+        pellora::app::installQtTranslations(asking, QLocale::system());
+        pellora::app::installAppTranslations(asking, QLocale::system());
+        pellora::app::answerWithoutDisplay(QCoreApplication::arguments());
     }
 
     QApplication application(argc, argv);
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(PELLORA_APP_ID));
     QApplication::setWindowIcon(pellora::app::applicationIcon());
     pellora::app::installQtTranslations(application, QLocale::system());
+    pellora::app::installAppTranslations(application, QLocale::system());
 
     pellora::app::MainWindow window;
     pellora::app::MessageBoxAlerts alerts(&window);

@@ -10,6 +10,10 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QShortcut>
 
 #include <span>
@@ -17,6 +21,9 @@
 #include "app/accepted_files.h"
 #include "app/app_delegate.h"
 #include "export/export_style.h"
+#include "ui/eliding_label.h"
+#include "ui/focus_marker.h"
+#include "ui/status_area.h"
 #include "ui_main_window.h"
 
 namespace pellora::app {
@@ -27,6 +34,26 @@ namespace {
 constexpr std::size_t kFirstRowStyles = 3;
 
 QString fromTable(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The labels and summaries of the table of styles, which the Qt-free core cannot mark
+// itself: here for lupdate, in the context the buttons look them up in. A test checks
+// that each of the table's texts has a translation.
+[[maybe_unused]] constexpr const char* kExportStyleTexts[] = {
+    QT_TRANSLATE_NOOP("ExportStyle", "Pellora"),
+    QT_TRANSLATE_NOOP("ExportStyle", "compact JSON array of session records, as Pellora re-imports it"),
+    QT_TRANSLATE_NOOP("ExportStyle", "Readable JSON"),
+    QT_TRANSLATE_NOOP("ExportStyle", "readable JSON: indented, keys sorted, each session's windows nested"),
+    QT_TRANSLATE_NOOP("ExportStyle", "Text"),
+    QT_TRANSLATE_NOOP("ExportStyle", "the tab addresses of every window between separator lines"),
+    QT_TRANSLATE_NOOP("ExportStyle", "Bookmarks"),
+    QT_TRANSLATE_NOOP("ExportStyle", "an HTML bookmark file that browsers import: a folder per session and window"),
+    QT_TRANSLATE_NOOP("ExportStyle", "Markdown"),
+    QT_TRANSLATE_NOOP("ExportStyle", "Markdown: a heading per session and window, a link per tab"),
+    QT_TRANSLATE_NOOP("ExportStyle", "Link list"),
+    QT_TRANSLATE_NOOP("ExportStyle", "\"address | title\" lines, a blank line between windows"),
+    QT_TRANSLATE_NOOP("ExportStyle", "CSV"),
+    QT_TRANSLATE_NOOP("ExportStyle", "a CSV table for spreadsheets, one row per tab"),
+};
 
 QString translatedFromTable(std::string_view text) {
     return QCoreApplication::translate("ExportStyle", QByteArray(text.data(), static_cast<qsizetype>(text.size())).constData());
@@ -50,6 +77,11 @@ MainWindow::MainWindow(QWidget* parent)
     addExportStyleButtons();
     addDuplicateTabsCheckBox();
     updateTitleFont();
+    nameForAssistiveTools();
+    // The markers of the buttons are sized in the font's em, so that they grow with it.
+    ui_->content->setStyleSheet(QStringLiteral(
+        "QRadioButton::indicator, QCheckBox::indicator { width: 0.9em; height: 0.9em; }"));
+    new ui::FocusMarker(this);
     ui_->dropView->takeDropsOn(this);
 
     // Closing the window (Ctrl+W) ends the app as quitting (Ctrl+Q) does: there is one window.
@@ -74,6 +106,9 @@ void MainWindow::addExportStyleButtons() {
             auto* button = new QRadioButton(translatedFromTable(info.label), ui_->content);
             button->setObjectName(fromTable(info.name));
             button->setToolTip(translatedFromTable(info.summary));
+            button->setAccessibleName(button->text());
+            button->setAccessibleDescription(button->toolTip());
+            button->installEventFilter(this);
             exportStyleGroup_->addButton(button, exporting::storedValue(info.style));
             row->addWidget(button);
         }
@@ -86,6 +121,8 @@ void MainWindow::addDuplicateTabsCheckBox() {
     auto* leaveOut = new QCheckBox(tr("Leave out duplicate tabs"), ui_->content);
     leaveOut->setObjectName(kLeaveOutDuplicateTabsKey);
     leaveOut->setToolTip(tr("A tab whose address came before in the same export is left out"));
+    leaveOut->setAccessibleName(leaveOut->text());
+    leaveOut->setAccessibleDescription(leaveOut->toolTip());
     leaveOut->setChecked(storedLeaveOutDuplicateTabs());
     applyButtonTitleColour(leaveOut);
     connect(leaveOut, &QCheckBox::toggled, this, [](bool checked) { storeLeaveOutDuplicateTabs(checked); });
@@ -113,6 +150,46 @@ void MainWindow::updateTitleFont() {
     ui_->titleLabel->setFont(title);
 }
 
+void MainWindow::nameForAssistiveTools() {
+    ui_->titleLabel->setAccessibleName(ui_->titleLabel->text());
+    ui_->hintLabel->setAccessibleName(ui_->hintLabel->text());
+    ui_->styleLabel->setAccessibleName(ui_->styleLabel->text());
+    ui::StatusArea* status = ui_->statusArea;
+    status->messageLabel()->setAccessibleName(tr("Status"));
+    status->detailLabel()->setAccessibleName(tr("Status details"));
+    status->progressBar()->setAccessibleName(tr("Import progress"));
+    status->folderButton()->setAccessibleName(status->folderButton()->text());
+    status->cancelButton()->setAccessibleName(tr("Cancel the import"));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (button && event->type() == QEvent::KeyPress && exportStyleGroup_->buttons().contains(button)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier) return QWidget::eventFilter(watched, event);
+        const bool reverse = layoutDirection() == Qt::RightToLeft;
+        switch (key->key()) {
+        case Qt::Key_Up: return chooseNeighbourStyle(button, -1);
+        case Qt::Key_Down: return chooseNeighbourStyle(button, 1);
+        case Qt::Key_Left: return chooseNeighbourStyle(button, reverse ? 1 : -1);
+        case Qt::Key_Right: return chooseNeighbourStyle(button, reverse ? -1 : 1);
+        default: break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MainWindow::chooseNeighbourStyle(QAbstractButton* from, int step) {
+    const QList<QAbstractButton*> buttons = exportStyleButtons();
+    const qsizetype next = buttons.indexOf(from) + step;
+    // At either end the choice stays: the key is taken, nothing moves.
+    if (next < 0 || next >= buttons.size()) return true;
+    QAbstractButton* chosen = buttons.at(next);
+    chosen->setFocus(Qt::TabFocusReason);
+    chosen->click();  // as a click: checked, and the group tells the controller
+    return true;
+}
+
 void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) updateTitleFont();
     QWidget::changeEvent(event);
@@ -130,6 +207,9 @@ void MainWindow::connectController(AppDelegate& controller) {
     controller.setExportStyleButtons(exportStyleButtons());
     controller.setStatusArea(ui_->statusArea);
     connect(exportStyleGroup_, &QButtonGroup::buttonClicked, &controller, &AppDelegate::setExportStyle);
+    connect(ui_->dropView, &ui::DropView::filesRefused, this, [this](const QStringList& paths) {
+        ui_->statusArea->showMessage(refusedFilesMessage(), fileNamesListed(paths));
+    });
     auto* open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, &controller, &AppDelegate::chooseFilesToImport);
 }

@@ -2,7 +2,9 @@
 // The single window, as main_window.ui lays it out: the gradient and the pattern as the
 // backdrop filling the window at any size, the drop zone, a button for each export style
 // (made from the table of styles, in two centred rows) and the status area. A drag of
-// files is taken anywhere on the window, as if over the drop zone.
+// files is taken anywhere on the window, as if over the drop zone. Arrow keys on a style
+// button choose the next or previous style; a ring marks the keyboard focus; the title
+// and the buttons' markers grow with the font.
 #pragma once
 
 #include <QList>
@@ -53,11 +55,15 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addExportStyleButtons();
     void addDuplicateTabsCheckBox();
     void updateTitleFont();
+    void nameForAssistiveTools();
+    // Checks (and focuses) the style `step` places after the focused one, in table order.
+    bool chooseNeighbourStyle(QAbstractButton* from, int step);
 
     std::unique_ptr<Ui::MainWindow> ui_;
     QButtonGroup* exportStyleGroup_;

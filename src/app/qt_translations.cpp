@@ -6,16 +6,27 @@
 #include <QTranslator>
 
 namespace pellora::app {
+namespace {
 
-QTranslator* installQtTranslations(QCoreApplication& application, const QLocale& locale) {
+QTranslator* install(QCoreApplication& application, const QLocale& locale, const QString& name,
+                     const QString& folder) {
     auto* translator = new QTranslator(&application);
-    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+    if (!translator->load(locale, name, QStringLiteral("_"), folder) ||
         !QCoreApplication::installTranslator(translator)) {
         delete translator;
         return nullptr;
     }
     return translator;
+}
+
+}  // namespace
+
+QTranslator* installQtTranslations(QCoreApplication& application, const QLocale& locale) {
+    return install(application, locale, QStringLiteral("qtbase"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+QTranslator* installAppTranslations(QCoreApplication& application, const QLocale& locale) {
+    return install(application, locale, QStringLiteral("pellora"), QString::fromLatin1(kAppTranslationsFolder));
 }
 
 }  // namespace pellora::app

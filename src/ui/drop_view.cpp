@@ -80,13 +80,16 @@ bool DropView::acceptsDrag(const QMimeData* drag) const {
 }
 
 void DropView::enterDrag(const QMimeData* drag) {
-    highlight_ = true;
-    dragAccepted_ = acceptsDrag(drag);
+    const QStringList files = draggedFilePaths(drag);
+    dragAccepted_ = extensionsAccepted(files);
+    dragTaken_ = std::any_of(files.cbegin(), files.cend(),
+                             [this](const QString& path) { return extensionAccepted(path, acceptedFileExtensions_); });
+    highlight_ = dragTaken_;
     update();
 }
 
 Qt::DropAction DropView::dragMoveAction() const {
-    return dragAccepted_ ? Qt::CopyAction : Qt::IgnoreAction;
+    return dragTaken_ ? Qt::CopyAction : Qt::IgnoreAction;
 }
 
 void DropView::leaveDrag() {
@@ -96,21 +99,29 @@ void DropView::leaveDrag() {
 
 DropView::DropPlan DropView::planDrop(const QMimeData* drag) const {
     const QStringList files = draggedFilePaths(drag);
-    if (files.isEmpty()) return {false, {}};
-    if (!dragAccepted_) return {true, {}};
-    return {true, files};
+    if (files.isEmpty() || !dragTaken_) return {false, {}, {}};
+    if (dragAccepted_) return {true, files, {}};
+    QStringList refused;
+    for (const QString& path : files)
+        if (!extensionAccepted(path, acceptedFileExtensions_)) refused.append(path);
+    return {true, {}, refused};
 }
 
 bool DropView::dropFiles(const QMimeData* drag) {
     const DropPlan plan = planDrop(drag);
     if (!plan.deliver.isEmpty()) emit filesDropped(plan.deliver);
+    if (!plan.refused.isEmpty()) emit filesRefused(plan.refused);
     return plan.accepted;
 }
 
 void DropView::dragEnterEvent(QDragEnterEvent* event) {
     enterDrag(event->mimeData());
-    // Qt sends moves, the leave and the drop only after an accepted enter; the answer
-    // that counts for the drag source is the one given on every move.
+    // A drag that is not taken is ignored: the desktop shows it refused, and Qt sends it
+    // no moves, no leave and no drop.
+    if (!dragTaken_) {
+        event->ignore();
+        return;
+    }
     event->setDropAction(dragMoveAction());
     event->accept();
 }
@@ -143,6 +154,9 @@ void DropView::dropEvent(QDropEvent* event) {
     // answered, so that the source is not held up by them.
     if (!plan.deliver.isEmpty()) {
         QTimer::singleShot(0, this, [this, files = std::move(plan.deliver)] { emit filesDropped(files); });
+    }
+    if (!plan.refused.isEmpty()) {
+        QTimer::singleShot(0, this, [this, files = std::move(plan.refused)] { emit filesRefused(files); });
     }
 }
 

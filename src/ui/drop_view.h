@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The drop zone: takes a drag of files, checks every file's extension against the
-// accepted list, shows by the brightness of its emblem whether a drag is over it (or,
-// less bright, the pointer, since a click chooses files), and emits the dropped files.
+// accepted list, shows by the brightness of its emblem whether a drag it takes is over it
+// (or, less bright, the pointer, since a click chooses files), and emits the dropped files.
+// A drag with no accepted file is refused while it hovers; a drop of accepted files among
+// others imports nothing and names the others.
 // Other widgets, such as the whole window, can take drags on its behalf. It knows
 // nothing of sessions.
 #pragma once
@@ -32,6 +34,8 @@ public:
     bool hovered() const { return hovered_; }
     // Whether the drag that entered last holds only accepted files; kept after it leaves.
     bool dragAccepted() const { return dragAccepted_; }
+    // Whether it holds at least one: a drag is taken (and lights the emblem) only then.
+    bool dragTaken() const { return dragTaken_; }
 
     // Drags over `area` (typically the window that holds the view) are taken as drags over
     // the view: same checks, same highlight, same delivery. Drags reach `area` wherever
@@ -55,18 +59,22 @@ public:
     // The drag's steps. The Qt events below call them; they are public so that the
     // state machine can be driven without a window system.
     void enterDrag(const QMimeData* drag);
-    // The answer to every move of the drag: copy for accepted files, else nothing.
+    // The answer to every move of the drag: copy for a drag that is taken, else nothing.
     Qt::DropAction dragMoveAction() const;
     // The drag has left the view, or ended in a drop: the highlight goes.
     void leaveDrag();
-    // Emits filesDropped at once when the drag entered with accepted files. False when
-    // the drag holds no files.
+    // Emits filesDropped at once when the drag entered with accepted files only, or
+    // filesRefused when it was taken with others among them. False when the drag is not
+    // taken.
     bool dropFiles(const QMimeData* drag);
 
 signals:
     // Files with accepted extensions were dropped: one or more, in the drag's order.
     // A drop through the event loop emits it once the drag source has been answered.
     void filesDropped(const QStringList& paths);
+    // A drop that was taken held files of other extensions (these, in the drag's order):
+    // nothing of it is delivered.
+    void filesRefused(const QStringList& paths);
     // A left click inside the view (the controller offers a file chooser).
     void clicked();
 
@@ -87,12 +95,14 @@ private:
     struct DropPlan {
         bool accepted = false;
         QStringList deliver;
+        QStringList refused;
     };
     DropPlan planDrop(const QMimeData* drag) const;
 
     bool highlight_ = false;
     bool hovered_ = false;
     bool dragAccepted_ = false;
+    bool dragTaken_ = false;
     QStringList acceptedFileExtensions_;
     bool pressed_ = false;
 };

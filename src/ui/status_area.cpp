@@ -3,6 +3,7 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "ui/eliding_label.h"
+#include "ui/file_manager.h"
 
 namespace pellora::ui {
 
@@ -32,7 +34,7 @@ StatusArea::StatusArea(QWidget* parent)
     // As wide as its text while that fits, so that the button stays beside it.
     detail_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     folderButton_->setObjectName(QStringLiteral("showFolderButton"));
-    folderButton_->setToolTip(tr("Open the folder of the saved file in the file manager"));
+    folderButton_->setToolTip(tr("Show the saved file in the file manager"));
     progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setTextVisible(false);
     progressBar_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -73,6 +75,7 @@ void StatusArea::changeEvent(QEvent* event) {
 
 void StatusArea::hideExtras() {
     folder_.clear();
+    file_.clear();
     folderButton_->hide();
     progressBar_->hide();
     cancelButton_->hide();
@@ -87,7 +90,13 @@ void StatusArea::showMessage(const QString& text, const QString& detail) {
 
 void StatusArea::offerFolder(const QString& folder) {
     folder_ = folder;
+    file_.clear();
     folderButton_->setVisible(!folder.isEmpty());
+}
+
+void StatusArea::offerFile(const QString& file) {
+    offerFolder(file.isEmpty() ? QString() : QFileInfo(file).absolutePath());
+    file_ = file;
 }
 
 void StatusArea::showProgress(const QString& text, qint64 done, qint64 total) {
@@ -115,7 +124,10 @@ QString StatusArea::displayedText() const {
 bool StatusArea::progressShown() const { return !cancelButton_->isHidden(); }
 
 void StatusArea::openFolder() {
-    if (!folder_.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(folder_));
+    if (!file_.isEmpty())
+        showInFileManager(file_, this);
+    else if (!folder_.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(folder_));
 }
 
 }  // namespace pellora::ui

@@ -3,6 +3,7 @@
 // extensions it claims today they read exactly as users have always seen them, where the
 // window, the open dialog and a refusal show them.
 #include <QLabel>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,6 +13,8 @@
 #include "app/app_delegate.h"
 #include "app/main_window.h"
 #include "test_support.h"
+#include "ui/drop_view.h"
+#include "ui/status_area.h"
 
 using namespace pellora::app;
 
@@ -21,6 +24,8 @@ class AcceptedFilesTest : public QObject {
 private slots:
     void textsNameTheTablesExtensions();
     void refusalsGiveTheReason();
+    void refusedFilesAreNamedInTheStatusLine_data();
+    void refusedFilesAreNamedInTheStatusLine();
 };
 
 void AcceptedFilesTest::textsNameTheTablesExtensions() {
@@ -50,6 +55,47 @@ void AcceptedFilesTest::refusalsGiveTheReason() {
     controller.importCommandLineFiles({named});
     QCOMPARE(QString::fromStdString(report.str()), named + ": " + reason + "\n");
     QVERIFY(dialog.opened.empty());
+}
+
+void AcceptedFilesTest::refusedFilesAreNamedInTheStatusLine_data() {
+    QTest::addColumn<bool>("dropped");  // else named on the command line
+    QTest::newRow("a drop") << true;
+    QTest::newRow("the command line") << false;
+}
+
+void AcceptedFilesTest::refusedFilesAreNamedInTheStatusLine() {
+    QFETCH(bool, dropped);
+    QTemporaryDir dir;
+    const QString good = pellora::testing::writeFixture(dir.filePath("good.json"), "[{\"name\":\"A\"}]");
+    const QString program = pellora::testing::writeFixture(dir.filePath("setup.exe"), "MZ");
+    const QString picture = pellora::testing::writeFixture(dir.filePath("photo.png"), "PNG");
+    MainWindow window;
+    pellora::testing::RecordingAlerts alerts;
+    pellora::testing::PendingSaveDialog dialog;
+    AppDelegate controller(alerts, dialog);
+    std::ostringstream report;
+    controller.setReportStream(report);
+    window.connectController(controller);
+    controller.setUpWindow();
+
+    const QStringList files{program, good, picture};
+    if (dropped) {
+        QMimeData drag;
+        QList<QUrl> urls;
+        for (const QString& file : files) urls.append(QUrl::fromLocalFile(file));
+        drag.setUrls(urls);
+        window.dropView()->enterDrag(&drag);
+        QVERIFY(window.dropView()->dropFiles(&drag));
+    } else {
+        controller.importCommandLineFiles(files);
+    }
+    QVERIFY(pellora::testing::dropsFinished(controller));
+    // Nothing imported, and the status line says which files and what the app takes.
+    QVERIFY(dialog.opened.empty());
+    QVERIFY(alerts.importFailed.empty());
+    QCOMPARE(window.statusArea()->text(),
+             QString("Nothing imported: only .txt, .json, .html, .htm, .md, .markdown, .csv and .plist files can be "
+                     "imported setup.exe, photo.png"));
 }
 
 QTEST_MAIN(AcceptedFilesTest)

@@ -59,6 +59,8 @@ private slots:
     void importFailedAlert_data();
     void importFailedAlert();
     void saveFailedAlert();
+    void pathsBreakAtSeparators_data();
+    void pathsBreakAtSeparators();
     void statusThroughADropAndASave();
     void statusCountsAsTheListDoes_data();
     void statusCountsAsTheListDoes();
@@ -124,23 +126,51 @@ void AlertAndStatusTest::answerMessageBoxes(int count) {
     watcher_.stop();
 }
 
+namespace {
+
+// What a label shows of a path made by pathBrokenAtSeparators, as the user reads it.
+QString asRead(QString shown) {
+    shown.remove(QChar(0x200B));
+    shown.replace(QChar(0x00A0), ' ');
+    shown.replace(QChar(0x2011), '-');
+    return shown;
+}
+
+enum class Fixture { Content, Missing, Folder };
+
+}  // namespace
+
 void AlertAndStatusTest::importFailedAlert_data() {
+    QTest::addColumn<int>("fixture");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("reason");  // a part of the reason given
 
-    QTest::newRow("record without a name") << QByteArray("[{\"notes\":\"x\"}]") << "record 1 has no \"name\"";
-    QTest::newRow("not UTF-8") << QByteArray("[{\"name\":\"\xff\"}]") << "not valid UTF-8 text";
-    QTest::newRow("broken JSON") << QByteArray("[{\"name\": \"a\",}]") << "JSON";
+    const QString refused = "The file you tried to import was not in the correct format.";
+    const QString unreadable = "The file you tried to import could not be read.";
+    QTest::newRow("record without a name") << int(Fixture::Content) << QByteArray("[{\"notes\":\"x\"}]") << refused
+                                           << "record 1 has no \"name\"";
+    QTest::newRow("broken JSON") << int(Fixture::Content) << QByteArray("[{\"name\": \"a\",}]") << refused << "JSON";
+    QTest::newRow("not UTF-8") << int(Fixture::Content) << QByteArray("[{\"name\":\"\xff\"}]") << unreadable
+                               << "not valid UTF-8 text";
+    QTest::newRow("missing") << int(Fixture::Missing) << QByteArray() << "The file you tried to import is not there."
+                             << "No such file";
+    QTest::newRow("a folder named like a file") << int(Fixture::Folder) << QByteArray() << unreadable << "";
 }
 
 void AlertAndStatusTest::importFailedAlert() {
+    QFETCH(int, fixture);
     QFETCH(QByteArray, content);
+    QFETCH(QString, message);
     QFETCH(QString, reason);
 
-    // A long folder name: the details must still be readable.
-    const QString folder = dir_->filePath("a folder with a long name, as people give them, for their exports");
+    // A long folder and a name with spaces and hyphens: broken only between the two.
+    const QString folder = dir_->filePath("a folder with a long name, as people give them");
     QVERIFY(QDir().mkpath(folder));
-    const QString bad = writeFixture(folder + "/broken sessions.json", content);
+    const QString name = "broken sessions - 2026-12-15.json";
+    const QString bad = folder + "/" + name;
+    if (Fixture(fixture) == Fixture::Content) writeFixture(bad, content);
+    if (Fixture(fixture) == Fixture::Folder) QVERIFY(QDir().mkpath(bad));
     const QString good = write("good.json", "[{\"name\":\"G\"}]");
     controller_->importDroppedFiles({bad, good});
     answerMessageBoxes(1);
@@ -150,17 +180,23 @@ void AlertAndStatusTest::importFailedAlert() {
     const Seen& alert = seen_[0];
     QCOMPARE(alert.icon, QMessageBox::Warning);
     QCOMPARE(alert.text, QString("Oops, Import failed..."));
-    QCOMPARE(alert.informative, QString("The file you tried to import was not in the correct format."));
-    const QStringList details = alert.details.split('\n');
-    QCOMPARE(details.size(), 2);
-    QCOMPARE(details[0], "File: " + QDir::toNativeSeparators(bad));
-    QVERIFY2(details[1].startsWith("Reason: ") && details[1].contains(reason), qPrintable(details[1]));
+    // The message, then the file and the reason in the alert's own text.
+    const QStringList lines = alert.informative.split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], message);
+    QCOMPARE(lines[1], QString());
+    QCOMPARE(asRead(lines[2]), QDir::toNativeSeparators(bad));
+    QVERIFY2(lines[2].endsWith(QChar(0x200B) + QString(name).replace(' ', QChar(0x00A0)).replace('-', QChar(0x2011))),
+             qPrintable(lines[2]));
+    QVERIFY2(lines[3].startsWith("Reason: ") && lines[3].contains(reason), qPrintable(lines[3]));
     // One plain reason: no reason nested in another's brackets.
-    QVERIFY2(details[1].count('(') <= 1, qPrintable(details[1]));
-    // Wide enough that the details are not a few words a line (a message box sizes itself
-    // for its main texts, some 450 points here).
-    QVERIFY2(alert.width >= std::min(alert.detailsWidth, 540),
-             qPrintable(QString("%1 for %2").arg(alert.width).arg(alert.detailsWidth)));
+    QVERIFY2(lines[3].count('(') <= 1, qPrintable(lines[3]));
+    // The details hold the same, for copying.
+    QCOMPARE(alert.details, "File: " + QDir::toNativeSeparators(bad) + "\n" + lines[3]);
+    // Every alert has one width, whatever it says.
+    static int firstWidth = alert.width;
+    QCOMPARE(alert.width, firstWidth);
+    QVERIFY2(alert.width >= 400, qPrintable(QString::number(alert.width)));
     // Shown before the save dialog of the drop's good file.
     QVERIFY(!alert.saveDialogOpen);
     QCOMPARE(saveDialog_.opened.size(), 1u);
@@ -169,16 +205,45 @@ void AlertAndStatusTest::importFailedAlert() {
 void AlertAndStatusTest::saveFailedAlert() {
     controller_->importDroppedFiles({write("in.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
-    const QString target = dir_->filePath("missing folder/out.txt");
+    const QString target = dir_->filePath("missing folder/Pellora - a long name for an export 2026-12-15.txt");
     QTimer::singleShot(0, this, [this, target] { saveDialog_.close(0, target); });
     answerMessageBoxes(1);
 
     const Seen& alert = seen_[0];
     QCOMPARE(alert.icon, QMessageBox::Critical);
     QCOMPARE(alert.text, QString("The export could not be saved."));
-    QVERIFY2(alert.informative.startsWith(QDir::toNativeSeparators(target) + "\n\n"), qPrintable(alert.informative));
-    QVERIFY(alert.informative.size() > target.size() + 4);  // and a reason
+    const QStringList parts = alert.informative.split("\n\n");
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(asRead(parts[0]), QDir::toNativeSeparators(target));
+    QVERIFY(!parts[0].contains(' '));  // the name is not broken in its middle
+    QVERIFY(!parts[1].isEmpty());      // and a reason
     QCOMPARE(window_->statusArea()->text(), QString());
+}
+
+void AlertAndStatusTest::pathsBreakAtSeparators_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");  // '|' for a break opportunity, '_' for a glued space, '~' a glued hyphen
+
+    QTest::newRow("plain") << "/home/ann/s.json" << "/|home/|ann/|s.json";
+    QTest::newRow("spaces and hyphens") << "/tmp/my sessions - 12-15.json" << "/|tmp/|my_sessions_~_12~15.json";
+    QTest::newRow("relative") << "a b/c" << "a_b/|c";
+}
+
+void AlertAndStatusTest::pathsBreakAtSeparators() {
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    const QFontMetrics metrics(QApplication::font());
+    QString expected = shown;
+    expected.replace('|', QChar(0x200B)).replace('_', QChar(0x00A0)).replace('~', QChar(0x2011));
+    QCOMPARE(pellora::app::pathBrokenAtSeparators(path, metrics, 10000), expected);
+
+    // A name too wide for the alert is shortened in its middle, its folders kept whole.
+    const QString longName = QString("x").repeated(300) + ".json";
+    const QString broken = pellora::app::pathBrokenAtSeparators("/tmp/" + longName, metrics, 200);
+    QVERIFY(broken.startsWith(QString("/") + QChar(0x200B) + "tmp/" + QChar(0x200B)));
+    const QString last = broken.section(QChar(0x200B), -1);
+    QVERIFY2(last.contains(QChar(0x2026)) && last.endsWith(".json"), qPrintable(last));
+    QVERIFY(metrics.horizontalAdvance(last) <= 200);
 }
 
 void AlertAndStatusTest::statusThroughADropAndASave() {

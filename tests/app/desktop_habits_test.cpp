@@ -130,6 +130,10 @@ void DesktopHabitsTest::commandLineNamesFiles_data() {
                                             << QStringList{"a.json", "b.txt"} << "w.png";
     QTest::newRow("a file named like an option") << QStringList{"pellora", "--", "--help.json"}
                                                  << QStringList{"--help.json"} << QString();
+    // Qt's own options, with their values, are neither files nor bundles of letters.
+    QTest::newRow("Qt's options") << QStringList{"pellora", "-stylesheet", "s.qss", "a.json", "-reverse", "-style=fusion",
+                                                 "--platform", "offscreen", "-screenshot", "w.png"}
+                                  << QStringList{"a.json"} << "w.png";
 }
 
 void DesktopHabitsTest::commandLineNamesFiles() {
@@ -137,7 +141,7 @@ void DesktopHabitsTest::commandLineNamesFiles() {
     QFETCH(QStringList, files);
     QFETCH(QString, screenshot);
 
-    pellora::app::answerHelpAndVersion(arguments);  // returns: neither was asked for
+    pellora::app::answerWithoutDisplay(arguments);  // returns: nothing to answer
     const pellora::app::LaunchOptions options = pellora::app::readLaunchOptions(arguments);
     QCOMPARE(options.files, files);
     QCOMPARE(options.screenshot, screenshot);

@@ -66,7 +66,7 @@ public:
     std::function<void(const QString& path)> onImportFailed;
     QStringList importFailed;
 
-    void showImportFailedAlert(const QString& path, const QString&) override {
+    void showImportFailedAlert(const QString& path, const QString&, pellora::app::ImportFailure) override {
         importFailed.append(QFileInfo(path).fileName());
         if (onImportFailed) onImportFailed(path);
     }

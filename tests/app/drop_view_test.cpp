@@ -78,37 +78,41 @@ private slots:
 void DropViewTest::extensionCheck_data() {
     QTest::addColumn<QStringList>("accepted");
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<bool>("expected");
+    QTest::addColumn<bool>("expected");  // every file accepted
+    QTest::addColumn<bool>("taken");     // at least one: the drag is taken
 
-    QTest::newRow("one file") << kAccepted << QStringList{"/tmp/sessions.json"} << true;
-    QTest::newRow("several files") << kAccepted << QStringList{"/tmp/a.txt", "/tmp/b.json", "/tmp/c.plist"} << true;
-    QTest::newRow("upper-case extension") << kAccepted << QStringList{"/tmp/Notes.TXT"} << true;
-    QTest::newRow("refused among accepted") << kAccepted << QStringList{"/tmp/a.json", "/tmp/b.pdf"} << false;
-    QTest::newRow("refused first") << kAccepted << QStringList{"/tmp/b.pdf", "/tmp/a.json"} << false;
-    QTest::newRow("no extension") << kAccepted << QStringList{"/tmp/README"} << false;
-    QTest::newRow("dot in folder, none in name") << kAccepted << QStringList{"/tmp/v1.json/README"} << false;
-    QTest::newRow("trailing dot") << kAccepted << QStringList{"/tmp/sessions."} << false;
-    QTest::newRow("last extension counts") << kAccepted << QStringList{"/tmp/backup.tar.gz"} << false;
-    QTest::newRow("json before another") << kAccepted << QStringList{"/tmp/sessions.json.bak"} << false;
-    QTest::newRow("empty accepted list") << QStringList{} << QStringList{"/tmp/a.json"} << false;
-    QTest::newRow("accepted entries are not lower-cased") << QStringList{"JSON"} << QStringList{"/tmp/a.json"} << false;
+    QTest::newRow("one file") << kAccepted << QStringList{"/tmp/sessions.json"} << true << true;
+    QTest::newRow("several files") << kAccepted << QStringList{"/tmp/a.txt", "/tmp/b.json", "/tmp/c.plist"} << true << true;
+    QTest::newRow("upper-case extension") << kAccepted << QStringList{"/tmp/Notes.TXT"} << true << true;
+    QTest::newRow("refused among accepted") << kAccepted << QStringList{"/tmp/a.json", "/tmp/b.pdf"} << false << true;
+    QTest::newRow("refused first") << kAccepted << QStringList{"/tmp/b.pdf", "/tmp/a.json"} << false << true;
+    QTest::newRow("no extension") << kAccepted << QStringList{"/tmp/README"} << false << false;
+    QTest::newRow("dot in folder, none in name") << kAccepted << QStringList{"/tmp/v1.json/README"} << false << false;
+    QTest::newRow("trailing dot") << kAccepted << QStringList{"/tmp/sessions."} << false << false;
+    QTest::newRow("last extension counts") << kAccepted << QStringList{"/tmp/backup.tar.gz"} << false << false;
+    QTest::newRow("json before another") << kAccepted << QStringList{"/tmp/sessions.json.bak"} << false << false;
+    QTest::newRow("empty accepted list") << QStringList{} << QStringList{"/tmp/a.json"} << false << false;
+    QTest::newRow("accepted entries are not lower-cased") << QStringList{"JSON"} << QStringList{"/tmp/a.json"} << false << false;
     QTest::newRow("canonically equivalent extension")
-        << QStringList{QString::fromUtf8("caf\xc3\xa9")} << QStringList{QString::fromUtf8("/tmp/a.cafe\xcc\x81")} << true;
+        << QStringList{QString::fromUtf8("caf\xc3\xa9")} << QStringList{QString::fromUtf8("/tmp/a.cafe\xcc\x81")} << true << true;
 }
 
 void DropViewTest::extensionCheck() {
     QFETCH(QStringList, accepted);
     QFETCH(QStringList, files);
     QFETCH(bool, expected);
+    QFETCH(bool, taken);
 
     DropView view;
     view.setAcceptedFileExtensions(accepted);
     const auto mime = fileDrag(files);
-    enter(view, *mime);
+    QCOMPARE(enter(view, *mime).accepted, taken);
     QCOMPARE(view.dragAccepted(), expected);
+    QCOMPARE(view.dragTaken(), taken);
+    QCOMPARE(view.highlight(), taken);
     const Answer answer = move(view, *mime);
-    QCOMPARE(answer.accepted, expected);
-    if (expected) QCOMPARE(answer.action, Qt::CopyAction);
+    QCOMPARE(answer.accepted, taken);
+    if (taken) QCOMPARE(answer.action, Qt::CopyAction);
 }
 
 void DropViewTest::draggedFilesNeedLocalFileUrls_data() {
@@ -140,20 +144,31 @@ void DropViewTest::dragStates() {
     view.setAcceptedFileExtensions(kAccepted);
     QSignalSpy emitted(&view, &DropView::filesDropped);
     const auto good = fileDrag({"/tmp/a.json"});
+    QSignalSpy refusedFiles(&view, &DropView::filesRefused);
     const auto refused = fileDrag({"/tmp/a.json", "/tmp/b.pdf"});
+    const auto nothingTaken = fileDrag({"/tmp/b.pdf", "/tmp/c"});
 
     QVERIFY(!view.highlight());
 
-    // A refused drag: accepted on entering (so that moves and the leave arrive),
-    // refused on every move, still highlighted while over the view.
+    // A drag with nothing the view takes: refused on entering, never lit.
+    QVERIFY(!enter(view, *nothingTaken).accepted);
+    QVERIFY(!view.highlight());
+    QVERIFY(!view.dragTaken());
+
+    // A drag with a refused file among accepted ones: taken (so that its drop can say
+    // why nothing is imported), lit while over the view.
     QVERIFY(enter(view, *refused).accepted);
     QVERIFY(view.highlight());
     QVERIFY(!view.dragAccepted());
-    QVERIFY(!move(view, *refused).accepted);
-    QVERIFY(!move(view, *refused).accepted);
+    QVERIFY(move(view, *refused).accepted);
     leave(view);
     QVERIFY(!view.highlight());
     QVERIFY(!view.dragAccepted());  // kept until the next drag enters
+    QVERIFY(enter(view, *refused).accepted);
+    QVERIFY(drop(view, *refused).accepted);
+    QCOMPARE(refusedFiles.size(), 1);
+    QCOMPARE(refusedFiles.takeFirst().at(0).toStringList(), QStringList{"/tmp/b.pdf"});
+    QVERIFY(!view.highlight());
 
     // An accepted drag: copy on every move; the drop ends the highlight.
     QVERIFY(enter(view, *good).accepted);
@@ -174,6 +189,7 @@ void DropViewTest::dragStates() {
     const Answer late = drop(view, *good);
     QVERIFY(late.accepted);
     QCOMPARE(emitted.size(), 1);
+    QVERIFY(refusedFiles.isEmpty());
 }
 
 void DropViewTest::delivery_data() {
@@ -181,15 +197,20 @@ void DropViewTest::delivery_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("dropAccepted");
     QTest::addColumn<QList<QStringList>>("emitted");
+    QTest::addColumn<QList<QStringList>>("refused");
 
     QTest::newRow("one file") << QStringList{"/tmp/Notes.TXT"} << QString() << true
-                              << QList<QStringList>{{"/tmp/Notes.TXT"}};
+                              << QList<QStringList>{{"/tmp/Notes.TXT"}} << QList<QStringList>{};
     QTest::newRow("three files, in drag order")
         << QStringList{"/tmp/c.plist", "/tmp/a.txt", "/tmp/b.json"} << QString() << true
-        << QList<QStringList>{{"/tmp/c.plist", "/tmp/a.txt", "/tmp/b.json"}};
-    QTest::newRow("a refused file refuses all") << QStringList{"/tmp/a.json", "/tmp/b.pdf"} << QString() << true
-                                                << QList<QStringList>{};
-    QTest::newRow("text drag") << QStringList{} << QString("/tmp/a.json") << false << QList<QStringList>{};
+        << QList<QStringList>{{"/tmp/c.plist", "/tmp/a.txt", "/tmp/b.json"}} << QList<QStringList>{};
+    QTest::newRow("a refused file refuses all")
+        << QStringList{"/tmp/x.exe", "/tmp/a.json", "/tmp/b.pdf"} << QString() << true << QList<QStringList>{}
+        << QList<QStringList>{{"/tmp/x.exe", "/tmp/b.pdf"}};
+    QTest::newRow("nothing taken") << QStringList{"/tmp/b.png", "/tmp/folder"} << QString() << false
+                                   << QList<QStringList>{} << QList<QStringList>{};
+    QTest::newRow("text drag") << QStringList{} << QString("/tmp/a.json") << false << QList<QStringList>{}
+                               << QList<QStringList>{};
 }
 
 void DropViewTest::delivery() {
@@ -197,10 +218,12 @@ void DropViewTest::delivery() {
     QFETCH(QString, text);
     QFETCH(bool, dropAccepted);
     QFETCH(QList<QStringList>, emitted);
+    QFETCH(QList<QStringList>, refused);
 
     DropView view;
     view.setAcceptedFileExtensions(kAccepted);
     QSignalSpy dropped(&view, &DropView::filesDropped);
+    QSignalSpy refusedSpy(&view, &DropView::filesRefused);
     auto mime = files.isEmpty() ? std::make_unique<QMimeData>() : fileDrag(files);
     if (!text.isEmpty()) mime->setText(text);
 
@@ -208,12 +231,15 @@ void DropViewTest::delivery() {
     move(view, *mime);
     QCOMPARE(drop(view, *mime).accepted, dropAccepted);
     QCOMPARE(pellora::testing::droppedFiles(dropped), emitted);
+    QCOMPARE(pellora::testing::droppedFiles(refusedSpy), refused);
 
     // The same rules without the event layer, emitted at once.
     dropped.clear();
+    refusedSpy.clear();
     view.enterDrag(mime.get());
     QCOMPARE(view.dropFiles(mime.get()), dropAccepted);
     QCOMPARE(pellora::testing::droppedFiles(dropped), emitted);
+    QCOMPARE(pellora::testing::droppedFiles(refusedSpy), refused);
 }
 
 void DropViewTest::dropWithoutReceiverDoesNothing() {
@@ -259,7 +285,7 @@ void DropViewTest::emblemShowsTheDrag() {
     auto within = [&](QPoint p) { return p.x() < size.width() && p.y() < size.height(); };
 
     const QImage idle = pellora::testing::renderOverBlack(view, size);
-    const auto mime = fileDrag({"/tmp/a.pdf"});  // a refused drag brightens it as well
+    const auto mime = fileDrag({"/tmp/a.json", "/tmp/a.pdf"});  // taken, though refused on the drop
     view.enterDrag(mime.get());
     const QImage highlighted = pellora::testing::renderOverBlack(view, size);
     view.leaveDrag();
@@ -279,19 +305,20 @@ void DropViewTest::emblemShowsTheDrag() {
 
 void DropViewTest::dragsOverAnotherWidgetAreTheViews_data() {
     QTest::addColumn<QStringList>("files");
-    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("taken");
     QTest::addColumn<QList<QStringList>>("delivered");
 
     QTest::newRow("one file") << QStringList{"/tmp/a.json"} << true << QList<QStringList>{{"/tmp/a.json"}};
     QTest::newRow("two files") << QStringList{"/tmp/a.json", "/tmp/b.plist"} << true
                                << QList<QStringList>{{"/tmp/a.json", "/tmp/b.plist"}};
-    QTest::newRow("a refused file refuses all") << QStringList{"/tmp/a.json", "/tmp/b.pdf"} << false
+    QTest::newRow("a refused file refuses all") << QStringList{"/tmp/a.json", "/tmp/b.pdf"} << true
                                                 << QList<QStringList>{};
+    QTest::newRow("nothing taken") << QStringList{"/tmp/b.exe"} << false << QList<QStringList>{};
 }
 
 void DropViewTest::dragsOverAnotherWidgetAreTheViews() {
     QFETCH(QStringList, files);
-    QFETCH(bool, accepted);
+    QFETCH(bool, taken);
     QFETCH(QList<QStringList>, delivered);
 
     // The events go to the area, as Qt sends them to the nearest widget that takes drops.
@@ -305,11 +332,11 @@ void DropViewTest::dragsOverAnotherWidgetAreTheViews() {
 
     QDragEnterEvent entering(kInside, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&area, &entering);
-    QVERIFY(entering.isAccepted());
-    QVERIFY(view->highlight());  // the emblem brightens wherever the drag is
+    QCOMPARE(entering.isAccepted(), taken);
+    QCOMPARE(view->highlight(), taken);  // the emblem brightens wherever a taken drag is
     QDragMoveEvent moving(kInside, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&area, &moving);
-    QCOMPARE(moving.isAccepted(), accepted);
+    QCOMPARE(moving.isAccepted(), taken);
 
     QDragLeaveEvent leaving;
     QCoreApplication::sendEvent(&area, &leaving);
@@ -325,6 +352,7 @@ void DropViewTest::dragsOverAnotherWidgetAreTheViews() {
 
 void DropViewTest::emblemShowsThePointer() {
     DropView view;
+    view.setAcceptedFileExtensions(kAccepted);
     QCOMPARE(view.cursor().shape(), Qt::PointingHandCursor);
     const QSize size(160, 160);
     const QPoint firstShaft(25, 127);  // inside an arrow, from the bottom-left corner

@@ -41,15 +41,16 @@ public:
     struct Shown {
         QString path;
         QString reason;
+        app::ImportFailure failure = app::ImportFailure::Refused;
     };
     std::vector<Shown> importFailed;
     std::vector<Shown> saveFailed;
 
-    void showImportFailedAlert(const QString& path, const QString& reason) override {
-        importFailed.push_back({path, reason});
+    void showImportFailedAlert(const QString& path, const QString& reason, app::ImportFailure failure) override {
+        importFailed.push_back({path, reason, failure});
     }
     void showSaveFailedAlert(const QString& path, const QString& reason) override {
-        saveFailed.push_back({path, reason});
+        saveFailed.push_back({path, reason, {}});
     }
 };
 

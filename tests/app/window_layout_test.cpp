@@ -214,20 +214,25 @@ void WindowLayoutTest::backdropFillsTheWindow() {
 void WindowLayoutTest::dropsAreTakenAnywhere_data() {
     QTest::addColumn<QString>("target");  // a widget's object name; empty: the bare backdrop
     QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("taken");
     QTest::addColumn<bool>("accepted");
 
     const QStringList good{"/tmp/a.json", "/tmp/b.plist"};
     const QStringList refused{"/tmp/a.json", "/tmp/b.pdf"};
+    const QStringList nothingTaken{"/tmp/b.pdf"};
     for (const char* target : {"titleLabel", "hintLabel", "styleLabel", "json", "csv", "dropView", ""}) {
-        QTest::addRow("%s, accepted files", *target ? target : "backdrop") << QString(target) << good << true;
-        QTest::addRow("%s, a refused file", *target ? target : "backdrop") << QString(target) << refused << false;
+        const char* name = *target ? target : "backdrop";
+        QTest::addRow("%s, accepted files", name) << QString(target) << good << true << true;
+        QTest::addRow("%s, a refused file", name) << QString(target) << refused << true << false;
+        QTest::addRow("%s, nothing taken", name) << QString(target) << nothingTaken << false << false;
     }
 }
 
 void WindowLayoutTest::dropsAreTakenAnywhere() {
     QFETCH(QString, target);
     QFETCH(QStringList, files);
-    QFETCH(bool, accepted);
+    QFETCH(bool, taken);     // lit and answered with a copy while it hovers
+    QFETCH(bool, accepted);  // its files delivered on the drop
 
     launch();
     // The view's files go to the spy alone: the controller would import them.
@@ -247,15 +252,17 @@ void WindowLayoutTest::dropsAreTakenAnywhere() {
 
     QDragEnterEvent entering(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(system, &entering);
-    QVERIFY(window_->dropView()->highlight());
+    QCOMPARE(window_->dropView()->highlight(), taken);
     QDragMoveEvent moving(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(system, &moving);
-    QCOMPARE(moving.isAccepted(), accepted);
+    QCOMPARE(moving.isAccepted(), taken);
     QDropEvent dropping(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(system, &dropping);
     QCoreApplication::processEvents();
     QVERIFY(!window_->dropView()->highlight());
     QCOMPARE(pellora::testing::droppedFiles(dropped), accepted ? QList<QStringList>{files} : QList<QStringList>{});
+    // A taken drop with a refused file says so in the status line.
+    QCOMPARE(window_->statusArea()->text().startsWith("Nothing imported"), taken && !accepted);
 }
 
 QTEST_MAIN(WindowLayoutTest)
