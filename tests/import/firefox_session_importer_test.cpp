@@ -14,6 +14,7 @@
 #include "import/import_dispatcher.h"
 #include "import_test_support.h"
 #include "support/mozlz4_file.h"
+#include "support/shell_quoted.h"
 
 namespace pellora::import {
 namespace {
@@ -336,6 +337,43 @@ TEST_F(FirefoxSession, TheDispatcherTellsItByMagicWhateverTheName) {
     ASSERT_FALSE(damaged);
     EXPECT_EQ(damaged.reason(), "the mozLz4 block is truncated or corrupt");
     EXPECT_TRUE(collector.sessions().empty());
+}
+
+// liblz4's own command-line tool wrote the block: its legacy frame is a magic, the block's
+// length and one raw block for an input under 8 MiB, which a mozLz4 header then wraps.
+TEST_F(FirefoxSession, ReadsABlockThatTheLz4ToolWrote) {
+    ScratchFolder folder("firefox-lz4-tool");
+    std::string windows;
+    for (int w = 0; w < 3; ++w) {
+        std::string tabs;
+        for (int t = 0; t < 400; ++t)
+            tabs += (t ? "," : "") + tab("https://example.org/" + std::to_string(w) + "/" + std::to_string(t),
+                                         "Tab \u00e9 " + std::to_string(t), R"(,"lastAccessed":1797499800000)");
+        windows += (w ? "," : "") + (R"({"selected":400,"tabs":[)" + tabs + "]}");
+    }
+    const std::string json = session(windows);
+    const auto source = folder.write("session.json", json);
+    const auto frame = folder.path() / "session.lz4";
+    const std::string command = pellora::testing::shellQuoted(PELLORA_LZ4) + " -q -f -l " +
+                                pellora::testing::shellQuoted(source) + " " + pellora::testing::shellQuoted(frame);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string legacy = testing::readFileBytes(frame);
+    ASSERT_GT(legacy.size(), 8u);
+    ASSERT_EQ(legacy.substr(0, 4), std::string("\x02\x21\x4C\x18", 4));
+    const std::string file =
+        pellora::testing::mozLz4Header(static_cast<std::uint32_t>(json.size())) + legacy.substr(8);
+
+    Collector collector;
+    const Status status = importFile(folder.write("recovery.jsonlz4", file), collector.sink);
+    ASSERT_TRUE(status) << status.reason();
+    ASSERT_EQ(collector.sessions().size(), 1u);
+    const std::vector<std::vector<std::string>> addresses = testing::addressesOf(collector.sessions()[0]);
+    ASSERT_EQ(addresses.size(), 3u);
+    EXPECT_EQ(addresses[2].size(), 400u);
+    EXPECT_EQ(addresses[2][399], "https://example.org/2/399");
+    const std::string described = describe(collector.sessions()[0]);
+    EXPECT_TRUE(described.starts_with("recovery = 400 tabs: https://example.org/0/0 'Tab \xC3\xA9 0', ")) << described;
+    EXPECT_TRUE(described.ends_with("https://example.org/2/399 'Tab \xC3\xA9 399' *")) << described;
 }
 
 }  // namespace
