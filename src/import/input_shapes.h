@@ -114,7 +114,7 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
      "XML or binary, told by its extension; standard input by its magic or XML prolog"},
     {"Firefox session store", kFirefoxSessionExtensions, ExtensionRole::Shared,
      ReadFromBytes{&startsLikeFirefoxSession, &importFirefoxSession},
-     "Firefox's sessionstore.jsonlz4 and its backups, told by their mozLz40 magic whatever their name"},
+     "Firefox's sessionstore.jsonlz4 and its backups, any name: told by the mozLz40 magic"},
 });
 
 // The MIME type of each claimed extension, as the desktop entry names the files that the app

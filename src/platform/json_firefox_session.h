@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -34,11 +35,12 @@ struct FirefoxTabGroup {
     std::string_view color;
 };
 
+// A window's lists lie in the session's storage.
 struct FirefoxWindow {
     std::size_t number = 0;  // its place among its list's windows, from 1
-    std::vector<FirefoxTab> tabs;
-    std::vector<FirefoxTab> closedTabs;
-    std::vector<FirefoxTabGroup> groups;
+    std::span<const FirefoxTab> tabs;
+    std::span<const FirefoxTab> closedTabs;
+    std::span<const FirefoxTabGroup> groups;
     std::size_t selected = 0;  // the selected tab, from 1; 0: none given
     bool isPrivate = false;
 };
@@ -47,10 +49,11 @@ struct FirefoxWindow {
 // no tab, open or closed, that is kept.
 struct FirefoxSession {
     std::optional<double> lastUpdate;  // "session"."lastUpdate", milliseconds since 1970
-    std::vector<FirefoxWindow> windows;
-    std::vector<FirefoxWindow> closedWindows;
+    std::span<const FirefoxWindow> windows;
+    std::span<const FirefoxWindow> closedWindows;
     std::size_t tabsWithoutEntry = 0;
-    // The parser's copy of the texts the views above point into.
+    // What the views and spans above point into: the windows, their lists, and the parser's
+    // copy of the texts.
     std::shared_ptr<const void> storage;
 };
 
