@@ -3,7 +3,7 @@
 
 #include <cmath>
 #include <ctime>
-#include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>

@@ -6,14 +6,17 @@
 // A file is one session, named after the input and the moment Firefox last wrote it
 // ("recovery 2026-12-17 09:30"; the input's name alone when the file holds no moment). Each
 // open window is a window; its tabs are their current pages, the selected one active, a
-// private window's private, pinned ones pinned. A window's tab groups split it: each group
-// is a window titled with the group's name (its colour when it has none, "blue group"), the
-// stretches of tabs outside any group untitled windows. Tabs without a page, and windows
-// without a tab, are left out; javascript: and place: pages are left out and counted.
+// private window's private, pinned ones pinned; tabs that an extension hid are kept, as
+// Firefox restores them. A window's tab groups split it: each group is a window titled with
+// the group's name (by its colour when it has none, "blue group"; else "tab group"), the
+// stretches of tabs outside any group untitled windows ("3 tabs"). Tabs without a page, and
+// windows without a tab, are left out; javascript: and place: pages are left out and counted.
 //
 // Closed windows and closed tabs are read only when the sink asks (readingClosed): then the
 // closed windows form a session "<name> (closed windows)" and each open window's closed
-// tabs an untitled window of a session "<name> (closed tabs)", both after the open one.
+// tabs a window (split at its groups alike) of a session "<name> (closed tabs)", both after
+// the open one, even when empty, so that every file gives the same three. What a closed
+// window kept of its own closed tabs comes back with it in Firefox, not here.
 #pragma once
 
 #include <filesystem>

@@ -74,7 +74,6 @@ private:
         std::string_view title;
     };
     Storage& storage_;
-    std::size_t tabsWithoutEntry_ = 0;
     std::vector<Entry> entries_;  // the tab being read's, kept from one tab to the next
     const char* windowList_ = "";
     std::size_t window_ = 0;
@@ -145,7 +144,6 @@ Status Walker::root(ondemand::object root, FirefoxSession& session) {
     place(storage_.closedWindows, closedRanges, storage_);
     session.windows = storage_.windows;
     session.closedWindows = storage_.closedWindows;
-    session.tabsWithoutEntry = tabsWithoutEntry_;
     return {};
 }
 
@@ -257,10 +255,7 @@ Status Walker::tab(ondemand::object object, std::vector<FirefoxTab>& out) {
     // As Firefox restores it: no index is the last entry; any other is clamped to the list.
     const std::int64_t count = static_cast<std::int64_t>(entries_.size());
     const std::int64_t chosen = index == 0 ? count : index < 1 ? 1 : index > count ? count : index;
-    if (count == 0 || !entries_[static_cast<std::size_t>(chosen - 1)].url) {
-        ++tabsWithoutEntry_;
-        return {};
-    }
+    if (count == 0 || !entries_[static_cast<std::size_t>(chosen - 1)].url) return {};
     const Entry& entry = entries_[static_cast<std::size_t>(chosen - 1)];
     tab.url = *entry.url;
     tab.title = entry.title;

@@ -12,7 +12,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "platform/result.h"
 #include "platform/text_file.h"
@@ -51,7 +50,6 @@ struct FirefoxSession {
     std::optional<double> lastUpdate;  // "session"."lastUpdate", milliseconds since 1970
     std::span<const FirefoxWindow> windows;
     std::span<const FirefoxWindow> closedWindows;
-    std::size_t tabsWithoutEntry = 0;
     // What the views and spans above point into: the windows, their lists, and the parser's
     // copy of the texts.
     std::shared_ptr<const void> storage;
