@@ -60,6 +60,7 @@ struct Options {
     bool strict = false;
     bool list = false;
     bool dedupe = false;
+    bool closed = false;
     bool quiet = false;
     std::vector<std::string> sessions;
     std::vector<std::string> names;
@@ -129,6 +130,8 @@ void describe(CLI::App& app, Options& options) {
         ->allow_extra_args(false)
         ->type_name("TEXT");
     app.add_flag("--dedupe", options.dedupe, "Leave out tabs whose address came before in the export");
+    app.add_flag("--closed", options.closed,
+                 "Also read the closed windows and closed tabs a Firefox session store keeps, as two more sessions per file");
     app.add_flag("-q,--quiet", options.quiet, "Show no progress on a terminal");
     app.add_option("FILE", options.files, "Files to import, in order, as one drop; - reads standard input")->required();
 }
@@ -333,6 +336,7 @@ int main(int argc, char** argv) {
             writer.append(record);
     });
     sink.setFilter(filter);
+    sink.setReadingClosed(options.closed);
 
     drop.emplace(options, sink, progress);
     const Status imported = drop->importAll();

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "export/mozlz4_container.h"
+#include "platform/mozlz4.h"
 #include "export/record_windows.h"
 #include "platform/json_writer.h"
 

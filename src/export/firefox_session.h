@@ -12,7 +12,7 @@
 // - Tabs whose "url" is not text are left out, as in the other outline styles.
 // - The session's times are 0, so that the same records always give the same file.
 //
-// The whole JSON text is compressed at the end (mozlz4_container.h); an export of more
+// The whole JSON text is compressed at the end (platform/mozlz4.h); an export of more
 // JSON than one LZ4 block holds (about 2 GB) fails instead of writing a broken file.
 #pragma once
 

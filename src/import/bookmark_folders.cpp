@@ -1,23 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "import/bookmark_folders.h"
 
-#include <array>
-
 #include "export/bookmark_file.h"
-#include "platform/ascii_case.h"
+#include "import/unopenable_links.h"
 
 namespace pellora::import {
-namespace {
-
-// Addresses that no tab can open: bookmarklets and a browser's saved queries.
-bool opensNoPage(std::string_view url) {
-    static constexpr std::array<std::string_view, 2> kSchemes{"javascript:", "place:"};
-    for (std::string_view scheme : kSchemes)
-        if (startsWithIgnoringAsciiCase(url, scheme)) return true;
-    return false;
-}
-
-}  // namespace
 
 void BookmarkFolders::WaitingWindow::add(std::string_view url, std::string_view linkTitle) {
     text.append(url).append(linkTitle);

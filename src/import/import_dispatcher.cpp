@@ -73,7 +73,7 @@ Status importFile(const std::filesystem::path& path, Naming naming, SessionSink&
         if (start) shape = shapeByFirstBytes(start.value(), naming, shapes);
     }
     const auto* bytes = shape ? std::get_if<ReadFromBytes>(&shape->reading) : nullptr;
-    if (bytes) return bytes->import(path, sink);
+    if (bytes) return bytes->import(path, inputName(path, naming), sink);
 
     Result<TextBuffer> file = readTextFile(path);
     if (!file) return file.error();

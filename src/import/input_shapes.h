@@ -25,6 +25,7 @@
 #include "import/bookmark_file_importer.h"
 #include "import/csv_table_importer.h"
 #include "import/data_url_backup_importer.h"
+#include "import/firefox_session_importer.h"
 #include "import/link_lines_importer.h"
 #include "import/markdown_outline_importer.h"
 #include "import/native_records_importer.h"
@@ -41,10 +42,11 @@ namespace pellora::import {
 inline constexpr std::size_t kFirstBytes = 4096;
 
 // A shape whose importer reads the file's bytes itself, told by the input's first bytes
-// (recognises: null when only its extension tells it).
+// (recognises: null when only its extension tells it), with the input's name as a text
+// importer is given it.
 struct ReadFromBytes {
     bool (*recognises)(std::string_view firstBytes);
-    Status (*import)(const std::filesystem::path& path, SessionSink& sink);
+    Status (*import)(const std::filesystem::path& path, std::string_view inputName, SessionSink& sink);
 };
 
 // A shape read as UTF-8 text, told by the whole text, which is read once for every such
@@ -60,6 +62,12 @@ struct ReadAsText {
 template <Status (*importText)(TextBuffer, SessionSink&)>
 Status ignoringName(TextBuffer text, std::string_view, SessionSink& sink) {
     return importText(std::move(text), sink);
+}
+
+// A file importer whose sessions carry their own names.
+template <Status (*importFile)(const std::filesystem::path&, SessionSink&)>
+Status ignoringFileName(const std::filesystem::path& path, std::string_view, SessionSink& sink) {
+    return importFile(path, sink);
 }
 
 // Whether a file's extension alone decides its shape, or content tells the shape from the
@@ -83,6 +91,7 @@ inline constexpr std::array<std::string_view, 2> kBookmarkFileExtensions{"html",
 inline constexpr std::array<std::string_view, 2> kMarkdownExtensions{"md", "markdown"};
 inline constexpr std::array<std::string_view, 1> kCsvTableExtensions{"csv"};
 inline constexpr std::array<std::string_view, 1> kLinkLinesExtensions{"txt"};
+inline constexpr std::array<std::string_view, 2> kFirefoxSessionExtensions{"jsonlz4", "baklz4"};
 
 inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
@@ -101,8 +110,11 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &ignoringName<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},
     {"property list", kPropertyListExtensions, ExtensionRole::Decides,
-     ReadFromBytes{&startsLikePropertyList, &importPropertyList},
+     ReadFromBytes{&startsLikePropertyList, &ignoringFileName<&importPropertyList>},
      "XML or binary, told by its extension; standard input by its magic or XML prolog"},
+    {"Firefox session store", kFirefoxSessionExtensions, ExtensionRole::Shared,
+     ReadFromBytes{&startsLikeFirefoxSession, &importFirefoxSession},
+     "Firefox's sessionstore.jsonlz4 and its backups, any name: told by the mozLz40 magic"},
 });
 
 // The MIME type of each claimed extension, as the desktop entry names the files that the app
@@ -120,6 +132,8 @@ inline constexpr auto kExtensionMimeTypes = std::to_array<ExtensionMimeType>({
     {"csv", "text/csv"},
     {"md", "text/markdown"},
     {"markdown", "text/markdown"},
+    {"jsonlz4", "application/x-mozilla-sessionstore"},
+    {"baklz4", "application/x-mozilla-sessionstore"},
 });
 
 // Every extension that a shape claims, once, in table order: the files the app accepts.

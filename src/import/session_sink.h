@@ -95,11 +95,17 @@ public:
     void noteLinksLeftOut(std::size_t count) { linksLeftOut_ += count; }
     std::size_t linksLeftOut() const { return linksLeftOut_; }
 
+    // Whether the user asked for what a browser keeps of closed windows and tabs (a Firefox
+    // session store holds them): off, they are left out; on, they form sessions of their own.
+    void setReadingClosed(bool readingClosed) { readingClosed_ = readingClosed; }
+    bool readingClosed() const { return readingClosed_; }
+
 private:
     Delivery deliver_;
     RecordFilter* filter_ = nullptr;
     std::size_t delivered_ = 0;
     std::size_t linksLeftOut_ = 0;
+    bool readingClosed_ = false;
 };
 
 }  // namespace pellora::import

@@ -11,4 +11,7 @@ namespace pellora {
 std::string formatLocalDateTime(std::time_t moment);
 std::string formatLocalDateTimeNow();
 
+// The moment as local time to the minute, "yyyy-MM-dd HH:mm": a short stamp for a name.
+std::string formatLocalMinute(std::time_t moment);
+
 }  // namespace pellora

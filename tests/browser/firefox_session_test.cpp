@@ -35,7 +35,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/headless_firefox.h"
-#include "browser/mozlz4_file.h"
+#include "support/mozlz4_file.h"
 #include "platform/json_reader.h"
 #include "platform/json_value.h"
 #include "platform/json_writer.h"

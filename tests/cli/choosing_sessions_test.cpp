@@ -277,4 +277,33 @@ TEST_F(ChoosingSessionsTest, StandardInputIsReadOnceAndToldByItsContent) {
     EXPECT_NE(mixed.out.find("total\t\t2 sessions"), std::string::npos) << mixed.out;
 }
 
+// A Firefox session store: its closed windows and tabs are sessions only with --closed, and
+// the choices and --dedupe apply to those sessions as to any other.
+TEST_F(ChoosingSessionsTest, ClosedReadsAFirefoxFilesClosedWindowsAndTabs) {
+    const auto tab = [](const std::string& url) { return R"({"entries":[{"url":")" + url + R"("}]})"; };
+    const std::string json = R"({"windows":[{"selected":1,"tabs":[)" + tab("a") + "," + tab("b") +
+                             R"(],"_closedTabs":[{"state":)" + tab("a") + R"(},{"state":)" + tab("c") + "}]}],"
+                             R"("_closedWindows":[{"tabs":[)" + tab("d") + "]}]}";
+    const fs::path file = write("upgrade.jsonlz4-20261201", pellora::testing::mozLz4File(json));
+    const Outcome open = run({"--list", file});
+    EXPECT_EQ(open.status, 0) << open.err;
+    EXPECT_EQ(open.out, "number\tfile\tname\twindows\ttabs\n"
+                        "1\t" + file.string() + "\tupgrade\t1\t2\n"
+                        "total\t\t1 session\t1\t2\n");
+    const Outcome closed = run({"--closed", "--list", file});
+    EXPECT_EQ(closed.status, 0) << closed.err;
+    EXPECT_EQ(closed.out, "number\tfile\tname\twindows\ttabs\n"
+                          "1\t" + file.string() + "\tupgrade\t1\t2\n"
+                          "2\t" + file.string() + "\tupgrade (closed windows)\t1\t1\n"
+                          "3\t" + file.string() + "\tupgrade (closed tabs)\t1\t2\n"
+                          "total\t\t3 sessions\t3\t5\n");
+    const Outcome chosen = run({"--closed", "--dedupe", "--session", "1", "--session", "3", "--style", "text", file});
+    EXPECT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(addressLines(chosen.out), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(chosen.err, "pellora-convert: left out 1 duplicate tab\n");
+    const Outcome fromInput = run({"--closed", "--session", "3", "--list", "-"}, "", "", file);
+    EXPECT_EQ(fromInput.status, 0) << fromInput.err;
+    EXPECT_NE(fromInput.out.find("\tstandard input (closed tabs)\t1\t2\n"), std::string::npos) << fromInput.out;
+}
+
 }  // namespace

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "export/export_writer.h"
-#include "export/mozlz4_container.h"
+#include "platform/mozlz4.h"
 #include "export_test_support.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"

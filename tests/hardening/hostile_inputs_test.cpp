@@ -8,6 +8,7 @@
 
 #include "hardening_support.h"
 #include "import/property_list_importer.h"
+#include "support/mozlz4_file.h"
 #include "support/property_list_builder.h"
 #include "support/session_fixtures.h"
 #include "support/stored_json.h"
@@ -115,6 +116,11 @@ TEST(HostileInputs, NestingOneHundredThousandDeepFailsCleanlyInEveryLayer) {
         {"lists.md", repeat("- ", kDeep) + "[a](u)\n", "imported 1"},
         {"emphasis.md", "- " + repeat("*_", kDeep) + "[a](u)" + repeat("_*", kDeep) + "\n", "imported 1"},
         {"brackets.md", "- " + repeat("[", kDeep) + "[a](u)" + repeat("]", kDeep) + "\n", "imported 1"},
+        // Firefox's session store: deep where a window stands, and deep in what is not read.
+        {"deep-window.jsonlz4", testing::mozLz4File("{\"windows\":[" + arrays + "]}"), "refused: "},
+        {"deep-form.jsonlz4",
+         testing::mozLz4File(R"({"windows":[{"tabs":[{"entries":[{"url":"u"}],"formdata":)" + objects + "}]}]}"),
+         "imported 1"},
     });
     for (exporting::ExportStyle style : {exporting::ExportStyle::ReadableJson, exporting::ExportStyle::Text})
         expectEach(folder, {{"native.json", "[{\"name\":\"deep\",\"windows\":\"" + escapedArrays + "\"}]",
@@ -148,6 +154,26 @@ TEST(HostileInputs, AStringOfTwoHundredMegabytesImportsWithMemoryLinearInItsSize
         EXPECT_LT(run.peakBytes, before + 12 * kSize) << c.name << ": peak " << run.peakBytes / kMiB << " MiB";
         fs::remove(path);
     }
+}
+
+// Firefox's session store: a title of 200 MB compresses to under a megabyte; the file is
+// made and its bytes let go before the child measures.
+TEST(HostileInputs, AFirefoxTitleOfTwoHundredMegabytesImportsWithMemoryLinearInItsSize) {
+    const ScratchFolder folder;
+    constexpr std::uint64_t kSize = 200 * kMiB;
+    const fs::path path = folder / "recovery.jsonlz4";
+    {
+        const std::string json = R"({"windows":[{"tabs":[{"entries":[{"url":"https://a.org/","title":")" +
+                                 std::string(kSize, 'a') + R"("}]}]}]})";
+        FileBuilder(path).add(testing::mozLz4File(json));
+    }
+    const std::uint64_t before = residentBytes();
+    const ChildRun run = importInChild(path, exporting::ExportStyle::Pellora, 600);
+    EXPECT_TRUE(run.exited && run.status == 0) << run.status << " " << run.message;
+    EXPECT_EQ(run.message, "imported 1");
+    // The decoded text, the parser's copy of the title, the record and the export each hold
+    // it once; a generous bound for the sanitizers' overhead on top.
+    EXPECT_LT(run.peakBytes, before + 12 * kSize) << "peak " << run.peakBytes / kMiB << " MiB";
 }
 
 TEST(HostileInputs, InvalidUtf8NeverReachesTheExport) {

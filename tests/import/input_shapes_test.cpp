@@ -17,6 +17,7 @@
 #include "import/import_dispatcher.h"
 #include "import_test_support.h"
 #include "json_printing.h"
+#include "support/mozlz4_file.h"
 #include "support/session_fixtures.h"
 
 namespace pellora::import {
@@ -46,6 +47,9 @@ const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
 // Shapes that hold one session, named after the input: the first window of "Work" alone.
 const std::map<std::string_view, std::string> kOneSessionSamples = {
     {"link lines", "https://a.org/\nhttps://b.org/caf\xC3\xA9\n"},
+    {"Firefox session store",
+     pellora::testing::mozLz4File(R"({"windows":[{"tabs":[{"entries":[{"url":"https://a.org/"}]},)"
+                                  R"({"entries":[{"url":"https://b.org/caf\u00e9"}]}]}]})")},
 };
 
 struct Sample {
@@ -199,7 +203,7 @@ bool startsWithMagic(std::string_view bytes) { return bytes.starts_with("MZ4\x01
 bool startsWithHash(std::string_view text) { return text.starts_with("# "); }
 bool holdsBar(std::string_view text) { return text.find(" | ") != std::string_view::npos; }
 
-Status importMagic(const fs::path& path, SessionSink&) {
+Status importMagic(const fs::path& path, std::string_view, SessionSink&) {
     return importedAs("magic", pellora::testing::readFileBytes(path));
 }
 Status importMarked(TextBuffer text, std::string_view, SessionSink&) { return importedAs("marked", text.text()); }

@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+#include "import/firefox_session_importer.h"
+
+#include <cmath>
+#include <ctime>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+
+#include "import/outline_builder.h"
+#include "import/unopenable_links.h"
+#include "platform/json_firefox_session.h"
+#include "platform/local_time.h"
+#include "platform/mozlz4.h"
+
+namespace pellora::import {
+namespace {
+
+using json::FirefoxTab;
+using json::FirefoxTabGroup;
+using json::FirefoxWindow;
+
+// The input's name and, when the file holds it, the moment Firefox last wrote it.
+std::string sessionName(std::string_view inputName, std::optional<double> lastUpdate) {
+    std::string name(inputName);
+    if (!lastUpdate) return name;
+    const double seconds = std::floor(*lastUpdate / 1000);
+    // Beyond year 9999 or before 1970 is no moment Firefox wrote.
+    if (!(seconds >= 0 && seconds < 253402300800.0)) return name;
+    return name + " " + formatLocalMinute(static_cast<std::time_t>(seconds));
+}
+
+std::string groupTitle(const FirefoxTabGroup& group) {
+    if (!group.name.empty()) return std::string(group.name);
+    if (!group.color.empty()) return std::string(group.color) + " group";
+    return "tab group";
+}
+
+// Writes one window's tabs: a window per tab group, an untitled one per stretch outside any.
+class WindowWriter {
+public:
+    WindowWriter(OutlineBuilder& builder, SessionSink& sink) : builder_(builder), sink_(sink) {}
+
+    void write(const FirefoxWindow& window, std::span<const FirefoxTab> tabs, bool showSelected) {
+        groups_.clear();
+        for (const FirefoxTabGroup& group : window.groups) groups_.insert_or_assign(group.id, &group);
+        bool opened = false;
+        std::string_view openGroup;
+        for (const FirefoxTab& tab : tabs) {
+            if (opensNoPage(tab.url)) {
+                sink_.noteLinksLeftOut(1);
+                continue;
+            }
+            const auto group = groups_.find(tab.groupId);
+            const std::string_view groupId = group == groups_.end() ? std::string_view() : tab.groupId;
+            if (!opened || groupId != openGroup) {
+                if (groupId.empty()) builder_.startUntitledWindow();
+                else builder_.startWindow(groupTitle(*group->second));
+                opened = true;
+                openGroup = groupId;
+            }
+            builder_.addTab({tab.url, tab.title, window.isPrivate, tab.pinned,
+                             showSelected && tab.number == window.selected});
+        }
+    }
+
+private:
+    OutlineBuilder& builder_;
+    SessionSink& sink_;
+    std::unordered_map<std::string_view, const FirefoxTabGroup*> groups_;
+};
+
+Status writeSessions(const json::FirefoxSession& session, const std::string& name, SessionSink& sink) {
+    OutlineBuilder builder(sink, name);
+    WindowWriter writer(builder, sink);
+    builder.startSession(name);
+    for (const FirefoxWindow& window : session.windows) writer.write(window, window.tabs, true);
+    if (sink.readingClosed()) {
+        builder.startSession(name + " (closed windows)");
+        for (const FirefoxWindow& window : session.closedWindows) writer.write(window, window.tabs, true);
+        builder.startSession(name + " (closed tabs)");
+        for (const FirefoxWindow& window : session.windows) writer.write(window, window.closedTabs, false);
+    }
+    return builder.finish();
+}
+
+}  // namespace
+
+bool startsLikeFirefoxSession(std::string_view firstBytes) { return startsLikeMozLz4(firstBytes); }
+
+Status importFirefoxSession(const std::filesystem::path& path, std::string_view inputName, SessionSink& sink) {
+    Result<TextBuffer> json = readMozLz4File(path);
+    if (!json) return json.error();
+    return importFirefoxSessionJson(std::move(json).value(), inputName, sink);
+}
+
+Status importFirefoxSessionJson(TextBuffer json, std::string_view inputName, SessionSink& sink) {
+    Result<json::FirefoxSession> read = json::readFirefoxSession(std::move(json));
+    if (!read) return read.error();
+    const json::FirefoxSession& session = read.value();
+    return writeSessions(session, sessionName(inputName, session.lastUpdate), sink);
+}
+
+}  // namespace pellora::import
