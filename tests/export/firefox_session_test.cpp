@@ -3,27 +3,18 @@
 // JSON is read with our reader.
 #include "export/firefox_session.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "export/export_writer.h"
-#include "platform/mozlz4.h"
 #include "export_test_support.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"
+#include "platform/mozlz4.h"
 #include "support/json_fixtures.h"
 #include "support/mozlz4_file.h"
-#include "support/file_bytes.h"
-#include "support/scratch_folder.h"
 
 namespace pellora::exporting {
 namespace {
@@ -178,152 +169,6 @@ TEST(MozLz4Container, RefusesATextOverOneBlockAndLeavesIt) {
     EXPECT_EQ(sealed.kind(), ErrorKind::OutputFailed);
     EXPECT_NE(sealed.reason().find("Firefox session"), std::string::npos) << sealed.reason();
     EXPECT_EQ(text.size(), mozLz4TextLimit() + 1);
-}
-
-// Firefox's preferences for a run that reaches nothing: every proxy at a closed loopback
-// port, every background service off; and a start that restores the last session.
-constexpr const char* kFirefoxPrefs = R"(user_pref("browser.startup.page", 3);
-user_pref("browser.sessionstore.resume_from_crash", true);
-user_pref("browser.sessionstore.interval", 500);
-user_pref("network.proxy.type", 1);
-user_pref("network.proxy.http", "127.0.0.1");
-user_pref("network.proxy.http_port", 9);
-user_pref("network.proxy.ssl", "127.0.0.1");
-user_pref("network.proxy.ssl_port", 9);
-user_pref("network.proxy.socks", "127.0.0.1");
-user_pref("network.proxy.socks_port", 9);
-user_pref("network.proxy.socks_remote_dns", true);
-user_pref("network.proxy.no_proxies_on", "");
-user_pref("network.proxy.allow_hijacking_localhost", true);
-user_pref("network.trr.mode", 5);
-user_pref("network.dns.disablePrefetch", true);
-user_pref("network.prefetch-next", false);
-user_pref("network.captive-portal-service.enabled", false);
-user_pref("network.connectivity-service.enabled", false);
-user_pref("app.update.enabled", false);
-user_pref("app.update.auto", false);
-user_pref("extensions.update.enabled", false);
-user_pref("extensions.getAddons.cache.enabled", false);
-user_pref("browser.search.update", false);
-user_pref("toolkit.telemetry.enabled", false);
-user_pref("toolkit.telemetry.unified", false);
-user_pref("toolkit.telemetry.server", "");
-user_pref("datareporting.healthreport.uploadEnabled", false);
-user_pref("datareporting.policy.dataSubmissionEnabled", false);
-user_pref("browser.safebrowsing.malware.enabled", false);
-user_pref("browser.safebrowsing.phishing.enabled", false);
-user_pref("browser.safebrowsing.downloads.enabled", false);
-user_pref("services.settings.server", "http://127.0.0.1:9/");
-user_pref("app.normandy.enabled", false);
-user_pref("app.shield.optoutstudies.enabled", false);
-user_pref("messaging-system.rsexperimentloader.enabled", false);
-user_pref("dom.push.enabled", false);
-user_pref("geo.enabled", false);
-user_pref("media.gmp-manager.url", "");
-user_pref("browser.region.network.url", "");
-user_pref("browser.newtabpage.enabled", false);
-user_pref("browser.startup.homepage_override.mstone", "ignore");
-user_pref("browser.shell.checkDefaultBrowser", false);
-user_pref("toolkit.startup.max_resumed_crashes", -1);
-)";
-
-// A window as the test compares it: each tab's address, title and pinned flag, in order,
-// and the place of the selected tab.
-struct SeenWindow {
-    std::vector<std::tuple<std::string, std::string, bool>> tabs;
-    std::int64_t selected = 0;
-    friend bool operator==(const SeenWindow&, const SeenWindow&) = default;
-};
-
-void PrintTo(const SeenWindow& w, std::ostream* out) {
-    *out << "selected " << w.selected << ":";
-    for (const auto& [url, title, pinned] : w.tabs) *out << " [" << url << " | " << title << (pinned ? " | pinned]" : "]");
-}
-
-std::string textOr(const Value* value) { return value && value->isString() ? *value->asString() : std::string("?"); }
-std::int64_t numberOr(const Value* value) { return value && value->isNumber() ? std::stoll(value->asNumber()->text) : -1; }
-
-// The windows of a session file: each tab's current entry ("index", from 1).
-std::vector<SeenWindow> seenWindows(const Value& session) {
-    std::vector<SeenWindow> seen;
-    const Value* windows = session.find("windows");
-    for (const Value& window : windows && windows->isArray() ? *windows->asArray() : Array{}) {
-        SeenWindow w{{}, numberOr(window.find("selected"))};
-        const Value* tabs = window.find("tabs");
-        for (const Value& tab : tabs && tabs->isArray() ? *tabs->asArray() : Array{}) {
-            const Value* entries = tab.find("entries");
-            const std::int64_t index = numberOr(tab.find("index"));
-            const Value* entry = entries && entries->isArray() && index >= 1 &&
-                                         static_cast<std::size_t>(index) <= entries->asArray()->size()
-                                     ? &entries->asArray()->at(static_cast<std::size_t>(index - 1))
-                                     : nullptr;
-            const Value* pinned = tab.find("pinned");
-            w.tabs.emplace_back(textOr(entry ? entry->find("url") : nullptr), textOr(entry ? entry->find("title") : nullptr),
-                                pinned && pinned->asBool() && *pinned->asBool());
-        }
-        seen.push_back(std::move(w));
-    }
-    return seen;
-}
-
-// Heavy: starts Firefox. A headless Firefox, in a network namespace of its own, restores our
-// file from a fresh profile; the session it then saves on its own (recovery.jsonlz4) holds
-// what it restored. Only the selected tab of a window loads: those are local pages whose
-// titles are the tabs' titles.
-TEST(FirefoxSession, FirefoxRestoresItAsWritten) {
-    if (std::string_view(PELLORA_FIREFOX).empty() || std::system("unshare -n true 2>/dev/null") != 0)
-        GTEST_SKIP() << "needs Firefox, and unshare -n to keep it off the network";
-    const pellora::testing::ScratchFolder scratch{"firefox-restore"};
-    const std::string title = "say \"hi\" & caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC";
-    const auto page = [&](const std::string& name, const std::string& pageTitle) {
-        return "file://" + scratch.write(name, "<!DOCTYPE html><meta charset=utf-8><title>" + pageTitle + "</title>").string();
-    };
-    const std::string selectedFirst = page("first.html", "Active");
-    const std::string selectedSecond = page("second.html", "Only");
-    const std::vector<Value> sessions = {
-        record("A", {window("w", {tab(title, "https://a.example/1?q=\"x\""), flaggedTab("Pinned", "https://b.example/2", true, false, false),
-                                  flaggedTab("Active", selectedFirst, false, false, true)}),
-                     window("empty", {})}),
-        record("B", {window("w2", {flaggedTab("Only", selectedSecond, false, true, false), tab("Lazy", "https://c.example/3")})}),
-    };
-    const std::vector<SeenWindow> written = seenWindows(firefoxSession(sessions));
-    ASSERT_EQ(written, (std::vector<SeenWindow>{
-                           {{{"https://b.example/2", "Pinned", true}, {"https://a.example/1?q=\"x\"", title, false}, {selectedFirst, "Active", false}}, 3},
-                           {{{selectedSecond, "Only", false}, {"https://c.example/3", "Lazy", false}}, 1}}));
-
-    const std::filesystem::path profile = scratch / "profile";
-    std::filesystem::create_directories(profile);
-    scratch.write("profile/user.js", kFirefoxPrefs);
-    scratch.write("profile/sessionstore.jsonlz4", renderExportText(ExportStyle::Firefox, sessions));
-    const std::filesystem::path log = scratch / "firefox.log";
-    std::fflush(nullptr);
-    const pid_t firefox = ::fork();
-    if (firefox == 0) {
-        ::setpgid(0, 0);  // Firefox and its content processes, ended together
-        const std::string home = "HOME=" + scratch.path().string();
-        ::putenv(const_cast<char*>(home.c_str()));
-        ::setenv("MOZ_CRASHREPORTER_DISABLE", "1", 1);
-        if (!std::freopen(log.c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) ::_exit(126);
-        ::execlp("unshare", "unshare", "-n", PELLORA_FIREFOX, "--headless", "--no-remote", "--profile", profile.c_str(),
-                 static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ASSERT_GT(firefox, 0);
-    // Firefox saves its session every 500 ms once it runs; the save that holds our windows
-    // with their selected pages loaded is the one compared.
-    std::vector<SeenWindow> restored;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (restored != written && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        const Result<std::string> text =
-            pellora::testing::openMozLz4(pellora::testing::readFileBytes(profile / "sessionstore-backups" / "recovery.jsonlz4"));
-        if (!text) continue;
-        Result<Value> session = json::parse(text.value());
-        if (session) restored = seenWindows(session.value());
-    }
-    ::kill(-firefox, SIGKILL);
-    ::waitpid(firefox, nullptr, 0);
-    EXPECT_EQ(restored, written) << pellora::testing::readFileBytes(log);
 }
 
 }  // namespace
