@@ -318,6 +318,7 @@ int main(int argc, char** argv) {
             writer.append(record);
     });
     sink.setFilter(filter);
+    sink.setProgress([&progress](std::size_t bytesRead) { progress.read(bytesRead); });
 
     drop.emplace(options, sink, progress);
     const Status imported = drop->importAll();
