@@ -88,6 +88,7 @@ private slots:
     void filesAreReadOneAtATimeWhenAsked();
     void cancelledImportHandsNothingOver();
     void largeDropKeepsTheWindowResponsive();
+    void largeSaveKeepsTheWindowResponsive();
     void cancelEndsTheDropWithoutADialog();
     void failedFilesAlertComesBeforeTheNextFileIsRead();
     void theStyleAtTheSaveIsTheStyleOfTheWholeDrop();
@@ -236,6 +237,40 @@ void DropImportTest::largeDropKeepsTheWindowResponsive() {
     const QStringList names = namesIn(readAll(dir_->filePath("out.txt")));
     QCOMPARE(names.size(), 4500);
     QCOMPARE(names[1500], QString("big-1"));
+}
+
+// The export is written off the GUI thread: the loop keeps turning while a large export is
+// written, and the line shows how far the save has come.
+void DropImportTest::largeSaveKeepsTheWindowResponsive() {
+    const QByteArray content = sessions("big", 3000, 200);
+    controller_->importDroppedFiles({write("a.json", content), write("b.json", content)});
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+
+    int ticks = 0;
+    QStringList shown;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++ticks;
+        if (status_.progressShown() && (shown.isEmpty() || shown.back() != status_.text())) shown.append(status_.text());
+    });
+    timer.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    saveDialog_.close(0, dir_->filePath("out.txt"));
+    QVERIFY(controller_->saving());
+    QVERIFY(pellora::testing::exportsFinished(*controller_));
+    const qint64 took = clock.elapsed();
+    timer.stop();
+
+    QVERIFY2(ticks >= took / 100, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(took)));
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.front().startsWith("Saving: ") && shown.front().endsWith(" of 6,000 sessions"), qPrintable(shown.front()));
+    QVERIFY(!status_.progressShown());
+    QCOMPARE(status_.text(), QString("Saved 6,000 sessions, 6,000 windows, 1,200,000 tabs to out.txt"));
+    const QStringList names = namesIn(readAll(dir_->filePath("out.txt")));
+    QCOMPARE(names.size(), 6000);
+    QCOMPARE(names[3000], QString("big-1"));
 }
 
 void DropImportTest::cancelEndsTheDropWithoutADialog() {
