@@ -351,6 +351,24 @@ void AppDelegateTest::closingWithAPendingExportAsks() {
     QVERIFY(controller_->exportPending());
     QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("kept.txt")));
     QCOMPARE(readAll(dir_->filePath("kept.txt")), QByteArray("[{\"name\":\"A\"}]"));
+
+    // Closed while the export is written, and the user lets it go: the save stops and the
+    // file it would have replaced keeps its bytes.
+    QByteArray many = "[";
+    for (int i = 0; i < 3000; ++i) many += (i ? ",{\"name\":\"S" : "{\"name\":\"S") + QByteArray::number(i) + "\"}";
+    controller_->importDroppedFiles({write("many.json", many + "]")});
+    QVERIFY(dropsFinished(*controller_));
+    answer = true;
+    bool closed = false;
+    connect(controller_.get(), &AppDelegate::saveStarting, this, [&](pellora::app::ExportSave* save) {
+        connect(save, &pellora::app::ExportSave::progressed, save, [&](qsizetype, qsizetype) {
+            if (asked == 1) QMetaObject::invokeMethod(&window, [&] { closed = window.close(); }, Qt::BlockingQueuedConnection);
+        }, Qt::DirectConnection);
+    });
+    QVERIFY(saveThrough(saveDialog_, *controller_, 1, dir_->filePath("kept.txt")));
+    QVERIFY(closed);
+    QCOMPARE(asked, 2);
+    QCOMPARE(readAll(dir_->filePath("kept.txt")), QByteArray("[{\"name\":\"A\"}]"));
     controller_->setWindow(nullptr);
 }
 
