@@ -11,26 +11,21 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QSettings>
 
-#include <filesystem>
 #include <iostream>
 
 #include "app/accepted_files.h"
 #include "app/alerts.h"
+#include "app/export_save.h"
 #include "app/remembered_folders.h"
 #include "app/save_dialog.h"
-#include "export/export_writer.h"
-#include "platform/atomic_write.h"
 #include "ui/gradient_view.h"
 #include "ui/status_area.h"
 
 namespace pellora::app {
 namespace {
-
-std::filesystem::path toFileSystemPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 // One line, whatever the path holds.
 std::string oneLine(QString text) {
@@ -44,16 +39,34 @@ QString fromTable(std::string_view text) { return QString::fromUtf8(text.data(),
 
 QString dataSize(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
 
+QString number(qint64 n) { return QLocale().toString(n); }
+
+QString suffixOf(std::optional<exporting::ExportStyle> style) {
+    return fromTable(exporting::exportStyleInfo(style.value_or(exporting::kDefaultExportStyle)).suffix);
+}
+
+std::optional<exporting::ExportStyle> selectedStyle() {
+    return exporting::exportStyleFromStored(storedExportStyle());
+}
+
 }  // namespace
 
 // The drop being imported.
 struct AppDelegate::Drop {
     DropImport* import = nullptr;  // a child of the controller
     qsizetype filesDone = 0;
-    qint64 bytesDone = 0;
+    qint64 bytesDone = 0;    // of the files done
+    qint64 bytesInFile = 0;  // of the file being read, as far as its importer tells
     bool anyImported = false;
     bool progressShown = false;
     ExportSummary summary;  // what the records collected so far hold
+};
+
+// A drop's records from the opening of its save dialog to the end of its save.
+struct AppDelegate::PendingExport {
+    std::vector<import::SessionRecord> records;  // until the save takes them
+    ExportSummary summary;
+    std::unique_ptr<ExportSave> save;  // once the user has chosen the file
 };
 
 const QStringList AppDelegate::kAcceptedFileExtensions = acceptedFileExtensions();
@@ -66,8 +79,11 @@ AppDelegate::AppDelegate(Alerts& alerts, SaveDialog& saveDialog, QObject* parent
 
 AppDelegate::~AppDelegate() {
     if (window_) window_->removeEventFilter(this);
-    // The drops' imports are children: each waits for its thread as it goes.
+    // The drops' imports are children: each waits for its thread as it goes. A save being
+    // written is cancelled and waited for by its own going.
 }
+
+bool AppDelegate::saving() const { return export_ && export_->save; }
 
 void applyButtonTitleColour(QAbstractButton* button) {
     if (!button) return;
@@ -88,6 +104,13 @@ void AppDelegate::setStatusArea(ui::StatusArea* status) {
     if (status_) disconnect(status_, nullptr, this, nullptr);
     status_ = status;
     if (status_) connect(status_, &ui::StatusArea::cancelRequested, this, &AppDelegate::cancelImport);
+    if (!quitQuestion_) {
+        quitQuestion_ = [this] {
+            return QMessageBox::question(window_, tr("Quit Pellora"),
+                                         tr("The export of the last drop has not been saved. Quit without saving it?"),
+                                         QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        };
+    }
 }
 
 void AppDelegate::setUpWindow() {
@@ -107,17 +130,46 @@ void AppDelegate::setUpWindow() {
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
-    // Closing the main window quits, also while save dialogs are open.
-    if (watched == window_ && event->type() == QEvent::Close) QCoreApplication::quit();
+    // Closing the main window quits; an export not yet saved is given up only when the
+    // user says so.
+    if (watched == window_ && event->type() == QEvent::Close) {
+        if (!mayClose()) {
+            event->ignore();
+            return true;
+        }
+        QCoreApplication::quit();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+bool AppDelegate::mayClose() {
+    if (!export_) return true;
+    if (quitQuestion_ && !quitQuestion_()) return false;
+    if (export_ && export_->save) export_->save->cancel();  // the target keeps its old bytes
+    return true;
 }
 
 void AppDelegate::importDroppedFiles(const QStringList& paths) {
     if (paths.isEmpty()) return;
-    if (drop_ || !waitingDrops_.isEmpty())
-        waitingDrops_.append(paths);
+    if (drop_ || export_ || !waitingDrops_.isEmpty())
+        queueDrop(paths);
     else
         startDrop(paths);
+}
+
+void AppDelegate::queueDrop(const QStringList& paths) {
+    waitingDrops_.append(paths);
+    // The line says that it waits, whatever holds it up.
+    if (drop_ && drop_->progressShown)
+        showProgress();
+    else if (export_ && !export_->save && status_)
+        setStatus(importedStatusText(export_->summary), waitingText());
+}
+
+QString AppDelegate::waitingText() const {
+    const qsizetype n = waitingDrops_.size();
+    if (n == 0) return {};
+    return n == 1 ? tr("1 more drop waiting") : tr("%1 more drops waiting").arg(number(n));
 }
 
 void AppDelegate::importCommandLineFiles(const QStringList& paths) {
@@ -133,11 +185,14 @@ void AppDelegate::importCommandLineFiles(const QStringList& paths) {
     if (refused.isEmpty()) importDroppedFiles(absolute);
 }
 
-void AppDelegate::startDrop(const QStringList& paths) {
+void AppDelegate::startDrop(const QStringList& paths, bool waited) {
     records_.clear();
-    setStatus(QString());
+    // A drop that waited leaves the line to the drop before it until it has news.
+    if (!waited) setStatus(QString());
     drop_ = std::make_unique<Drop>();
-    auto* import = new DropImport(paths, storedLeaveOutDuplicateTabs(), this);
+    const bool leaveOutDuplicates = storedLeaveOutDuplicateTabs();
+    drop_->summary.duplicatesLeftOut = leaveOutDuplicates;
+    auto* import = new DropImport(paths, leaveOutDuplicates, this);
     drop_->import = import;
     // Whatever a drop that has ended still hands over is ignored.
     connect(import, &DropImport::recordsRead, this, [this, import](const RecordBatchHandle& batch) {
@@ -145,6 +200,11 @@ void AppDelegate::startDrop(const QStringList& paths) {
     });
     connect(import, &DropImport::fileImported, this, [this, import](qsizetype index, const Status& imported) {
         if (drop_ && drop_->import == import) fileImported(index, imported);
+    });
+    connect(import, &DropImport::fileProgress, this, [this, import](qsizetype, qint64 bytesRead) {
+        if (!drop_ || drop_->import != import) return;
+        drop_->bytesInFile = bytesRead;
+        if (drop_->progressShown) showProgress();
     });
     connect(import, &DropImport::finished, import, &QObject::deleteLater);
     progressTimer_.start(progressDelay_);
@@ -176,6 +236,7 @@ void AppDelegate::fileImported(qsizetype index, const Status& imported) {
     const QString path = import->paths().at(index);
     drop_->filesDone = index + 1;
     drop_->bytesDone += import->sizes().at(static_cast<std::size_t>(index));
+    drop_->bytesInFile = 0;
     if (drop_->progressShown) showProgress();
 
     if (imported) {
@@ -200,7 +261,7 @@ void AppDelegate::endDrop() {
     if (drop_->anyImported)
         exportSessions();
     else
-        setStatus(QString());
+        setStatus(QString(), waitingText());
     records_.clear();
     drop_.reset();
     emit dropFinished();
@@ -208,76 +269,112 @@ void AppDelegate::endDrop() {
 }
 
 void AppDelegate::cancelImport() {
-    if (!drop_) return;
+    if (!drop_) {
+        if (saving()) export_->save->cancel();  // its end says so in the line
+        return;
+    }
     progressTimer_.stop();
     drop_->import->cancel();
     records_.clear();
     drop_.reset();
-    setStatus(tr("Import cancelled"));
+    setStatus(tr("Import cancelled"), waitingText());
     emit dropFinished();
     startNextDrop();
 }
 
 void AppDelegate::startNextDrop() {
-    if (!drop_ && !waitingDrops_.isEmpty()) startDrop(waitingDrops_.takeFirst());
+    if (drop_ || export_ || waitingDrops_.isEmpty()) return;
+    startDrop(waitingDrops_.takeFirst(), true);
 }
 
 void AppDelegate::showProgress() {
     if (!drop_ || !status_) return;
     drop_->progressShown = true;
     const DropImport& import = *drop_->import;
-    status_->showProgress(tr("Importing: %1 of %2 files, %3 of %4")
-                              .arg(QString::number(drop_->filesDone), QString::number(import.paths().size()),
-                                   dataSize(drop_->bytesDone), dataSize(import.totalBytes())),
-                          drop_->bytesDone, import.totalBytes());
+    // What a file's importer told of it is capped below its size: the file is done only
+    // when it is done.
+    const qint64 size = drop_->filesDone < import.paths().size()
+                            ? import.sizes().at(static_cast<std::size_t>(drop_->filesDone))
+                            : 0;
+    const qint64 done = drop_->bytesDone + std::min(drop_->bytesInFile, size - size / 100);
+    QString text = tr("Importing: %1 of %2 files, %3 of %4")
+                       .arg(number(drop_->filesDone), number(import.paths().size()), dataSize(done),
+                            dataSize(import.totalBytes()));
+    if (!waitingDrops_.isEmpty()) text = tr("%1 (%2)").arg(text, waitingText());
+    status_->showProgress(text, done, import.totalBytes());
 }
 
 void AppDelegate::exportSessions() {
-    const std::optional<exporting::ExportStyle> style = exporting::exportStyleFromStored(storedExportStyle());
-    const ExportSummary summary = style ? drop_->summary : ExportSummary{};
-    // The save takes the records themselves: the export is rendered straight into the
-    // chosen file, never held whole beside them.
-    auto records = std::make_shared<std::vector<import::SessionRecord>>(std::move(records_));
+    export_ = std::make_unique<PendingExport>();
+    export_->records = std::move(records_);
     records_.clear();
-    const QString suffix = fromTable(exporting::exportStyleInfo(style.value_or(exporting::kDefaultExportStyle)).suffix);
-    const QString imported = importedStatusText(summary);
-    setStatus(imported);
+    export_->summary = drop_->summary;
+    setStatus(importedStatusText(export_->summary), waitingText());
 
+    // The suffix proposed is the selected style's; the dialog follows a change of style.
+    const QString suffix = suffixOf(selectedStyle());
     const SaveRequest request{defaultExportName() + suffix, rememberedFolder(kLastSaveFolderKey), suffix};
     QPointer<AppDelegate> self(this);
-    saveDialog_.open(request, [self, style, records, summary, suffix, imported](std::optional<QString> chosen) {
-        if (self && chosen) {
-            self->finishSave(withSuffix(*chosen, suffix), style, *records, summary);
-        } else if (self && self->status_ && self->status_->text() == imported) {
-            self->setStatus(QString());  // nothing saved: the line no longer says anything true
-        }
-        *records = {};
+    saveDialog_.open(request, [self](std::optional<QString> chosen) {
+        if (self) self->saveChosen(std::move(chosen));
     });
 }
 
-void AppDelegate::finishSave(const QString& path, std::optional<exporting::ExportStyle> style,
-                             const std::vector<import::SessionRecord>& records,
-                             const ExportSummary& summary) {
-    Result<AtomicFileWriter> file = AtomicFileWriter::create(toFileSystemPath(path));
-    Status written = file ? Status() : Status(file.error());
-    if (written) {
-        exporting::ExportWriter writer(style, [&file](std::string_view piece) { return file.value().write(piece); });
-        writer.appendAll(records);
-        written = writer.finish();
-        if (written) written = file.value().commit();
-    }
-    if (!written) {
-        if (!(drop_ && drop_->progressShown)) setStatus(QString());
-        reportLine(path, written.reason());
-        alerts_.showSaveFailedAlert(path, QString::fromStdString(written.reason()));
+void AppDelegate::saveChosen(std::optional<QString> chosen) {
+    if (!export_ || export_->save) return;
+    if (!chosen) {
+        setStatus(tr("Export not saved"), waitingText());
+        endExport();
         return;
     }
-    rememberFolderOf(kLastSaveFolderKey, path);
-    // A drop that shows its progress keeps the line.
-    if (status_ && !(drop_ && drop_->progressShown)) {
-        status_->showMessage(savedStatusText(summary), QFileInfo(path).fileName());
-        status_->offerFile(QFileInfo(path).absoluteFilePath());
+    // The style selected now is the style of the whole export.
+    const std::optional<exporting::ExportStyle> style = selectedStyle();
+    if (!style) export_->summary = {};
+    const QString path = withSuffix(*chosen, suffixOf(style));
+    export_->save = std::make_unique<ExportSave>(path, style, std::move(export_->records));
+    ExportSave* save = export_->save.get();
+    connect(save, &ExportSave::progressed, this, &AppDelegate::showSaveProgress);
+    connect(save, &ExportSave::finished, this, &AppDelegate::saveFinished);
+    showSaveProgress(0, save->total());
+    emit saveStarting(save);
+    save->start();
+}
+
+void AppDelegate::showSaveProgress(qsizetype written, qsizetype total) {
+    if (!status_ || !saving()) return;
+    QString text = tr("Saving: %1 of %2 sessions").arg(number(written), number(total));
+    if (!waitingDrops_.isEmpty()) text = tr("%1 (%2)").arg(text, waitingText());
+    status_->showProgress(text, written, total);
+}
+
+void AppDelegate::saveFinished(const Status& saved) {
+    if (!saving()) return;
+    const QString path = export_->save->path();
+    const QString name = QFileInfo(path).fileName();
+    if (saved) {
+        rememberFolderOf(kLastSaveFolderKey, path);
+        if (status_) {
+            status_->showMessage(savedStatusText(export_->summary), name);
+            status_->offerFile(QFileInfo(path).absoluteFilePath());
+        }
+    } else if (export_->save->cancelled()) {
+        setStatus(tr("Export not saved: the save was cancelled"),
+                  QFileInfo::exists(path) ? tr("%1 was left as it was").arg(name) : name);
+    } else {
+        setStatus(tr("Export not saved"), name);
+        reportLine(path, saved.reason());
+        alerts_.showSaveFailedAlert(path, QString::fromStdString(saved.reason()));
+        if (!export_) return;  // ended while the alert was open
     }
+    endExport();
+}
+
+// Forgets the drop's records and lets the next drop begin.
+void AppDelegate::endExport() {
+    export_.reset();
+    returnFreedMemory();
+    emit exportFinished();
+    startNextDrop();
 }
 
 void AppDelegate::reportLine(const QString& path, const std::string& reason) {
@@ -285,15 +382,18 @@ void AppDelegate::reportLine(const QString& path, const std::string& reason) {
              << std::endl;
 }
 
-void AppDelegate::setStatus(const QString& text) {
-    if (status_) status_->showMessage(text);
+void AppDelegate::setStatus(const QString& text, const QString& detail) {
+    if (status_) status_->showMessage(text, detail);
 }
 
 void AppDelegate::setExportStyle(QAbstractButton* button) {
     QSettings settings;
     const QString identifier = button ? button->objectName() : QString();
-    if (const auto style = exporting::exportStyleNamed(identifier.toStdString()))
+    if (const auto style = exporting::exportStyleNamed(identifier.toStdString())) {
         settings.setValue(kExportStyleKey, exporting::storedValue(*style));
+        // An open save dialog proposes the style's suffix from now on.
+        if (export_ && !export_->save) saveDialog_.changeSuffix(suffixOf(style));
+    }
     settings.sync();
 }
 

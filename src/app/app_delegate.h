@@ -3,7 +3,10 @@
 // emits, has every file of a drop imported off the GUI thread (in order,
 // each failed file's alert shown before the next is read), offers one export when at
 // least one file was imported, and keeps the stored export style in step with the style
-// buttons. The export is rendered into the chosen file only once the user has chosen it.
+// buttons. The records of a drop are kept apart from any style: the export takes the style
+// selected when the user confirms the save dialog, whatever was clicked before, and is
+// rendered into the chosen file off the GUI thread. One drop is handled at a time, from
+// its import to the end of its save; drops that arrive meanwhile wait their turn.
 #pragma once
 
 #include <QAbstractButton>
@@ -14,6 +17,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -34,6 +38,7 @@ class StatusArea;
 namespace pellora::app {
 
 class Alerts;
+class ExportSave;
 class SaveDialog;
 
 class AppDelegate final : public QObject {
@@ -76,10 +81,21 @@ public:
     void importCommandLineFiles(const QStringList& paths);
 
     // True from a drop's start until its save dialog is open (or it ended without one),
-    // including drops waiting their turn.
-    bool importing() const { return drop_ != nullptr || !waitingDrops_.isEmpty(); }
-    // Ends the drop being imported without a save dialog (the Cancel button).
+    // and while drops wait that nothing but an import holds up.
+    bool importing() const { return drop_ != nullptr || (!waitingDrops_.isEmpty() && !export_); }
+    // True from the save dialog's opening until the export is saved, cancelled or failed.
+    bool exportPending() const { return export_ != nullptr; }
+    // True while the chosen file is being written.
+    bool saving() const;
+    // Drops waiting for the drop before them to be imported and saved.
+    qsizetype waitingDrops() const { return waitingDrops_.size(); }
+    // The Cancel button: ends the drop being imported without a save dialog, or the save
+    // being written without touching its target.
     void cancelImport();
+
+    // Asked when the window is closed while an export is pending; true lets it close (a
+    // save being written is cancelled). A question box unless set.
+    void setQuitQuestion(std::function<bool()> question) { quitQuestion_ = std::move(question); }
 
     // The slot for a click on a style button: stores the style named by the button's
     // object name; any other name (or no button) stores nothing.
@@ -100,13 +116,20 @@ public:
 signals:
     // A drop has ended: its save dialog is open, or it imported nothing or was cancelled.
     void dropFinished();
+    // A drop's export has ended: saved, cancelled or failed, or its dialog was cancelled.
+    void exportFinished();
+    // The chosen file is about to be written by `save`, before its worker begins.
+    void saveStarting(pellora::app::ExportSave* save);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Drop;
-    void startDrop(const QStringList& paths);
+    struct PendingExport;
+    void startDrop(const QStringList& paths, bool waited = false);
+    void queueDrop(const QStringList& paths);
+    QString waitingText() const;
     void readFirstFileWhenAlone(DropImport* import);
     void deliverRecords(const RecordBatchHandle& batch);
     void fileImported(qsizetype index, const Status& imported);
@@ -114,16 +137,21 @@ private:
     void startNextDrop();
     void showProgress();
     void exportSessions();
-    void finishSave(const QString& path, std::optional<exporting::ExportStyle> style,
-                    const std::vector<import::SessionRecord>& records, const ExportSummary& summary);
-    void setStatus(const QString& text);
+    void saveChosen(std::optional<QString> chosen);
+    void showSaveProgress(qsizetype written, qsizetype total);
+    void saveFinished(const Status& saved);
+    void endExport();
+    bool mayClose();
+    void setStatus(const QString& text, const QString& detail = QString());
     void reportLine(const QString& path, const std::string& reason);
 
     Alerts& alerts_;
     SaveDialog& saveDialog_;
     std::vector<import::SessionRecord> records_;
     std::unique_ptr<Drop> drop_;
+    std::unique_ptr<PendingExport> export_;
     QList<QStringList> waitingDrops_;
+    std::function<bool()> quitQuestion_;
     QTimer progressTimer_;
     std::chrono::milliseconds progressDelay_ = kProgressDelay;
 

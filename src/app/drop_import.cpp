@@ -37,21 +37,28 @@ public:
           sink_([this](import::SessionRecord& record) { take(record); }),
           filter_(select::SessionChoice(), leaveOutDuplicates) {
         sink_.setFilter(filter_);
+        sink_.setProgress([this](std::size_t bytesRead) {
+            if (!cancelled_->load(std::memory_order_relaxed)) emit fileProgress(index_, static_cast<qint64>(bytesRead));
+        });
     }
 
     void importFile(qsizetype index, const QString& path) {
         if (cancelled_->load()) return;
+        index_ = index;
         batch_ = std::make_shared<RecordBatch>();
         age_.start();
+        const std::size_t duplicatesBefore = filter_.duplicatesLeftOut();
         const Status imported = import::importFile(toFileSystemPath(path), sink_);
         if (cancelled_->load()) return;
-        if (!batch_->records.empty()) emit recordsRead(std::move(batch_));
+        batch_->summary.duplicateTabsLeftOut += static_cast<qsizetype>(filter_.duplicatesLeftOut() - duplicatesBefore);
+        if (!batch_->records.empty() || batch_->summary.duplicateTabsLeftOut > 0) emit recordsRead(std::move(batch_));
         emit fileImported(index, imported);
     }
 
 signals:
     void recordsRead(pellora::app::RecordBatchHandle batch);
     void fileImported(qsizetype index, pellora::Status imported);
+    void fileProgress(qsizetype index, qint64 bytesRead);
 
 private:
     void take(import::SessionRecord& record) {
@@ -66,6 +73,7 @@ private:
     }
 
     std::shared_ptr<std::atomic<bool>> cancelled_;
+    qsizetype index_ = 0;  // of the file being read
     import::SessionSink sink_;
     RecordBatchHandle batch_;  // the records of the file being read, not yet handed over
     QElapsedTimer age_;        // since the batch began
@@ -92,6 +100,9 @@ DropImport::DropImport(QStringList paths, bool leaveOutDuplicates, QObject* pare
     });
     connect(worker, &FileImportWorker::fileImported, this, [this](qsizetype index, const Status& imported) {
         if (!cancelled()) emit fileImported(index, imported);
+    });
+    connect(worker, &FileImportWorker::fileProgress, this, [this](qsizetype index, qint64 bytesRead) {
+        if (!cancelled()) emit fileProgress(index, bytesRead);
     });
     connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
     connect(thread_, &QThread::finished, this, &DropImport::finished);

@@ -58,6 +58,8 @@ public:
 signals:
     void recordsRead(pellora::app::RecordBatchHandle batch);
     void fileImported(qsizetype index, pellora::Status imported);
+    // File `index` is read up to `bytesRead` (every MiB or so, for the shapes that tell).
+    void fileProgress(qsizetype index, qint64 bytesRead);
     // The thread has ended (after cancel()).
     void finished();
     // For the worker only.

@@ -2,6 +2,7 @@
 #include "app/export_summary.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include "export/record_windows.h"
 
@@ -10,7 +11,13 @@ namespace {
 
 QString counted(qsizetype n, const char* one, const char* many) {
     return n == 1 ? QCoreApplication::translate("ExportSummary", one)
-                  : QCoreApplication::translate("ExportSummary", many).arg(n);
+                  : QCoreApplication::translate("ExportSummary", many).arg(QLocale().toString(n));
+}
+
+QString duplicates(const ExportSummary& summary) {
+    if (!summary.duplicatesLeftOut) return {};
+    return QCoreApplication::translate("ExportSummary", " (%1)")
+        .arg(counted(summary.duplicateTabsLeftOut, "1 duplicate tab left out", "%1 duplicate tabs left out"));
 }
 
 QString sessionsWindowsTabs(const ExportSummary& summary) {
@@ -27,11 +34,11 @@ ExportSummary summarizeRecord(const json::Value& record, json::WindowOutlineRead
 }
 
 QString importedStatusText(const ExportSummary& summary) {
-    return QCoreApplication::translate("ExportSummary", "Imported %1").arg(sessionsWindowsTabs(summary));
+    return QCoreApplication::translate("ExportSummary", "Imported %1").arg(sessionsWindowsTabs(summary) + duplicates(summary));
 }
 
 QString savedStatusText(const ExportSummary& summary) {
-    return QCoreApplication::translate("ExportSummary", "Saved %1 to").arg(sessionsWindowsTabs(summary));
+    return QCoreApplication::translate("ExportSummary", "Saved %1 to").arg(sessionsWindowsTabs(summary) + duplicates(summary));
 }
 
 }  // namespace pellora::app

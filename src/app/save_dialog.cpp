@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QStandardPaths>
+
+#include <utility>
 
 #include "platform/local_time.h"
 
@@ -18,6 +21,17 @@ namespace {
 class SuffixSaveDialog final : public QFileDialog {
 public:
     SuffixSaveDialog(QWidget* parent, QString suffix) : QFileDialog(parent), suffix_(std::move(suffix)) {}
+
+    const QString& suffix() const { return suffix_; }
+    void setSuffix(const QString& suffix) {
+        const QStringList files = selectedFiles();
+        const QString name = files.size() == 1 ? QFileInfo(files.front()).fileName() : QString();
+        const QString old = std::exchange(suffix_, suffix);
+        setNameFilter(fileTypeFilter(suffix_));
+        setDefaultSuffix(suffix_.mid(1));
+        if (!name.isEmpty() && name.endsWith(old, Qt::CaseInsensitive))
+            selectFile(name.left(name.size() - old.size()) + suffix_);
+    }
 
 protected:
     void accept() override {
@@ -68,6 +82,14 @@ void FileSaveDialog::open(const SaveRequest& request, SaveCompletion completion)
     openFileDialog(request, std::move(completion));
 }
 
+void FileSaveDialog::changeSuffix(const QString& suffix) {
+    if (auto* dialog = dynamic_cast<SuffixSaveDialog*>(open_.data())) dialog->setSuffix(suffix);
+}
+
+QSize FileSaveDialog::sizeForFont(const QFontMetrics& metrics) {
+    return {metrics.averageCharWidth() * 100, metrics.lineSpacing() * 28};
+}
+
 QFileDialog* FileSaveDialog::openFileDialog(const SaveRequest& request, SaveCompletion completion) {
     auto* dialog = new SuffixSaveDialog(parent_, request.suffix);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -79,14 +101,14 @@ QFileDialog* FileSaveDialog::openFileDialog(const SaveRequest& request, SaveComp
     dialog->setDefaultSuffix(request.suffix.mid(1));
     dialog->setDirectory(request.startFolder);
     dialog->selectFile(request.defaultName);
-    const QString suffix = request.suffix;
-    QObject::connect(dialog, &QDialog::finished, dialog,
-                     [dialog, suffix, completion = std::move(completion)](int result) {
-                         if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
-                             completion(withSuffix(dialog->selectedFiles().front(), suffix));
-                         else
-                             completion(std::nullopt);
-                     });
+    dialog->resize(dialog->sizeHint().expandedTo(sizeForFont(dialog->fontMetrics())));
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, completion = std::move(completion)](int result) {
+        if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+            completion(withSuffix(dialog->selectedFiles().front(), dialog->suffix()));
+        else
+            completion(std::nullopt);
+    });
+    open_ = dialog;
     dialog->show();
     return dialog;
 }

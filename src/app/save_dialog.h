@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -28,6 +29,9 @@ public:
     virtual ~SaveDialog() = default;
     // Opens the dialog and returns at once; `completion` runs once, when it closes.
     virtual void open(const SaveRequest& request, SaveCompletion completion) = 0;
+    // While a dialog is open: it offers names ending in `suffix` from now on (the style
+    // changed), and a proposed name that ended in the old suffix takes the new one.
+    virtual void changeSuffix(const QString& suffix) = 0;
 };
 
 // "Pellora - " and the local date and time; the "/" and ":" of "yyyy/MM/dd HH:mm:ss"
@@ -48,11 +52,17 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void open(const SaveRequest& request, SaveCompletion completion) override;
+    void changeSuffix(const QString& suffix) override;
     // As open; gives the dialog, which deletes itself once closed.
     QFileDialog* openFileDialog(const SaveRequest& request, SaveCompletion completion);
 
+    // The dialog's size for its font: wide enough for a long name and a few columns, tall
+    // enough for a dozen files, so that it grows with a large font.
+    static QSize sizeForFont(const QFontMetrics& metrics);
+
 private:
     QWidget* parent_;
+    QPointer<QFileDialog> open_;
 };
 
 }  // namespace pellora::app

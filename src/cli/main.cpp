@@ -337,6 +337,7 @@ int main(int argc, char** argv) {
     });
     sink.setFilter(filter);
     sink.setReadingClosed(options.closed);
+    sink.setProgress([&progress](std::size_t bytesRead) { progress.read(bytesRead); });
 
     drop.emplace(options, sink, progress);
     const Status imported = drop->importAll();

@@ -73,11 +73,19 @@ ProgressLine::~ProgressLine() { clear(); }
 void ProgressLine::startFile(unsigned long long bytes) {
     current_ = bytes;
     estimate_ = 0;
+    told_ = false;
     draw(true);
 }
 
 void ProgressLine::delivered(std::size_t recordBytes) {
+    if (told_) return;
     estimate_ = std::min(estimate_ + recordBytes, current_ - current_ / 100);
+    draw(false);
+}
+
+void ProgressLine::read(unsigned long long bytes) {
+    told_ = true;
+    estimate_ = std::min(bytes, current_ - current_ / 100);
     draw(false);
 }
 
@@ -85,6 +93,7 @@ void ProgressLine::finishFile() {
     ++filesDone_;
     done_ += current_;
     current_ = estimate_ = 0;
+    told_ = false;
     draw(true);
 }
 

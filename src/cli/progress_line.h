@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A one-line progress display on standard error for large drops: files done, bytes read, a
 // percentage; redrawn at most ten times a second and cleared at the end. Bytes within the
-// file being imported are estimated from the records it delivered so far. While the line
+// file being imported are those its importer told it has read, or, for an importer that
+// tells nothing, estimated from the records it delivered so far. While the line
 // shows, SIGINT and SIGTERM clear it before they end the process. The line holds only counts
 // and sizes, never a name, so nothing in it comes from the files.
 #pragma once
@@ -21,6 +22,8 @@ public:
 
     void startFile(unsigned long long bytes);
     void delivered(std::size_t recordBytes);
+    // The importer has read `bytes` of the file (SessionSink::Progress).
+    void read(unsigned long long bytes);
     void finishFile();
     void clear();
 
@@ -36,7 +39,8 @@ private:
     unsigned long long total_;
     unsigned long long done_ = 0;      // bytes of the files done
     unsigned long long current_ = 0;   // size of the file being imported
-    unsigned long long estimate_ = 0;  // bytes of it delivered so far, as estimated
+    unsigned long long estimate_ = 0;  // bytes of it read so far, as told or estimated
+    bool told_ = false;                // the importer tells how far it has read
     std::chrono::steady_clock::time_point lastDraw_{};
     bool drawn_ = false;
 };

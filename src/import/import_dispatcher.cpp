@@ -66,6 +66,7 @@ Status importFile(const std::filesystem::path& path, SessionSink& sink) {
 
 Status importFile(const std::filesystem::path& path, Naming naming, SessionSink& sink,
                   std::span<const InputShape> shapes) {
+    sink.startInput();
     const InputShape* shape = naming == Naming::Named ? shapeByName(path, shapes) : nullptr;
     if (!shape && firstBytesTell(naming, shapes)) {
         // What cannot be read here is reported by the text reading that follows.

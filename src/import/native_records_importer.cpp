@@ -21,6 +21,7 @@ Status importNativeRecords(TextBuffer text, SessionSink& sink) {
         if (record.value().asObject()->empty()) return Error{"record " + std::to_string(i + 1) + " is an empty object"};
         if (!record.value().find("name")) return Error{"record " + std::to_string(i + 1) + " has no \"name\""};
         sink.addSessionRecord(std::move(record).value());
+        sink.noteBytesRead(records.value().consumed());
     }
     return {};
 }

@@ -99,9 +99,32 @@ public:
     // session store holds them): off, they are left out; on, they form sessions of their own.
     void setReadingClosed(bool readingClosed) { readingClosed_ = readingClosed; }
     bool readingClosed() const { return readingClosed_; }
+    // How far into its input an importer has read, in bytes from the input's start, for a
+    // shell that shows progress within a large file. Told each time the reading has gone
+    // kProgressStep further; without a receiver, the importers' telling costs a comparison.
+    using Progress = std::function<void(std::size_t bytesRead)>;
+    static constexpr std::size_t kProgressStep = std::size_t{1} << 20;
+    void setProgress(Progress progress) {
+        progress_ = std::move(progress);
+        startInput();
+    }
+    // For the dispatcher: an input begins; offsets count from its start.
+    void startInput() { nextProgress_ = progress_ ? 0 : kNoProgress; }
+    // For the importers: the input before `offset` has been read.
+    void noteBytesRead(std::size_t offset) {
+        if (offset >= nextProgress_) tellProgress(offset);
+    }
 
 private:
+    static constexpr std::size_t kNoProgress = static_cast<std::size_t>(-1);
+    void tellProgress(std::size_t offset) {
+        nextProgress_ = offset + kProgressStep;
+        progress_(offset);
+    }
+
     Delivery deliver_;
+    Progress progress_;
+    std::size_t nextProgress_ = kNoProgress;
     RecordFilter* filter_ = nullptr;
     std::size_t delivered_ = 0;
     std::size_t linksLeftOut_ = 0;

@@ -22,6 +22,17 @@ struct ArrayStream::Impl {
     std::string_view body;  // the text after a byte-order mark
     detail::PartReader elementReader{2};
     detail::ElementsFound found;
+    std::size_t releasedTo = 0;  // the text before it has gone back to the system
+
+    std::size_t consumed() const { return static_cast<std::size_t>(body.data() - text.text().data()) + found.objects.next; }
+    // In steps, so that giving back costs one system call for many elements.
+    void releaseRead() {
+        const std::size_t read = consumed();
+        if (read - releasedTo < kReleaseStep) return;
+        text.releaseBefore(read);
+        releasedTo = read;
+    }
+    static constexpr std::size_t kReleaseStep = std::size_t{16} << 20;
 
     Status check() {
         ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
@@ -54,7 +65,11 @@ bool ArrayStream::allObjects() const { return impl_->found.allObjects; }
 
 Result<Value> ArrayStream::next() {
     if (!impl_->found.allObjects) return Error{"the array holds an element that is not an object"};
-    return impl_->found.objects.take(impl_->body, impl_->elementReader);
+    Result<Value> element = impl_->found.objects.take(impl_->body, impl_->elementReader);
+    impl_->releaseRead();
+    return element;
 }
+
+std::size_t ArrayStream::consumed() const { return impl_->consumed(); }
 
 }  // namespace pellora::json

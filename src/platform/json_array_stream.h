@@ -31,8 +31,12 @@ public:
     bool allObjects() const;  // true for the empty array too
 
     // The next element, built, while elements remain (size() of them); only when all
-    // elements are objects.
+    // elements are objects. The memory of the text before it goes back to the system as
+    // the elements are taken (for a large text), so that the elements built and the text
+    // not yet read are never held twice over.
     Result<Value> next();
+    // The bytes of the text before the next element: how far the reading has come.
+    std::size_t consumed() const;
 
 private:
     struct Impl;

@@ -217,7 +217,7 @@ void AlertAndStatusTest::saveFailedAlert() {
     QCOMPARE(asRead(parts[0]), QDir::toNativeSeparators(target));
     QVERIFY(!parts[0].contains(' '));  // the name is not broken in its middle
     QVERIFY(!parts[1].isEmpty());      // and a reason
-    QCOMPARE(window_->statusArea()->text(), QString());
+    QCOMPARE(window_->statusArea()->text(), "Export not saved " + QFileInfo(target).fileName());
 }
 
 void AlertAndStatusTest::pathsBreakAtSeparators_data() {
@@ -264,6 +264,7 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
     QVERIFY(QDir(dir_->path()).mkpath("exports"));
     const QString name = "Pellora - a long name for an export of the sessions of a whole month 2026-12-15 14.03.22";
     saveDialog_.close(0, dir_->filePath("exports/" + name));
+    QVERIFY(pellora::testing::exportsFinished(*controller_));
     QCOMPARE(status->messageLabel()->text(), QString("Saved 1 session, 1 window, 2 tabs to"));
     QCOMPARE(status->detailLabel()->fullText(), name + ".txt");
     QTRY_VERIFY(status->folderButton()->isVisible());
@@ -273,7 +274,7 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
     QTest::mouseClick(status->folderButton(), Qt::LeftButton);
     QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(dir_->filePath("exports"))});
 
-    // A new drop starts with a clear line; a cancelled save leaves nothing behind it.
+    // A new drop starts with a clear line; a cancelled dialog says that nothing was saved.
     const QString broken = write("broken.json", "[{}]");
     controller_->importDroppedFiles({broken});
     QCOMPARE(status->text(), QString());
@@ -286,7 +287,7 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(status->text(), QString("Imported 1 session, 1 window, 2 tabs"));
     saveDialog_.close(1, std::nullopt);
-    QCOMPARE(status->text(), QString());
+    QCOMPARE(status->text(), QString("Export not saved"));
     QDesktopServices::unsetUrlHandler("file");
 }
 

@@ -7,9 +7,11 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <atomic>
 #include <sstream>
 
 #include "app/app_delegate.h"
+#include "app/export_save.h"
 #include "app/main_window.h"
 #include "app/export_style_setting.h"
 #include "export/export_writer.h"
@@ -20,6 +22,7 @@
 
 using pellora::app::AppDelegate;
 using pellora::testing::dropsFinished;
+using pellora::testing::saveThrough;
 using pellora::testing::PendingSaveDialog;
 using pellora::testing::RecordingAlerts;
 
@@ -51,6 +54,11 @@ private slots:
     void exportFollowsTheStoredStyle_data();
     void exportFollowsTheStoredStyle();
     void secondDropWhileADialogIsOpen();
+    void cancelledSaveKeepsTheTarget_data();
+    void cancelledSaveKeepsTheTarget();
+    void closingWithAPendingExportAsks();
+    void statusLine_data();
+    void statusLine();
     void saving_data();
     void saving();
     void saveDialogIsPrepared();
@@ -77,8 +85,11 @@ private:
 };
 
 void AppDelegateTest::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCoreApplication::setOrganizationName("PelloraTest");
     QCoreApplication::setApplicationName("AppDelegateTest");
+    status_.show();  // its Cancel button is clicked
+    QVERIFY(QTest::qWaitForWindowExposed(&status_));
 }
 
 void AppDelegateTest::init() {
@@ -152,7 +163,7 @@ void AppDelegateTest::dropHandling() {
 
     if (dialog) {
         const QString target = dir_->filePath("export.txt");
-        saveDialog_.close(0, target);
+        QVERIFY(saveThrough(saveDialog_, *controller_, 0, target));
         QCOMPARE(readAll(target), saved);
         QVERIFY(alerts_.saveFailed.empty());
     }
@@ -205,7 +216,7 @@ void AppDelegateTest::exportFollowsTheStoredStyle() {
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(saveDialog_.opened.size(), 1u);
     const QString target = dir_->filePath("out.txt");
-    saveDialog_.close(0, target);
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, target));
 
     QVERIFY(QFileInfo::exists(target));
     const QByteArray saved = readAll(target);
@@ -223,25 +234,183 @@ void AppDelegateTest::exportFollowsTheStoredStyle() {
     QCOMPARE(status_.text(), status);
 }
 
+// One dialog at a time: a drop that arrives while a dialog is open waits, and is told of;
+// the style selected when the dialog is confirmed is the style of the export.
 void AppDelegateTest::secondDropWhileADialogIsOpen() {
-    controller_->importDroppedFiles({write("a.json", "[{\"name\":\"A\"}]")});
+    controller_->importDroppedFiles({write("a.json", kTabsRecord)});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(saveDialog_.opened.size(), 1u);
+    QCOMPARE(saveDialog_.opened[0].request.suffix, QString(".txt"));
 
-    // The user picks the text style while the first dialog is still open.
+    QPushButton csvButton;
+    csvButton.setObjectName("csv");
+    controller_->setExportStyle(&csvButton);
+    QCOMPARE(saveDialog_.suffixChanges, std::vector<QString>{".csv"});
+    controller_->importDroppedFiles({write("b.json", "[{\"name\":\"B\"}]")});
+    controller_->importDroppedFiles({write("c.json", "[{\"name\":\"C\"}]")});
+    QVERIFY(!controller_->importing());
+    QCOMPARE(controller_->waitingDrops(), 2);
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    QCOMPARE(status_.text(), QString("Imported 1 session, 1 window, 2 tabs 2 more drops waiting"));
+
+    // The user confirms the name the dialog proposed before the style changed.
     QPushButton textButton;
     textButton.setObjectName("text");
     controller_->setExportStyle(&textButton);
-    controller_->importDroppedFiles({write("b.json", kTabsRecord)});
-    QVERIFY(dropsFinished(*controller_));
-    QCOMPARE(saveDialog_.opened.size(), 2u);
-
-    // Each saves its own text, in whatever order they are closed.
-    saveDialog_.close(1, dir_->filePath("second.txt"));
-    saveDialog_.close(0, dir_->filePath("first.txt"));
-    QCOMPARE(readAll(dir_->filePath("first.txt")), QByteArray("[{\"name\":\"A\"}]"));
-    QCOMPARE(readAll(dir_->filePath("second.txt")),
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("first.csv")));
+    QCOMPARE(readAll(dir_->filePath("first.csv.txt")),
              QByteArray("+++++++ Session +++++++\n===== Window =====\na1\na2\n\n\n\n\n"));
+
+    // Then the next drop has its turn, and its dialog; the third still waits.
+    QVERIFY(QTest::qWaitFor([this] { return saveDialog_.opened.size() == 2; }, 30000));
+    QCOMPARE(controller_->waitingDrops(), 1);
+    QCOMPARE(status_.text(), QString("Imported 1 session, 0 windows, 0 tabs 1 more drop waiting"));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 1, std::nullopt));
+    QVERIFY(QTest::qWaitFor([this] { return saveDialog_.opened.size() == 3; }, 30000));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 2, dir_->filePath("third.txt")));
+    const auto third = pellora::json::parse("[{\"name\":\"C\"}]");
+    QVERIFY(third);
+    QCOMPARE(readAll(dir_->filePath("third.txt")),
+             QByteArray::fromStdString(pellora::exporting::renderExportText(pellora::exporting::ExportStyle::Text,
+                                                                            *third.value().asArray())));
+    QVERIFY(!QFileInfo::exists(dir_->filePath("second.txt")));
+}
+
+// Cancelling a save part of the way through leaves the target as it was, and nothing beside
+// it, whether it is cancelled by the Cancel button or from the writing thread itself.
+void AppDelegateTest::cancelledSaveKeepsTheTarget_data() {
+    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("Cancel button, existing target") << true << true;
+    QTest::newRow("cancel on the writing thread, existing target") << false << true;
+    QTest::newRow("Cancel button, no target yet") << true << false;
+}
+
+void AppDelegateTest::cancelledSaveKeepsTheTarget() {
+    QFETCH(bool, byButton);
+    QFETCH(bool, existing);
+    QByteArray many = "[";
+    for (int i = 0; i < 3000; ++i) many += (i ? ",{\"name\":\"S" : "{\"name\":\"S") + QByteArray::number(i) + "\"}";
+    many += "]";
+    controller_->importDroppedFiles({write("many.json", many)});
+    QVERIFY(dropsFinished(*controller_));
+    const QString target = dir_->filePath("out.txt");
+    const QByteArray old = "old bytes\n";
+    if (existing) write("out.txt", old);
+    const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    // At the first progress, on the writing thread, before it writes the next record.
+    std::atomic<int> progressSeen = 0;
+    connect(controller_.get(), &AppDelegate::saveStarting, this, [&](pellora::app::ExportSave* save) {
+        connect(save, &pellora::app::ExportSave::progressed, save, [&, save](qsizetype written, qsizetype total) {
+            if (progressSeen++ > 0) return;
+            QVERIFY(written < total);
+            if (!byButton) {
+                save->cancel();
+                return;
+            }
+            QMetaObject::invokeMethod(&status_, [this] {
+                QVERIFY(status_.cancelButton()->isVisible());
+                QTest::mouseClick(status_.cancelButton(), Qt::LeftButton);
+            }, Qt::BlockingQueuedConnection);
+        }, Qt::DirectConnection);
+    });
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, target));
+
+    QVERIFY(progressSeen > 0);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    if (existing) QCOMPARE(readAll(target), old);
+    QVERIFY2(status_.text().startsWith("Export not saved: the save was cancelled"), qPrintable(status_.text()));
+    QCOMPARE(status_.text().endsWith("out.txt was left as it was"), existing);
+    QVERIFY(alerts_.saveFailed.empty());
+    QCOMPARE(report_.str(), std::string());
+}
+
+// Closing the window while an export is pending asks first; a save being written is then
+// cancelled, and the target keeps its bytes.
+void AppDelegateTest::closingWithAPendingExportAsks() {
+    QWidget window;
+    controller_->setWindow(&window);
+    controller_->setUpWindow();
+    int asked = 0;
+    bool answer = false;
+    controller_->setQuitQuestion([&] {
+        ++asked;
+        return answer;
+    });
+    window.show();
+    QVERIFY(window.close());  // nothing pending: no question
+    QCOMPARE(asked, 0);
+
+    window.show();
+    controller_->importDroppedFiles({write("a.json", "[{\"name\":\"A\"}]")});
+    QVERIFY(dropsFinished(*controller_));
+    QVERIFY(!window.close());
+    QCOMPARE(asked, 1);
+    QVERIFY(window.isVisible());
+    QVERIFY(controller_->exportPending());
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("kept.txt")));
+    QCOMPARE(readAll(dir_->filePath("kept.txt")), QByteArray("[{\"name\":\"A\"}]"));
+
+    // Closed while the export is written, and the user lets it go: the save stops and the
+    // file it would have replaced keeps its bytes.
+    QByteArray many = "[";
+    for (int i = 0; i < 3000; ++i) many += (i ? ",{\"name\":\"S" : "{\"name\":\"S") + QByteArray::number(i) + "\"}";
+    controller_->importDroppedFiles({write("many.json", many + "]")});
+    QVERIFY(dropsFinished(*controller_));
+    answer = true;
+    bool closed = false;
+    connect(controller_.get(), &AppDelegate::saveStarting, this, [&](pellora::app::ExportSave* save) {
+        connect(save, &pellora::app::ExportSave::progressed, save, [&](qsizetype, qsizetype) {
+            if (asked == 1) QMetaObject::invokeMethod(&window, [&] { closed = window.close(); }, Qt::BlockingQueuedConnection);
+        }, Qt::DirectConnection);
+    });
+    QVERIFY(saveThrough(saveDialog_, *controller_, 1, dir_->filePath("kept.txt")));
+    QVERIFY(closed);
+    QCOMPARE(asked, 2);
+    QCOMPARE(readAll(dir_->filePath("kept.txt")), QByteArray("[{\"name\":\"A\"}]"));
+    controller_->setWindow(nullptr);
+}
+
+// The status line's numbers are written in the locale's manner, and tells the duplicate
+// tabs left out when leaving them out was chosen.
+void AppDelegateTest::statusLine_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>("leaveOut");
+    QTest::addColumn<QString>("imported");
+    QTest::addColumn<QString>("saved");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QTest::newRow("English, duplicates kept")
+        << english << false << "Imported 2 sessions, 2 windows, 1,200 tabs" << "Saved 2 sessions, 2 windows, 1,200 tabs to out.txt";
+    QTest::newRow("German separators") << QLocale(QLocale::German, QLocale::Germany) << false
+                                       << "Imported 2 sessions, 2 windows, 1.200 tabs"
+                                       << "Saved 2 sessions, 2 windows, 1.200 tabs to out.txt";
+    QTest::newRow("duplicates left out")
+        << english << true << "Imported 1 session, 1 window, 1,000 tabs (200 duplicate tabs left out)"
+        << "Saved 1 session, 1 window, 1,000 tabs (200 duplicate tabs left out) to out.txt";
+}
+
+void AppDelegateTest::statusLine() {
+    QFETCH(QLocale, locale);
+    QFETCH(bool, leaveOut);
+    QFETCH(QString, imported);
+    QFETCH(QString, saved);
+    QSettings().setValue("leaveOutDuplicateTabs", leaveOut);
+    const QLocale formerLocale;
+    QLocale::setDefault(locale);
+    // Two sessions of one window: 1000 tabs, then 200 of the same addresses.
+    QByteArray tabs;
+    for (int i = 0; i < 1000; ++i) tabs += (i ? ",{\"url\":\"u" : "{\"url\":\"u") + QByteArray::number(i) + "\"}";
+    const QByteArray first = R"({"name":"A","windows":[{"tabs":[)" + tabs + "]}]}";
+    QByteArray repeated;
+    for (int i = 0; i < 200; ++i) repeated += (i ? ",{\"url\":\"u" : "{\"url\":\"u") + QByteArray::number(i) + "\"}";
+    const QByteArray second = R"({"name":"B","windows":[{"tabs":[)" + repeated + "]}]}";
+    controller_->importDroppedFiles({write("in.json", "{\"sessions\":[" + first + "," + second + "]}")});
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(status_.text(), imported);
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("out.txt")));
+    QCOMPARE(status_.text(), saved);
+    QLocale::setDefault(formerLocale);
 }
 
 void AppDelegateTest::saving_data() {
@@ -268,12 +437,12 @@ void AppDelegateTest::saving() {
     controller_->importDroppedFiles({write("in.json", "[{\"name\":\"A\"}]")});
     QVERIFY(dropsFinished(*controller_));
     const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    saveDialog_.close(0, chosen.isEmpty() ? std::nullopt : std::optional<QString>(dir_->filePath(chosen)));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, chosen.isEmpty() ? std::nullopt : std::optional<QString>(dir_->filePath(chosen))));
 
     const QStringList after = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     if (written.isEmpty()) {
         QCOMPARE(after, before);  // nothing written, no temporary file left behind
-        QCOMPARE(status_.text(), QString());
+        QVERIFY2(status_.text().startsWith("Export not saved"), qPrintable(status_.text()));
     } else {
         QCOMPARE(readAll(dir_->filePath(written)), QByteArray("[{\"name\":\"A\"}]"));
         QCOMPARE(after.size(), before.size() + 1);
@@ -332,7 +501,7 @@ void AppDelegateTest::chosenFiles() {
     QCOMPARE(alertedNames, alerted);
     QCOMPARE(saveDialog_.opened.size(), saved.isNull() ? 0u : 1u);
     if (!saved.isNull()) {
-        saveDialog_.close(0, dir_->filePath("out.txt"));
+        QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("out.txt")));
         QCOMPARE(readAll(dir_->filePath("out.txt")), saved);
     }
 }
@@ -371,7 +540,7 @@ void AppDelegateTest::saveNameEndsInTheStylesSuffix() {
              qPrintable(request.defaultName));
     QCOMPARE(request.suffix, suffix);
 
-    saveDialog_.close(0, dir_->filePath(chosen));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath(chosen)));
     QVERIFY2(QFileInfo::exists(dir_->filePath(written)), qPrintable(written));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files).size(), 2);  // the input and the export
     // What is written is the export writer's text for the record in that style.
@@ -388,16 +557,18 @@ void AppDelegateTest::saveDialogStartsWhereTheLastSaveWent() {
     controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(saveDialog_.opened[0].request.startFolder, pellora::app::exportStartFolder());
-    saveDialog_.close(0, dir_->filePath("exports/new/out"));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("exports/new/out")));
 
     controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(saveDialog_.opened[1].request.startFolder, dir_->filePath("exports/new"));
     // A cancelled dialog leaves the remembered folder as it was.
-    saveDialog_.close(1, std::nullopt);
+    QVERIFY(saveThrough(saveDialog_, *controller_, 1, std::nullopt));
     controller_->importDroppedFiles({input});
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(saveDialog_.opened[2].request.startFolder, dir_->filePath("exports/new"));
+
+    saveDialog_.close(2, std::nullopt);
 
     // A folder that has gone since is not offered.
     QVERIFY(QDir(dir_->filePath("exports")).removeRecursively());
@@ -441,7 +612,7 @@ void AppDelegateTest::filesFromTheCommandLine() {
     QCOMPARE(printed, reported);
     QCOMPARE(saveDialog_.opened.size(), saved.isNull() ? 0u : 1u);
     if (!saved.isNull()) {
-        saveDialog_.close(0, dir_->filePath("out.txt"));
+        QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("out.txt")));
         QCOMPARE(readAll(dir_->filePath("out.txt")), saved);
     }
 }
@@ -461,7 +632,7 @@ void AppDelegateTest::outlineFilesDropAsOne() {
     QVERIFY(dropsFinished(*controller_));
     QVERIFY(alerts_.importFailed.empty());
     QCOMPARE(saveDialog_.opened.size(), 1u);
-    saveDialog_.close(0, dir_->filePath("out.txt"));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("out.txt")));
     QCOMPARE(readAll(dir_->filePath("out.txt")),
              QByteArray("https://a.org/ | A\n\nhttps://b.org/ | B\n\nhttps://c.org/ | C\n\nhttps://d.org/ | D\n"));
 }
@@ -494,7 +665,7 @@ void AppDelegateTest::duplicateTabsAreLeftOutWhenChosen() {
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(saveDialog_.opened.size(), 1u);
     const QString target = dir_->filePath("export.txt");
-    saveDialog_.close(0, target);
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, target));
     QCOMPARE(readAll(target), saved);
 }
 

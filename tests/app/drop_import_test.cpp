@@ -3,6 +3,7 @@
 // records handed over in file order, the event loop running all the while (a large drop
 // shows its progress and can be cancelled), a failed file's alert shown before the next
 // file is read, and every record delivered by the style stored when it arrives.
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -14,6 +15,7 @@
 #include "app/app_delegate.h"
 #include "app/drop_import.h"
 #include "app/export_style_setting.h"
+#include "export/export_writer.h"
 #include "export/text_lines.h"
 #include "platform/json_reader.h"
 #include "test_support.h"
@@ -23,6 +25,7 @@ using pellora::app::AppDelegate;
 using pellora::app::DropImport;
 using pellora::app::RecordBatchHandle;
 using pellora::testing::dropsFinished;
+using pellora::testing::saveThrough;
 using pellora::testing::readAll;
 using pellora::testing::writeFixture;
 
@@ -85,10 +88,13 @@ private slots:
     void filesAreReadOneAtATimeWhenAsked();
     void cancelledImportHandsNothingOver();
     void largeDropKeepsTheWindowResponsive();
+    void largeSaveKeepsTheWindowResponsive();
     void cancelEndsTheDropWithoutADialog();
     void failedFilesAlertComesBeforeTheNextFileIsRead();
     void theStyleAtTheSaveIsTheStyleOfTheWholeDrop();
     void dropsArrivingDuringADropWaitTheirTurn();
+    void styleChangedDuringImportAndDialog();
+    void progressMovesWithinAFile();
     void dropAfterACancelWaitsForTheCancelledFile();
 
 private:
@@ -104,6 +110,7 @@ private:
 };
 
 void DropImportTest::initTestCase() {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCoreApplication::setOrganizationName("PelloraTest");
     QCoreApplication::setApplicationName("DropImportTest");
     status_.show();  // its buttons are clicked
@@ -223,13 +230,47 @@ void DropImportTest::largeDropKeepsTheWindowResponsive() {
     // The loop kept turning: a tick at least every 100 ms on average while the files were read.
     QVERIFY2(ticksWithProgress >= took / 100, qPrintable(QString("%1 ticks in %2 ms").arg(ticksWithProgress).arg(took)));
     QVERIFY(!status_.progressShown());
-    QCOMPARE(status_.text(), QString("Imported 4500 sessions, 4500 windows, 900000 tabs"));
+    QCOMPARE(status_.text(), QString("Imported 4,500 sessions, 4,500 windows, 900,000 tabs"));
     QCOMPARE(saveDialog_.opened.size(), 1u);
     QVERIFY(alerts_.importFailed.isEmpty());
-    saveDialog_.close(0, dir_->filePath("out.txt"));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("out.txt")));
     const QStringList names = namesIn(readAll(dir_->filePath("out.txt")));
     QCOMPARE(names.size(), 4500);
     QCOMPARE(names[1500], QString("big-1"));
+}
+
+// The export is written off the GUI thread: the loop keeps turning while a large export is
+// written, and the line shows how far the save has come.
+void DropImportTest::largeSaveKeepsTheWindowResponsive() {
+    const QByteArray content = sessions("big", 3000, 200);
+    controller_->importDroppedFiles({write("a.json", content), write("b.json", content)});
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+
+    int ticks = 0;
+    QStringList shown;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        ++ticks;
+        if (status_.progressShown() && (shown.isEmpty() || shown.back() != status_.text())) shown.append(status_.text());
+    });
+    timer.start(5);
+    QElapsedTimer clock;
+    clock.start();
+    saveDialog_.close(0, dir_->filePath("out.txt"));
+    QVERIFY(controller_->saving());
+    QVERIFY(pellora::testing::exportsFinished(*controller_));
+    const qint64 took = clock.elapsed();
+    timer.stop();
+
+    QVERIFY2(ticks >= took / 100, qPrintable(QString("%1 ticks in %2 ms").arg(ticks).arg(took)));
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.front().startsWith("Saving: ") && shown.front().endsWith(" of 6,000 sessions"), qPrintable(shown.front()));
+    QVERIFY(!status_.progressShown());
+    QCOMPARE(status_.text(), QString("Saved 6,000 sessions, 6,000 windows, 1,200,000 tabs to out.txt"));
+    const QStringList names = namesIn(readAll(dir_->filePath("out.txt")));
+    QCOMPARE(names.size(), 6000);
+    QCOMPARE(names[3000], QString("big-1"));
 }
 
 void DropImportTest::cancelEndsTheDropWithoutADialog() {
@@ -271,7 +312,7 @@ void DropImportTest::failedFilesAlertComesBeforeTheNextFileIsRead() {
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(alerts_.importFailed, QStringList{"2.json"});
     QCOMPARE(saveDialog_.opened.size(), 1u);
-    saveDialog_.close(0, dir_->filePath("out.txt"));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("out.txt")));
     QCOMPARE(namesIn(readAll(dir_->filePath("out.txt"))), (QStringList{"one-1", "after the alert-1"}));
 }
 
@@ -287,7 +328,7 @@ void DropImportTest::theStyleAtTheSaveIsTheStyleOfTheWholeDrop() {
     QCOMPARE(saveDialog_.opened.size(), 1u);
     QCOMPARE(saveDialog_.opened[0].request.suffix, QString(".txt"));
     QCOMPARE(status_.text(), QString("Imported 3 sessions, 3 windows, 7 tabs"));
-    saveDialog_.close(0, dir_->filePath("out"));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("out")));
     const QByteArray window2 = "===== Window =====\nhttps://example.org/page/0\nhttps://example.org/page/1\n\n\n";
     QCOMPARE(readAll(dir_->filePath("out.txt")),
              QByteArray("+++++++ Session +++++++\n" + window2 + "\n\n\n+++++++ Session +++++++\n" + window2 +
@@ -295,21 +336,94 @@ void DropImportTest::theStyleAtTheSaveIsTheStyleOfTheWholeDrop() {
                         "https://example.org/page/1\nhttps://example.org/page/2\n\n\n\n\n"));
 }
 
+// A drop that arrives while one is imported waits until that one has been imported and
+// saved, and the progress line counts it.
 void DropImportTest::dropsArrivingDuringADropWaitTheirTurn() {
     const QString big = write("big.json", sessions("big", 1500, 60));
     const QString small = write("small.json", sessions("small", 1, 1));
+    controller_->setProgressDelay(std::chrono::milliseconds(0));
     QSignalSpy finished(controller_.get(), &AppDelegate::dropFinished);
     controller_->importDroppedFiles({big});
     controller_->importDroppedFiles({small});
     QVERIFY(controller_->importing());
+    QCOMPARE(controller_->waitingDrops(), 1);
+    QVERIFY(QTest::qWaitFor([this] { return status_.progressShown(); }, 5000));
+    QVERIFY2(status_.text().endsWith("(1 more drop waiting)"), qPrintable(status_.text()));
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    QVERIFY(QTest::qWaitFor([this] { return status_.text().endsWith("1 more drop waiting"); }, 1000));
+
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("big.txt")));
     QVERIFY(dropsFinished(*controller_));
     QCOMPARE(finished.size(), 2);
-    // One dialog each, in the order of the drops, each with its own records.
     QCOMPARE(saveDialog_.opened.size(), 2u);
-    saveDialog_.close(1, dir_->filePath("small.txt"));
-    saveDialog_.close(0, dir_->filePath("big.txt"));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 1, dir_->filePath("small.txt")));
     QCOMPARE(namesIn(readAll(dir_->filePath("small.txt"))), QStringList{"small-1"});
     QCOMPARE(namesIn(readAll(dir_->filePath("big.txt"))).size(), 1500);
+}
+
+// The style clicked while a large file is read, and again while the dialog is open, decides
+// nothing: the style selected when the dialog is confirmed is the style of every session.
+void DropImportTest::styleChangedDuringImportAndDialog() {
+    const QByteArray content = sessions("big", 3000, 40);
+    const QString big = write("big.json", content);
+    QPushButton csv;
+    csv.setObjectName("csv");
+    QPushButton text;
+    text.setObjectName("text");
+    controller_->importDroppedFiles({big});
+    // Part of the way through the file: some records have arrived, not all.
+    QVERIFY(QTest::qWaitFor([this] { return !controller_->records().empty() || !controller_->importing(); }, 30000));
+    const bool midway = controller_->importing();
+    if (!midway) qInfo("the file was read before the style could be changed");
+    controller_->setExportStyle(&csv);
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    QCOMPARE(saveDialog_.opened[0].request.suffix, QString(".csv"));  // selected when it opened
+
+    controller_->setExportStyle(&text);
+    QCOMPARE(saveDialog_.suffixChanges, std::vector<QString>{".txt"});
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("out")));
+
+    const auto records = pellora::json::parse(content.toStdString());
+    QVERIFY(records);
+    const std::string expected =
+        pellora::exporting::renderExportText(pellora::exporting::ExportStyle::Text, *records.value().asArray());
+    const QByteArray saved = readAll(dir_->filePath("out.txt"));
+    QCOMPARE(saved.count("+++++++ Session +++++++\n"), 3000);
+    QVERIFY(saved == QByteArray::fromStdString(expected));
+    QVERIFY(!QFileInfo::exists(dir_->filePath("out.csv")));
+}
+
+// Within one large file the progress moves as the file is read, not only when it is done.
+void DropImportTest::progressMovesWithinAFile() {
+    const QByteArray content = sessions("big", 1500, 200);
+    const QString big = write("big.json", content);
+    controller_->setProgressDelay(std::chrono::milliseconds(0));
+    QList<qint64> told;
+    QStringList shown;
+    QList<int> bar;
+    controller_->importDroppedFiles({big});
+    const QList<DropImport*> imports = controller_->findChildren<DropImport*>();
+    QCOMPARE(imports.size(), 1);
+    // Connected after the controller: the line has been drawn when this runs.
+    connect(imports.front(), &DropImport::fileProgress, this, [&](qsizetype index, qint64 bytesRead) {
+        QCOMPARE(index, 0);
+        told.append(bytesRead);
+        shown.append(status_.text());
+        bar.append(status_.progressBar()->value());
+    });
+    QVERIFY(dropsFinished(*controller_));
+
+    QVERIFY2(told.size() >= 5, qPrintable(QString::number(told.size())));
+    for (qsizetype i = 1; i < told.size(); ++i) QVERIFY(told[i] - told[i - 1] >= 1 << 20);
+    QVERIFY(told.back() <= content.size());
+    const QString middle = shown[told.size() / 2];
+    QVERIFY2(middle.startsWith("Importing: 0 of 1 files, ") && !middle.contains(", 0 B of ") &&
+                 !middle.contains(", 0 bytes of "),
+             qPrintable(middle));
+    QVERIFY(bar[told.size() / 2] > status_.progressBar()->minimum());
 }
 
 void DropImportTest::dropAfterACancelWaitsForTheCancelledFile() {
@@ -334,7 +448,7 @@ void DropImportTest::dropAfterACancelWaitsForTheCancelledFile() {
     QVERIFY(dropsFinished(*controller_));
     QVERIFY(aloneWhenRead);
     QCOMPARE(saveDialog_.opened.size(), 1u);
-    saveDialog_.close(0, dir_->filePath("out.txt"));
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, dir_->filePath("out.txt")));
     QCOMPARE(namesIn(readAll(dir_->filePath("out.txt"))), QStringList{"small-1"});
 }
 

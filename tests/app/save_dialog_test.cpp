@@ -57,6 +57,9 @@ private slots:
     void replacingAFileIsConfirmed();
     void controllerSavesThroughTheDialog();
     void closingTheWindowQuitsWithADialogOpen();
+    void dialogFollowsTheStyle_data();
+    void dialogFollowsTheStyle();
+    void dialogGrowsWithTheFont();
 };
 
 void SaveDialogTest::initTestCase() {
@@ -191,21 +194,24 @@ void SaveDialogTest::controllerSavesThroughTheDialog() {
     FileSaveDialog saveDialog;
     pellora::app::AppDelegate controller(alerts, saveDialog);
 
-    // Two drops: the first dialog does not block the second.
+    // Two drops: one dialog at a time, the second drop's once the first has closed.
     controller.importDroppedFiles({input});
     controller.importDroppedFiles({input});
     QVERIFY(pellora::testing::dropsFinished(controller));
     QList<QFileDialog*> dialogs = openDialogs();
-    QCOMPARE(dialogs.size(), 2);
+    QCOMPARE(dialogs.size(), 1);
     const QStringList before = entries(folder.path());
 
     // Cancelling writes nothing.
     press(dialogs[0], QDialogButtonBox::Cancel);
     QCOMPARE(entries(folder.path()), before);
+    QVERIFY(QTest::qWaitFor([] { return openDialogs().size() == 1; }, 30000));
+    dialogs = openDialogs();
 
     // Saving writes the export's bytes, atomically, and leaves nothing else behind.
-    nameField(dialogs[1])->setText(folder.filePath("export"));
-    press(dialogs[1], QDialogButtonBox::Save);
+    nameField(dialogs[0])->setText(folder.filePath("export"));
+    press(dialogs[0], QDialogButtonBox::Save);
+    QVERIFY(pellora::testing::exportsFinished(controller));
     QFile saved(folder.filePath("export.txt"));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("[{\"name\":\"A\",\"url\":\"https:\\/\\/example.org\\/a\"}]"));
@@ -235,6 +241,59 @@ void SaveDialogTest::closingTheWindowQuitsWithADialogOpen() {
     watchdog.start(10000);
     QCOMPARE(QApplication::exec(), 0);
     for (QFileDialog* dialog : openDialogs()) dialog->close();
+}
+
+// A style picked while the dialog is open changes what it offers: the filter, and the
+// proposed name when it still ends in the old suffix; what is chosen ends in the new one.
+void SaveDialogTest::dialogFollowsTheStyle_data() {
+    QTest::addColumn<QString>("typed");  // empty: the proposed name
+    QTest::addColumn<QString>("shown");  // in the name field after the change
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("proposed name") << QString() << "Pellora - 2026-12-15 14.03.22.csv" << "Pellora - 2026-12-15 14.03.22.csv";
+    QTest::newRow("typed name with the old suffix") << "mine.txt" << "mine.csv" << "mine.csv";
+    // Qt's dialog gives a typed name the suffix of the filter chosen, as when the user picks one.
+    QTest::newRow("typed name with another suffix") << "mine.json" << "mine.csv" << "mine.csv";
+    QTest::newRow("typed name without a suffix") << "mine" << "mine.csv" << "mine.csv";
+}
+
+void SaveDialogTest::dialogFollowsTheStyle() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, saved);
+    QTemporaryDir folder;
+    FileSaveDialog saveDialog;
+    std::optional<QString> chosen;
+    QFileDialog* dialog = saveDialog.openFileDialog({"Pellora - 2026-12-15 14.03.22.txt", folder.path(), ".txt"},
+                                                    [&](std::optional<QString> path) { chosen = std::move(path); });
+    if (!typed.isEmpty()) dialog->selectFile(typed);
+    saveDialog.changeSuffix(".csv");
+    QCOMPARE(dialog->nameFilters(), QStringList{pellora::app::fileTypeFilter(".csv")});
+    QCOMPARE(nameField(dialog)->text(), shown);
+    press(dialog, QDialogButtonBox::Save);
+    QVERIFY(chosen);
+    QCOMPARE(QFileInfo(*chosen).fileName(), saved);
+    saveDialog.changeSuffix(".md");  // closed: nothing to change
+}
+
+void SaveDialogTest::dialogGrowsWithTheFont() {
+    const QFont formerFont = QApplication::font();
+    QSize sizes[2];
+    for (int i = 0; i < 2; ++i) {
+        QFont font = formerFont;
+        font.setPointSize(i == 0 ? 9 : 24);
+        QApplication::setFont(font);
+        FileSaveDialog saveDialog;
+        QFileDialog* dialog = saveDialog.openFileDialog({"Pellora - 2026-12-15 14.03.22.txt", QDir::tempPath(), ".txt"},
+                                                        [](std::optional<QString>) {});
+        sizes[i] = dialog->size();
+        // Wide enough for the name field to show the proposed name whole.
+        QVERIFY(nameField(dialog)->width() > nameField(dialog)->fontMetrics().horizontalAdvance(nameField(dialog)->text()));
+        press(dialog, QDialogButtonBox::Cancel);
+    }
+    QApplication::setFont(formerFont);
+    QVERIFY2(sizes[1].width() > sizes[0].width() * 2 && sizes[1].height() > sizes[0].height() * 2,
+             qPrintable(QString("%1x%2 and %3x%4").arg(sizes[0].width()).arg(sizes[0].height())
+                            .arg(sizes[1].width()).arg(sizes[1].height())));
 }
 
 QTEST_MAIN(SaveDialogTest)

@@ -62,10 +62,12 @@ public:
         app::SaveCompletion completion;
     };
     std::vector<Pending> opened;
+    std::vector<QString> suffixChanges;  // what changeSuffix was told, in order
 
     void open(const app::SaveRequest& request, app::SaveCompletion completion) override {
         opened.push_back({request, std::move(completion)});
     }
+    void changeSuffix(const QString& suffix) override { suffixChanges.push_back(suffix); }
     // Closes dialog `index` as if the user chose `path` (or cancelled, for nothing).
     void close(std::size_t index, std::optional<QString> path) {
         app::SaveCompletion completion = std::move(opened.at(index).completion);
@@ -78,6 +80,18 @@ public:
 // on their threads); false when they have not within the time given.
 inline bool dropsFinished(const app::AppDelegate& controller, int milliseconds = 30000) {
     return QTest::qWaitFor([&controller] { return !controller.importing(); }, milliseconds);
+}
+
+// Lets the event loop run until no export is pending (its save written, cancelled or failed).
+inline bool exportsFinished(const app::AppDelegate& controller, int milliseconds = 30000) {
+    return QTest::qWaitFor([&controller] { return !controller.exportPending(); }, milliseconds);
+}
+
+// Closes dialog `index` as the user would and lets the save that follows be written.
+inline bool saveThrough(PendingSaveDialog& dialog, const app::AppDelegate& controller, std::size_t index,
+                        std::optional<QString> path) {
+    dialog.close(index, std::move(path));
+    return exportsFinished(controller);
 }
 
 // The file lists that a spy on DropView::filesDropped caught, in order.

@@ -51,6 +51,50 @@ TEST_F(ImportDispatcherTest, NativeRecordsAreDeliveredUnchangedInFileOrder) {
     EXPECT_EQ(records_[1], expected.asArray()->at(1));
 }
 
+// A shell that shows progress is told how far each file is read, in steps of at least a
+// MiB, from each file's start; a sink without a receiver is told nothing and costs nothing.
+TEST_F(ImportDispatcherTest, ProgressIsToldWithinEachFile) {
+    std::string text = "[";
+    for (int i = 0; i < 600; ++i) text += std::string(i ? "," : "") + R"({"name":"s)" + std::to_string(i) + R"(","notes":")" + std::string(10'000, 'n') + "\"}";
+    text += "]";
+    const fs::path first = write("first.json", text);
+    const fs::path second = write("second.json", text);
+
+    std::vector<std::size_t> told;
+    std::vector<std::size_t> recordsWhenTold;
+    SessionSink sink(records_);
+    sink.setProgress([&](std::size_t bytesRead) {
+        told.push_back(bytesRead);
+        recordsWhenTold.push_back(records_.size());
+    });
+    ASSERT_TRUE(importFile(first, sink));
+    const std::size_t firstFileSteps = told.size();
+    ASSERT_TRUE(importFile(second, sink));
+    ASSERT_EQ(records_.size(), 1200u);
+
+    // Some 6 MB a file: a step at the start of each and then one every MiB.
+    EXPECT_EQ(firstFileSteps, told.size() - firstFileSteps);
+    EXPECT_GE(firstFileSteps, text.size() / SessionSink::kProgressStep);
+    EXPECT_LE(firstFileSteps, text.size() / SessionSink::kProgressStep + 1);
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(told[i], text.size());
+        const bool fileStart = i == 0 || i == firstFileSteps;
+        if (!fileStart) {
+            EXPECT_GE(told[i] - told[i - 1], SessionSink::kProgressStep);
+        }
+        // Told after the records before the offset were delivered: about 10 KB each.
+        const std::size_t inFile = recordsWhenTold[i] - (i < firstFileSteps ? 0 : 600);
+        EXPECT_NEAR(static_cast<double>(told[i]), static_cast<double>(inFile) * 10'025, 10'100.0);
+    }
+    EXPECT_LT(told[firstFileSteps], told[firstFileSteps - 1]) << "offsets start again with the second file";
+
+    std::vector<SessionRecord> quiet;
+    SessionSink silent(quiet);
+    ASSERT_TRUE(importFile(first, silent));
+    EXPECT_EQ(quiet.size(), 600u);
+}
+
 TEST_F(ImportDispatcherTest, NativeRecordsWithoutNameStopTheFileKeepingEarlierOnes) {
     struct Case {
         const char* text;

@@ -64,6 +64,32 @@ TEST(JsonArrayStream, ReadsWhatParseReads) {
     for (const std::string& text : texts) expectSameAsWholeParse(text);
 }
 
+// A large text is given back to the system as its elements are taken: the elements still
+// to come are read whole all the same, and consumed() tells where the next one starts.
+TEST(JsonArrayStream, ALargeTextIsGivenBackAsItIsRead) {
+    std::string text = "[";
+    for (int i = 0; i < 400; ++i)
+        text += std::string(i ? ",\n " : "") + R"({"name":"s)" + std::to_string(i) + R"(","windows":")" + std::string(100'000 + i, 'w') + "\"}";
+    text += "\n]";
+    expectSameAsWholeParse(text);
+
+    Result<ArrayStream> stream = ArrayStream::open(TextBuffer(text));
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream.value().consumed(), 1u);
+    std::size_t before = 0;
+    for (int i = 0; i < 400; ++i) {
+        SCOPED_TRACE(i);
+        const std::size_t at = stream.value().consumed();
+        EXPECT_GT(at, before);
+        EXPECT_EQ(text.compare(at, 10, "{\"name\":\"s"), 0);
+        before = at;
+        Result<Value> element = stream.value().next();
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element.value().find("windows")->asString()->size(), 100'000u + i);
+    }
+    EXPECT_EQ(stream.value().consumed(), text.size());
+}
+
 TEST(JsonArrayStream, StartsWithArrayLooksPastAMarkAndWhiteSpace) {
     EXPECT_TRUE(startsWithArray("[]"));
     EXPECT_TRUE(startsWithArray("\xEF\xBB\xBF\r\n\t ["));
