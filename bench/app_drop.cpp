@@ -31,7 +31,7 @@ long statusKilobytes(const std::string& field) {
 
 class PrintedAlerts final : public pellora::app::Alerts {
 public:
-    void showImportFailedAlert(const QString& path, const QString& reason) override {
+    void showImportFailedAlert(const QString& path, const QString& reason, pellora::app::ImportFailure) override {
         std::fprintf(stderr, "import failed: %s: %s\n", qPrintable(path), qPrintable(reason));
     }
     void showSaveFailedAlert(const QString& path, const QString& reason) override {
