@@ -86,6 +86,14 @@
         <source>a CSV table for spreadsheets, one row per tab</source>
         <translation>eine CSV-Tabelle für Tabellenkalkulationen, eine Zeile je Tab</translation>
     </message>
+    <message>
+        <source>Firefox session</source>
+        <translation>Firefox-Sitzung</translation>
+    </message>
+    <message>
+        <source>a Firefox session file (sessionstore.jsonlz4) for a closed Firefox profile</source>
+        <translation>eine Firefox-Sitzungsdatei (sessionstore.jsonlz4) für ein geschlossenes Firefox-Profil</translation>
+    </message>
 </context>
 <context>
     <name>ExportSummary</name>
@@ -100,6 +108,42 @@
     <message>
         <source>Saved %1 to</source>
         <translation>%1 gespeichert unter</translation>
+    </message>
+    <message>
+        <source> (%1)</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>1 duplicate tab left out</source>
+        <translation>1 doppelter Tab ausgelassen</translation>
+    </message>
+    <message>
+        <source>%1 duplicate tabs left out</source>
+        <translation>%1 doppelte Tabs ausgelassen</translation>
+    </message>
+    <message>
+        <source>1 session</source>
+        <translation>1 Sitzung</translation>
+    </message>
+    <message>
+        <source>%1 sessions</source>
+        <translation>%1 Sitzungen</translation>
+    </message>
+    <message>
+        <source>1 window</source>
+        <translation>1 Fenster</translation>
+    </message>
+    <message>
+        <source>%1 windows</source>
+        <translation>%1 Fenster</translation>
+    </message>
+    <message>
+        <source>1 tab</source>
+        <translation>1 Tab</translation>
+    </message>
+    <message>
+        <source>%1 tabs</source>
+        <translation>%1 Tabs</translation>
     </message>
 </context>
 <context>
@@ -201,6 +245,10 @@ Dateimanager Dateien).</translation>
         <source>Save Export</source>
         <translation>Export speichern</translation>
     </message>
+    <message>
+        <source>Firefox session</source>
+        <translation>Firefox-Sitzung</translation>
+    </message>
 </context>
 <context>
     <name>pellora::app::AppDelegate</name>
@@ -215,6 +263,42 @@ Dateimanager Dateien).</translation>
     <message>
         <source>Import Sessions</source>
         <translation>Sitzungen importieren</translation>
+    </message>
+    <message>
+        <source>Quit Pellora</source>
+        <translation>Pellora beenden</translation>
+    </message>
+    <message>
+        <source>The export of the last drop has not been saved. Quit without saving it?</source>
+        <translation>Der Export der letzten Ablage wurde nicht gespeichert. Ohne Speichern beenden?</translation>
+    </message>
+    <message>
+        <source>1 more drop waiting</source>
+        <translation>1 weitere Ablage wartet</translation>
+    </message>
+    <message>
+        <source>%1 more drops waiting</source>
+        <translation>%1 weitere Ablagen warten</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Export not saved</source>
+        <translation>Export nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Saving: %1 of %2 sessions</source>
+        <translation>Speichere: %1 von %2 Sitzungen</translation>
+    </message>
+    <message>
+        <source>Export not saved: the save was cancelled</source>
+        <translation>Export nicht gespeichert: Das Speichern wurde abgebrochen</translation>
+    </message>
+    <message>
+        <source>%1 was left as it was</source>
+        <translation>%1 blieb unverändert</translation>
     </message>
 </context>
 <context>

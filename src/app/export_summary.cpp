@@ -9,6 +9,7 @@
 namespace pellora::app {
 namespace {
 
+// `one` and `many` are marked for lupdate where they are written.
 QString counted(qsizetype n, const char* one, const char* many) {
     return n == 1 ? QCoreApplication::translate("ExportSummary", one)
                   : QCoreApplication::translate("ExportSummary", many).arg(QLocale().toString(n));
@@ -17,13 +18,17 @@ QString counted(qsizetype n, const char* one, const char* many) {
 QString duplicates(const ExportSummary& summary) {
     if (!summary.duplicatesLeftOut) return {};
     return QCoreApplication::translate("ExportSummary", " (%1)")
-        .arg(counted(summary.duplicateTabsLeftOut, "1 duplicate tab left out", "%1 duplicate tabs left out"));
+        .arg(counted(summary.duplicateTabsLeftOut, QT_TRANSLATE_NOOP("ExportSummary", "1 duplicate tab left out"),
+                  QT_TRANSLATE_NOOP("ExportSummary", "%1 duplicate tabs left out")));
 }
 
 QString sessionsWindowsTabs(const ExportSummary& summary) {
     return QCoreApplication::translate("ExportSummary", "%1, %2, %3")
-        .arg(counted(summary.sessions, "1 session", "%1 sessions"),
-             counted(summary.windows, "1 window", "%1 windows"), counted(summary.tabs, "1 tab", "%1 tabs"));
+        .arg(counted(summary.sessions, QT_TRANSLATE_NOOP("ExportSummary", "1 session"),
+                  QT_TRANSLATE_NOOP("ExportSummary", "%1 sessions")),
+             counted(summary.windows, QT_TRANSLATE_NOOP("ExportSummary", "1 window"),
+                  QT_TRANSLATE_NOOP("ExportSummary", "%1 windows")), counted(summary.tabs, QT_TRANSLATE_NOOP("ExportSummary", "1 tab"),
+                  QT_TRANSLATE_NOOP("ExportSummary", "%1 tabs")));
 }
 
 }  // namespace

@@ -53,6 +53,8 @@ QString fromTable(std::string_view text) { return QString::fromUtf8(text.data(),
     QT_TRANSLATE_NOOP("ExportStyle", "\"address | title\" lines, a blank line between windows"),
     QT_TRANSLATE_NOOP("ExportStyle", "CSV"),
     QT_TRANSLATE_NOOP("ExportStyle", "a CSV table for spreadsheets, one row per tab"),
+    QT_TRANSLATE_NOOP("ExportStyle", "Firefox session"),
+    QT_TRANSLATE_NOOP("ExportStyle", "a Firefox session file (sessionstore.jsonlz4) for a closed Firefox profile"),
 };
 
 QString translatedFromTable(std::string_view text) {

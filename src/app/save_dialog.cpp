@@ -74,7 +74,8 @@ QString fileTypeFilter(const QString& suffix) {
                        : lower == QLatin1String(".html") ? QT_TRANSLATE_NOOP("SaveDialog", "HTML")
                        : lower == QLatin1String(".md")   ? QT_TRANSLATE_NOOP("SaveDialog", "Markdown")
                        : lower == QLatin1String(".csv")  ? QT_TRANSLATE_NOOP("SaveDialog", "CSV")
-                                                         : QT_TRANSLATE_NOOP("SaveDialog", "Export");
+                       : lower == QLatin1String(".jsonlz4") ? QT_TRANSLATE_NOOP("SaveDialog", "Firefox session")
+                                                            : QT_TRANSLATE_NOOP("SaveDialog", "Export");
     return QStringLiteral("%1 (*%2)").arg(QCoreApplication::translate("SaveDialog", kind), suffix);
 }
 

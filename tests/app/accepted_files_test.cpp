@@ -29,8 +29,8 @@ private slots:
 };
 
 void AcceptedFilesTest::textsNameTheTablesExtensions() {
-    QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "html", "htm", "md", "markdown", "csv", "plist"}));
-    QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .html, .htm, .md, .markdown, .csv, .plist"));
+    QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "html", "htm", "md", "markdown", "csv", "plist", "jsonlz4", "baklz4"}));
+    QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .html, .htm, .md, .markdown, .csv, .plist, .jsonlz4, .baklz4"));
     QCOMPARE(openDialogFilter(), QString("Pellora sessions (*.txt *.json *.html *.htm *.md *.markdown *.csv *.plist)"));
     MainWindow window;
     auto* hint = window.findChild<QLabel*>("hintLabel");
@@ -39,7 +39,7 @@ void AcceptedFilesTest::textsNameTheTablesExtensions() {
 }
 
 void AcceptedFilesTest::refusalsGiveTheReason() {
-    const QString reason = "only .txt, .json, .html, .htm, .md, .markdown, .csv and .plist files can be imported";
+    const QString reason = "only .txt, .json, .html, .htm, .md, .markdown, .csv, .plist, .jsonlz4 and .baklz4 files can be imported";
     QTemporaryDir dir;
     const QString chosen = pellora::testing::writeFixture(dir.filePath("a.pdf"), "[{\"name\":\"A\"}]");
     const QString named = pellora::testing::writeFixture(dir.filePath("b.PDF"), "[{\"name\":\"B\"}]");
@@ -94,7 +94,7 @@ void AcceptedFilesTest::refusedFilesAreNamedInTheStatusLine() {
     QVERIFY(dialog.opened.empty());
     QVERIFY(alerts.importFailed.empty());
     QCOMPARE(window.statusArea()->text(),
-             QString("Nothing imported: only .txt, .json, .html, .htm, .md, .markdown, .csv and .plist files can be "
+             QString("Nothing imported: only .txt, .json, .html, .htm, .md, .markdown, .csv, .plist, .jsonlz4 and .baklz4 files can be "
                      "imported setup.exe, photo.png"));
 }
 

@@ -93,7 +93,7 @@ void ExportStyleTest::restoredAtLaunch_data() {
     QTest::newRow("markdown") << QVariant(4) << "markdown" << "4";
     QTest::newRow("links") << QVariant(5) << "links" << "5";
     QTest::newRow("csv") << QVariant(6) << "csv" << "6";
-    QTest::newRow("unknown value stays") << QVariant(7) << QString() << "7";
+    QTest::newRow("unknown value stays") << QVariant(8) << QString() << "8";
     QTest::newRow("negative value stays") << QVariant(-1) << QString() << "-1";
 }
 
@@ -165,7 +165,7 @@ void ExportStyleTest::foreignButtonStoresNothing() {
 
 void ExportStyleTest::windowSetUp() {
     launch();
-    QCOMPARE(window_->dropView()->acceptedFileExtensions(), (QStringList{"txt", "json", "html", "htm", "md", "markdown", "csv", "plist"}));
+    QCOMPARE(window_->dropView()->acceptedFileExtensions(), (QStringList{"txt", "json", "html", "htm", "md", "markdown", "csv", "plist", "jsonlz4", "baklz4"}));
     // The view's files reach the controller once, however often the window is set up.
     controller_->setUpWindow();
     QTemporaryDir dir;

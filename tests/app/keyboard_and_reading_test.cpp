@@ -111,7 +111,7 @@ void KeyboardAndReadingTest::arrowKeysChooseAStyle_data() {
     QTest::newRow("up: the previous, into the first row")
         << int(ExportStyle::Bookmarks) << int(Qt::Key_Up) << int(ExportStyle::Text);
     QTest::newRow("left at the first stays") << int(ExportStyle::Pellora) << int(Qt::Key_Left) << int(ExportStyle::Pellora);
-    QTest::newRow("right at the last stays") << int(ExportStyle::Csv) << int(Qt::Key_Right) << int(ExportStyle::Csv);
+    QTest::newRow("right at the last stays") << int(ExportStyle::Firefox) << int(Qt::Key_Right) << int(ExportStyle::Firefox);
 }
 
 void KeyboardAndReadingTest::arrowKeysChooseAStyle() {

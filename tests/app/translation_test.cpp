@@ -72,7 +72,7 @@ void TranslationTest::windowSpeaksGerman() {
     QCOMPARE(found->property("text").toString(), text);
     // The hint names the table's extensions within its German sentence.
     auto* hint = window.findChild<QLabel*>("hintLabel");
-    QVERIFY2(hint->text().startsWith("Dateien (.txt, .json") && hint->text().contains(" oder .plist) hierher ziehen"),
+    QVERIFY2(hint->text().startsWith("Dateien (.txt, .json") && hint->text().contains(" oder .baklz4) hierher ziehen"),
              qPrintable(hint->text()));
     QCOMPARE(window.dropView()->accessibleName(), QString("Ablagefläche für Sitzungsdateien"));
 }
