@@ -378,6 +378,37 @@ std::string outline(std::size_t target, Generator& g, exporting::ExportStyle sty
     return out;
 }
 
+// The firefox style's file of the sessions that about `recordBytes` of native records hold.
+std::string firefoxFile(std::size_t recordBytes, std::size_t target, std::uint64_t seed) {
+    Generator g(seed, target);
+    std::string out;
+    exporting::ExportWriter writer(exporting::ExportStyle::Firefox, [&out](std::string_view piece) {
+        out += piece;
+        return Status();
+    });
+    std::string record;
+    std::size_t read = 0;
+    do {
+        record.clear();
+        appendNativeRecord(record, g.session(), g);
+        read += record.size();
+        writer.append(json::parse(record).value());
+    } while (read < recordBytes);
+    (void)writer.finish();
+    return out;
+}
+
+// A Firefox session file whose JSON inside, the size a reader is held to, is about `target`:
+// the style's JSON is larger than the records it comes from, so a first file sizes the second.
+std::string firefoxSession(std::size_t target, std::uint64_t seed) {
+    const std::string first = firefoxFile(target, target, seed);
+    std::uint32_t stated = 0;
+    for (std::size_t i = 0; i < 4 && first.size() >= 12; ++i)
+        stated |= std::uint32_t{static_cast<unsigned char>(first[8 + i])} << (8 * i);
+    if (stated == 0) return first;
+    return firefoxFile(static_cast<std::size_t>(static_cast<double>(target) * target / stated), target, seed);
+}
+
 }  // namespace
 
 std::optional<Shape> shapeFromName(std::string_view name) {
@@ -397,6 +428,7 @@ std::string_view shapeName(Shape shape) {
         case Shape::Markdown: return "markdown";
         case Shape::Links: return "links";
         case Shape::Csv: return "csv";
+        case Shape::Firefox: return "firefox";
     }
     return "";
 }
@@ -412,6 +444,7 @@ std::string_view shapeExtension(Shape shape) {
         case Shape::Markdown: return "md";
         case Shape::Links: return "txt";
         case Shape::Csv: return "csv";
+        case Shape::Firefox: return "jsonlz4";
     }
     return "";
 }
@@ -428,6 +461,7 @@ std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed) {
         case Shape::Markdown: return outline(targetBytes, g, exporting::ExportStyle::Markdown);
         case Shape::Links: return outline(targetBytes, g, exporting::ExportStyle::Links);
         case Shape::Csv: return outline(targetBytes, g, exporting::ExportStyle::Csv);
+        case Shape::Firefox: return firefoxSession(targetBytes, seed);
     }
     return {};
 }
