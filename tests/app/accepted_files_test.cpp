@@ -31,7 +31,7 @@ private slots:
 void AcceptedFilesTest::textsNameTheTablesExtensions() {
     QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "html", "htm", "md", "markdown", "csv", "plist", "jsonlz4", "baklz4"}));
     QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .html, .htm, .md, .markdown, .csv, .plist, .jsonlz4, .baklz4"));
-    QCOMPARE(openDialogFilter(), QString("Pellora sessions (*.txt *.json *.html *.htm *.md *.markdown *.csv *.plist)"));
+    QCOMPARE(openDialogFilter(), QString("Pellora sessions (*.txt *.json *.html *.htm *.md *.markdown *.csv *.plist *.jsonlz4 *.baklz4)"));
     MainWindow window;
     auto* hint = window.findChild<QLabel*>("hintLabel");
     QVERIFY(hint);
