@@ -35,7 +35,7 @@ void AcceptedFilesTest::textsNameTheTablesExtensions() {
     MainWindow window;
     auto* hint = window.findChild<QLabel*>("hintLabel");
     QVERIFY(hint);
-    QCOMPARE(hint->text(), QString("Drop .txt, .json, .html, .htm, .md, .markdown, .csv or .plist files here, or click (Ctrl+O)"));
+    QCOMPARE(hint->text(), QString("Drop .txt, .json, .html, .htm, .md, .markdown, .csv, .plist, .jsonlz4 or .baklz4 files here, or click (Ctrl+O)"));
 }
 
 void AcceptedFilesTest::refusalsGiveTheReason() {
