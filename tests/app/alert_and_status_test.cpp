@@ -14,6 +14,7 @@
 #include "app/alerts.h"
 #include "app/app_delegate.h"
 #include "app/main_window.h"
+#include "opened_urls.h"
 #include "test_support.h"
 #include "ui/eliding_label.h"
 #include "ui/status_area.h"
@@ -34,17 +35,6 @@ struct Seen {
     int width = 0;
     int detailsWidth = 0;  // the widest line of the details, in the box's font
     bool saveDialogOpen = false;
-};
-
-// Takes the URLs that QDesktopServices would hand to the desktop.
-class OpenedUrls final : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "opened_urls.h"
 #include "test_support.h"
 #include "ui/file_manager.h"
 #include "ui/status_area.h"
@@ -27,16 +28,6 @@ public slots:
         Q_UNUSED(startupId);
         shown.append(uris);
     }
-};
-
-class OpenedUrls final : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
 };
 
 }  // namespace

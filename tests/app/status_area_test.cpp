@@ -8,25 +8,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "opened_urls.h"
 #include "ui/eliding_label.h"
 #include "ui/status_area.h"
 
 using pellora::ui::StatusArea;
-
-namespace {
-
-// Takes the URLs that QDesktopServices would hand to the desktop.
-class OpenedUrls final : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
-};
-
-}  // namespace
 
 class StatusAreaTest : public QObject {
     Q_OBJECT
