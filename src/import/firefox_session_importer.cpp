@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "import/firefox_session_importer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "import/outline_builder.h"
 #include "import/unopenable_links.h"
 #include "platform/json_firefox_session.h"
+#include "platform/json_writer.h"
 #include "platform/local_time.h"
 #include "platform/mozlz4.h"
 
@@ -71,15 +73,45 @@ private:
     std::unordered_map<std::string_view, const FirefoxTabGroup*> groups_;
 };
 
+// The most a tab's and a window's records add to the windows text beside their quoted texts
+// (the flags as "false", the window's uuid and a tab count for its title).
+constexpr std::size_t kTabRecordBytes = 80;
+constexpr std::size_t kWindowRecordBytes = 128;
+
+// A bound on the windows text the windows' tabs (their open or closed ones) make, so that
+// the text is reserved once and never copied as it grows: every tab's texts quoted, and a
+// window for every change of group id, titled by the longest of its window's group titles.
+template <typename TabsOf>
+std::size_t windowsTextBound(std::span<const FirefoxWindow> windows, TabsOf tabsOf) {
+    std::size_t size = 2;
+    for (const FirefoxWindow& window : windows) {
+        std::size_t title = 0;
+        for (const FirefoxTabGroup& group : window.groups)
+            title = std::max(title, json::quotedSize(group.name) + json::quotedSize(group.color) + 8);
+        const std::span<const FirefoxTab> tabs = tabsOf(window);
+        for (std::size_t i = 0; i < tabs.size(); ++i) {
+            if (i == 0 || tabs[i].groupId != tabs[i - 1].groupId) size += kWindowRecordBytes + title;
+            size += json::quotedSize(tabs[i].url) + json::quotedSize(tabs[i].title) + kTabRecordBytes;
+        }
+    }
+    return size;
+}
+
+std::span<const FirefoxTab> openTabs(const FirefoxWindow& window) { return window.tabs; }
+std::span<const FirefoxTab> closedTabs(const FirefoxWindow& window) { return window.closedTabs; }
+
 Status writeSessions(const json::FirefoxSession& session, const std::string& name, SessionSink& sink) {
     OutlineBuilder builder(sink, name);
     WindowWriter writer(builder, sink);
     builder.startSession(name);
+    builder.reserveWindowsText(windowsTextBound(session.windows, openTabs));
     for (const FirefoxWindow& window : session.windows) writer.write(window, window.tabs, true);
     if (sink.readingClosed()) {
         builder.startSession(name + " (closed windows)");
+        builder.reserveWindowsText(windowsTextBound(session.closedWindows, openTabs));
         for (const FirefoxWindow& window : session.closedWindows) writer.write(window, window.tabs, true);
         builder.startSession(name + " (closed tabs)");
+        builder.reserveWindowsText(windowsTextBound(session.windows, closedTabs));
         for (const FirefoxWindow& window : session.windows) writer.write(window, window.closedTabs, false);
     }
     return builder.finish();
