@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "import/outline_builder.h"
 #include "import/unopenable_links.h"
@@ -100,7 +101,7 @@ std::size_t windowsTextBound(std::span<const FirefoxWindow> windows, TabsOf tabs
 std::span<const FirefoxTab> openTabs(const FirefoxWindow& window) { return window.tabs; }
 std::span<const FirefoxTab> closedTabs(const FirefoxWindow& window) { return window.closedTabs; }
 
-Status writeSessions(const json::FirefoxSession& session, const std::string& name, SessionSink& sink) {
+Status writeSessions(json::FirefoxSession session, const std::string& name, SessionSink& sink) {
     OutlineBuilder builder(sink, name);
     WindowWriter writer(builder, sink);
     builder.startSession(name);
@@ -114,6 +115,9 @@ Status writeSessions(const json::FirefoxSession& session, const std::string& nam
         builder.reserveWindowsText(windowsTextBound(session.windows, closedTabs));
         for (const FirefoxWindow& window : session.windows) writer.write(window, window.closedTabs, false);
     }
+    // Every tab is written: the session's text and lists go before the last record is
+    // delivered, and rendered by the sink.
+    session = {};
     return builder.finish();
 }
 
@@ -130,8 +134,8 @@ Status importFirefoxSession(const std::filesystem::path& path, std::string_view 
 Status importFirefoxSessionJson(TextBuffer json, std::string_view inputName, SessionSink& sink) {
     Result<json::FirefoxSession> read = json::readFirefoxSession(std::move(json));
     if (!read) return read.error();
-    const json::FirefoxSession& session = read.value();
-    return writeSessions(session, sessionName(inputName, session.lastUpdate), sink);
+    const std::string name = sessionName(inputName, read.value().lastUpdate);
+    return writeSessions(std::move(read).value(), name, sink);
 }
 
 }  // namespace pellora::import
