@@ -79,11 +79,13 @@ private:
 constexpr std::size_t kTabRecordBytes = 80;
 constexpr std::size_t kWindowRecordBytes = 128;
 
-// A bound on the windows text the windows' tabs (their open or closed ones) make, so that
-// the text is reserved once and never copied as it grows: every tab's texts quoted, and a
-// window for every change of group id, titled by the longest of its window's group titles.
+// Room for the windows text that the windows' tabs (their open or closed ones) make: their
+// texts with a quarter more for escapes (an address escapes each of its slashes), quoted, and
+// a window for every change of group id, titled by the longest of its window's group titles.
+// Taken from the sizes alone, so that the text is reserved once for all but the most escaped
+// of sessions (one that outgrows it grows as any string does), without a pass over its bytes.
 template <typename TabsOf>
-std::size_t windowsTextBound(std::span<const FirefoxWindow> windows, TabsOf tabsOf) {
+std::size_t windowsTextRoom(std::span<const FirefoxWindow> windows, TabsOf tabsOf) {
     std::size_t size = 2;
     for (const FirefoxWindow& window : windows) {
         std::size_t title = 0;
@@ -92,7 +94,8 @@ std::size_t windowsTextBound(std::span<const FirefoxWindow> windows, TabsOf tabs
         const std::span<const FirefoxTab> tabs = tabsOf(window);
         for (std::size_t i = 0; i < tabs.size(); ++i) {
             if (i == 0 || tabs[i].groupId != tabs[i - 1].groupId) size += kWindowRecordBytes + title;
-            size += json::quotedSize(tabs[i].url) + json::quotedSize(tabs[i].title) + kTabRecordBytes;
+            const std::size_t texts = tabs[i].url.size() + tabs[i].title.size();
+            size += texts + texts / 4 + 4 + kTabRecordBytes;
         }
     }
     return size;
@@ -105,14 +108,14 @@ Status writeSessions(json::FirefoxSession session, const std::string& name, Sess
     OutlineBuilder builder(sink, name);
     WindowWriter writer(builder, sink);
     builder.startSession(name);
-    builder.reserveWindowsText(windowsTextBound(session.windows, openTabs));
+    builder.reserveWindowsText(windowsTextRoom(session.windows, openTabs));
     for (const FirefoxWindow& window : session.windows) writer.write(window, window.tabs, true);
     if (sink.readingClosed()) {
         builder.startSession(name + " (closed windows)");
-        builder.reserveWindowsText(windowsTextBound(session.closedWindows, openTabs));
+        builder.reserveWindowsText(windowsTextRoom(session.closedWindows, openTabs));
         for (const FirefoxWindow& window : session.closedWindows) writer.write(window, window.tabs, true);
         builder.startSession(name + " (closed tabs)");
-        builder.reserveWindowsText(windowsTextBound(session.windows, closedTabs));
+        builder.reserveWindowsText(windowsTextRoom(session.windows, closedTabs));
         for (const FirefoxWindow& window : session.windows) writer.write(window, window.closedTabs, false);
     }
     // Every tab is written: the session's text and lists go before the last record is
