@@ -212,7 +212,7 @@ TEST(ExportWriter, StreamedExportIsTheSameTextInPieces) {
 
 // One session larger than the rest of the export together (a long list of links read as one
 // session, a large browser session) is handed on a piece at a time, not rendered whole first:
-// the pellora style within its windows text, the text and link styles between its windows.
+// the pellora style within its windows text, the outline styles between its windows.
 TEST(ExportWriter, ALargeRecordIsHandedOnInPieces) {
     std::vector<std::vector<std::string>> windows(200);
     for (int i = 0; i < 20000; ++i)
@@ -220,7 +220,8 @@ TEST(ExportWriter, ALargeRecordIsHandedOnInPieces) {
     const std::vector<Value> sessions = {builtRecord("small", {{"https://a.org/"}}), builtRecord("large", windows),
                                          builtRecord("after", {{"https://b.org/"}})};
     ASSERT_GT(sessions[1].find("windows")->asString()->size(), std::size_t{4} << 20);
-    for (const ExportStyle style : {ExportStyle::Pellora, ExportStyle::Text, ExportStyle::Links}) {
+    for (const ExportStyle style : {ExportStyle::Pellora, ExportStyle::Text, ExportStyle::Links, ExportStyle::Markdown,
+                                    ExportStyle::Csv, ExportStyle::Bookmarks}) {
         SCOPED_TRACE(exportStyleInfo(style).name);
         std::string streamed;
         std::size_t largest = 0;
