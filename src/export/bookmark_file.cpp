@@ -48,7 +48,7 @@ void appendBookmarkFileStart(std::string& out) {
 }
 
 void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number,
-                          std::span<const json::OutlineWindow> windows) {
+                          std::span<const json::OutlineWindow> windows, const std::function<void()>& afterWindow) {
     appendFolderStart(out, "        ", sessionHeading(record, number));
     std::size_t windowNumber = 0;
     for (const json::OutlineWindow& window : windows) {
@@ -62,6 +62,7 @@ void appendBookmarkFolder(std::string& out, const json::Value& record, std::size
             out += "</A>\n";
         }
         appendFolderEnd(out, "            ");
+        if (afterWindow) afterWindow();
     }
     appendFolderEnd(out, "        ");
 }
@@ -75,7 +76,7 @@ namespace {
 
 void startFile(StyleRun& run) { appendBookmarkFileStart(run.out); }
 void appendFolder(StyleRun& run, const json::Value& record) {
-    appendBookmarkFolder(run.out, record, run.number, readOutline(record, run.outline));
+    appendBookmarkFolder(run.out, record, run.number, readOutline(record, run.outline), run.handOnWhenFull);
 }
 void endFile(StyleRun& run) { appendBookmarkFileEnd(run.out); }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/json_value.h"
@@ -20,8 +21,9 @@ void appendBookmarkFileStart(std::string& out);
 // The folder of the record and its windows (read with readOutline); `number` is its place
 // in the export, from 1. A record that holds no
 // list of windows gives an empty folder; tabs whose "url" is not text are left out.
+// `afterWindow`, when given, is called after each window: a run hands its output on there.
 void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number,
-                          std::span<const json::OutlineWindow> windows);
+                          std::span<const json::OutlineWindow> windows, const std::function<void()>& afterWindow = {});
 // Closes the top folder and the document.
 void appendBookmarkFileEnd(std::string& out);
 

@@ -32,7 +32,7 @@ void appendCsvField(std::string& out, std::string_view text) {
 }
 
 void appendCsvRows(std::string& out, const json::Value& record, std::size_t number,
-                   std::span<const json::OutlineWindow> windows) {
+                   std::span<const json::OutlineWindow> windows, const std::function<void()>& afterWindow) {
     const std::string session = sessionHeading(record, number);
     std::size_t windowNumber = 0;
     for (const json::OutlineWindow& window : windows) {
@@ -58,6 +58,7 @@ void appendCsvRows(std::string& out, const json::Value& record, std::size_t numb
             appendFlag(out, tab.active);
             out += "\r\n";
         }
+        if (afterWindow) afterWindow();
     }
 }
 
@@ -65,7 +66,7 @@ namespace {
 
 void startTable(StyleRun& run) { appendCsvHeader(run.out); }
 void appendRows(StyleRun& run, const json::Value& record) {
-    appendCsvRows(run.out, record, run.number, readOutline(record, run.outline));
+    appendCsvRows(run.out, record, run.number, readOutline(record, run.outline), run.handOnWhenFull);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,9 @@ void appendCsvHeader(std::string& out);
 // The rows of the record's windows (read with readOutline); `number` is its place in the
 // export, from 1. Tabs whose "url" is not
 // text are left out; a flag that is not a boolean is an empty field.
+// `afterWindow`, when given, is called after each window: a run hands its output on there.
 void appendCsvRows(std::string& out, const json::Value& record, std::size_t number,
-                   std::span<const json::OutlineWindow> windows);
+                   std::span<const json::OutlineWindow> windows, const std::function<void()>& afterWindow = {});
 
 // One text field. Page titles come from web pages: a field that a spreadsheet would take as
 // a formula (starting with =, +, -, @, a tab or a carriage return, after any apostrophes) gets

@@ -102,7 +102,7 @@ void appendMarkdownDestination(std::string& out, std::string_view address) {
 }
 
 void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number,
-                           std::span<const json::OutlineWindow> windows) {
+                           std::span<const json::OutlineWindow> windows, const std::function<void()>& afterWindow) {
     if (number > 1) out += '\n';
     out += "# ";
     appendMarkdownText(out, sessionHeading(record, number), true);
@@ -122,13 +122,14 @@ void appendMarkdownSession(std::string& out, const json::Value& record, std::siz
             appendMarkdownDestination(out, *tab.url);
             out += ")\n";
         }
+        if (afterWindow) afterWindow();
     }
 }
 
 namespace {
 
 void appendSession(StyleRun& run, const json::Value& record) {
-    appendMarkdownSession(run.out, record, run.number, readOutline(record, run.outline));
+    appendMarkdownSession(run.out, record, run.number, readOutline(record, run.outline), run.handOnWhenFull);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,9 @@ namespace pellora::exporting {
 // its place in the export, from 1. A record
 // that holds no list of windows gives its heading alone; tabs whose "url" is not text are
 // left out.
+// `afterWindow`, when given, is called after each window: a run hands its output on there.
 void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number,
-                           std::span<const json::OutlineWindow> windows);
+                           std::span<const json::OutlineWindow> windows, const std::function<void()>& afterWindow = {});
 
 // Text that stays literal in a heading or a link's text: Markdown's punctuation is escaped
 // with backslashes, an "&" that could start an entity too; line breaks, which would end the

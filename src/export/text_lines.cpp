@@ -4,28 +4,42 @@
 #include "export/record_windows.h"
 
 namespace pellora::exporting {
-
-void appendTextSession(std::string& out, std::span<const json::OutlineWindow> windows, bool first) {
-    if (!first) out += '\n';
-    out += kSessionHeader;
-    for (const json::OutlineWindow& window : windows) {
-        if (!window.hasTabList) continue;
-        out += '\n';
-        out += kWindowHeader;
-        for (const json::OutlineTab& tab : window.tabs)
-            if (tab.url) out.append("\n").append(*tab.url);
-        out += "\n\n";
-    }
-    out += "\n\n\n";
-}
-
 namespace {
 
+void appendSessionStart(std::string& out, bool first) {
+    if (!first) out += '\n';
+    out += kSessionHeader;
+}
+
+void appendWindow(std::string& out, const json::OutlineWindow& window) {
+    if (!window.hasTabList) return;
+    out += '\n';
+    out += kWindowHeader;
+    for (const json::OutlineTab& tab : window.tabs)
+        if (tab.url) out.append("\n").append(*tab.url);
+    out += "\n\n";
+}
+
+void appendSessionEnd(std::string& out) { out += "\n\n\n"; }
+
+// A window at a time, handed on between them: one record may be a whole large session.
 void appendSession(StyleRun& run, const json::Value& record) {
-    appendTextSession(run.out, readOutline(record, run.outline), run.number == 1);
+    const std::span<const json::OutlineWindow> windows = readOutline(record, run.outline);
+    appendSessionStart(run.out, run.number == 1);
+    for (const json::OutlineWindow& window : windows) {
+        appendWindow(run.out, window);
+        if (run.handOnWhenFull) run.handOnWhenFull();
+    }
+    appendSessionEnd(run.out);
 }
 
 }  // namespace
+
+void appendTextSession(std::string& out, std::span<const json::OutlineWindow> windows, bool first) {
+    appendSessionStart(out, first);
+    for (const json::OutlineWindow& window : windows) appendWindow(out, window);
+    appendSessionEnd(out);
+}
 
 const StyleWriter kTextLinesWriter{writesNothing, appendSession, writesNothing};
 

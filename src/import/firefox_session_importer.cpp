@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "import/firefox_session_importer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "import/outline_builder.h"
 #include "import/unopenable_links.h"
 #include "platform/json_firefox_session.h"
+#include "platform/json_writer.h"
 #include "platform/local_time.h"
 #include "platform/mozlz4.h"
 
@@ -71,17 +74,53 @@ private:
     std::unordered_map<std::string_view, const FirefoxTabGroup*> groups_;
 };
 
-Status writeSessions(const json::FirefoxSession& session, const std::string& name, SessionSink& sink) {
+// The most a tab's and a window's records add to the windows text beside their quoted texts
+// (the flags as "false", the window's uuid and a tab count for its title).
+constexpr std::size_t kTabRecordBytes = 80;
+constexpr std::size_t kWindowRecordBytes = 128;
+
+// Room for the windows text that the windows' tabs (their open or closed ones) make: their
+// texts with a quarter more for escapes (an address escapes each of its slashes), quoted, and
+// a window for every change of group id, titled by the longest of its window's group titles.
+// Taken from the sizes alone, so that the text is reserved once for all but the most escaped
+// of sessions (one that outgrows it grows as any string does), without a pass over its bytes.
+template <typename TabsOf>
+std::size_t windowsTextRoom(std::span<const FirefoxWindow> windows, TabsOf tabsOf) {
+    std::size_t size = 2;
+    for (const FirefoxWindow& window : windows) {
+        std::size_t title = 0;
+        for (const FirefoxTabGroup& group : window.groups)
+            title = std::max(title, json::quotedSize(group.name) + json::quotedSize(group.color) + 8);
+        const std::span<const FirefoxTab> tabs = tabsOf(window);
+        for (std::size_t i = 0; i < tabs.size(); ++i) {
+            if (i == 0 || tabs[i].groupId != tabs[i - 1].groupId) size += kWindowRecordBytes + title;
+            const std::size_t texts = tabs[i].url.size() + tabs[i].title.size();
+            size += texts + texts / 4 + 4 + kTabRecordBytes;
+        }
+    }
+    return size;
+}
+
+std::span<const FirefoxTab> openTabs(const FirefoxWindow& window) { return window.tabs; }
+std::span<const FirefoxTab> closedTabs(const FirefoxWindow& window) { return window.closedTabs; }
+
+Status writeSessions(json::FirefoxSession session, const std::string& name, SessionSink& sink) {
     OutlineBuilder builder(sink, name);
     WindowWriter writer(builder, sink);
     builder.startSession(name);
+    builder.reserveWindowsText(windowsTextRoom(session.windows, openTabs));
     for (const FirefoxWindow& window : session.windows) writer.write(window, window.tabs, true);
     if (sink.readingClosed()) {
         builder.startSession(name + " (closed windows)");
+        builder.reserveWindowsText(windowsTextRoom(session.closedWindows, openTabs));
         for (const FirefoxWindow& window : session.closedWindows) writer.write(window, window.tabs, true);
         builder.startSession(name + " (closed tabs)");
+        builder.reserveWindowsText(windowsTextRoom(session.windows, closedTabs));
         for (const FirefoxWindow& window : session.windows) writer.write(window, window.closedTabs, false);
     }
+    // Every tab is written: the session's text and lists go before the last record is
+    // delivered, and rendered by the sink.
+    session = {};
     return builder.finish();
 }
 
@@ -98,8 +137,8 @@ Status importFirefoxSession(const std::filesystem::path& path, std::string_view 
 Status importFirefoxSessionJson(TextBuffer json, std::string_view inputName, SessionSink& sink) {
     Result<json::FirefoxSession> read = json::readFirefoxSession(std::move(json));
     if (!read) return read.error();
-    const json::FirefoxSession& session = read.value();
-    return writeSessions(session, sessionName(inputName, session.lastUpdate), sink);
+    const std::string name = sessionName(inputName, read.value().lastUpdate);
+    return writeSessions(std::move(read).value(), name, sink);
 }
 
 }  // namespace pellora::import

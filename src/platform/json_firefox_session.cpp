@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +21,14 @@ using detail::parseError;
 
 // On-Demand reads a value only when asked and skips the rest of an object or array as the
 // walk moves on, by counting brackets: nothing below the fields read here is recursed into.
-// Its texts are unescaped into the parser's own buffer, which lives as long as the parser.
+// Keys and texts without escapes are read where they stand in the text, which the session
+// keeps; only a text with escapes is unescaped, and kept apart, so that the parser (its
+// index of the text and its buffer) goes as soon as the walk is done.
 // The windows' lists lie one after another in flat lists, so that a window costs no
 // allocation of its own.
 struct Storage {
-    ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
+    TextBuffer text;
+    std::deque<std::string> unescaped;  // a deque: the views into its texts stay put
     std::vector<FirefoxTab> tabs;
     std::vector<FirefoxTab> closedTabs;
     std::vector<FirefoxTabGroup> groups;
@@ -39,16 +43,23 @@ struct Ranges {
 
 Error notSession(const std::string& what) { return Error{"not a Firefox session: " + what}; }
 
-std::string_view textOr(ondemand::value value) {
-    std::string_view text;
-    return value.get_string().get(text) ? std::string_view() : text;
+// The text between a raw key's quotes when it holds no escape; nullopt when it does.
+std::optional<std::string_view> plainKey(const char* raw) {
+    for (std::size_t i = 0;; ++i) {
+        if (raw[i] == '"') return std::string_view(raw, i);
+        if (raw[i] == '\\') return std::nullopt;
+    }
 }
 
 // The member's key and value, or the parser's refusal.
 template <typename Field>
 simdjson::error_code member(Field& field, std::string_view& key, ondemand::value& value) {
-    if (auto e = field.unescaped_key().get(key)) return e;
-    return field.value().get(value);
+    if (auto e = field.error()) return e;
+    ondemand::field& f = field.value_unsafe();
+    if (std::optional<std::string_view> plain = plainKey(f.key().raw())) key = *plain;
+    else if (auto e = f.unescaped_key().get(key)) return e;
+    value = f.value();
+    return simdjson::SUCCESS;
 }
 
 class Walker {
@@ -64,6 +75,8 @@ private:
     Status tab(ondemand::object object, std::vector<FirefoxTab>& out);
     Status entries(ondemand::value value);
     Status groups(ondemand::value value, std::size_t (&range)[2]);
+    std::optional<std::string_view> text(ondemand::value value);
+    std::string_view textOr(ondemand::value value) { return text(value).value_or(std::string_view()); }
 
     // Refusals name the place they stand, built only when one is made.
     std::string windowPlace() const { return std::string(windowList_) + " window " + std::to_string(window_); }
@@ -80,6 +93,19 @@ private:
     const char* tabList_ = "";
     std::size_t tab_ = 0;
 };
+
+// A text value as it stands between its quotes in the text when it holds no escape, else
+// unescaped and kept; nullopt when the value is no text. The token runs on to the next one,
+// over any space after the closing quote.
+std::optional<std::string_view> Walker::text(ondemand::value value) {
+    const std::string_view token = value.raw_json_token();
+    if (token.empty() || token.front() != '"') return std::nullopt;
+    const std::string_view inner = token.substr(1, token.rfind('"') - 1);
+    if (inner.find('\\') == std::string_view::npos) return inner;
+    std::string_view unescaped;
+    if (value.get_string().get(unescaped)) return std::nullopt;
+    return storage_.unescaped.emplace_back(unescaped);
+}
 
 // The array a value holds, or a refusal naming it (`what`, built only then) as no list.
 template <typename What>
@@ -277,8 +303,7 @@ Status Walker::entries(ondemand::value value) {
                 std::string_view key;
                 ondemand::value text;
                 if (auto e = member(field, key, text)) return parseError(e);
-                std::string_view url;
-                if (key == "url") entry.url = text.get_string().get(url) ? std::nullopt : std::optional(url);
+                if (key == "url") entry.url = this->text(text);
                 else if (key == "title") entry.title = textOr(text);
             }
         }
@@ -312,6 +337,19 @@ Status Walker::groups(ondemand::value value, std::size_t (&range)[2]) {
     return {};
 }
 
+// The parser lives only as long as the walk.
+Status walk(Storage& storage, FirefoxSession& session) {
+    ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
+    const std::string_view body = detail::skipByteOrderMark(storage.text.text());
+    ondemand::document document;
+    if (auto e = parser.iterate(body.data(), body.size(), body.size() + kReadPadding).get(document))
+        return parseError(e);
+    ondemand::object root;
+    if (auto e = document.get_object().get(root)) return parseError(e);
+    if (Status read = Walker(storage).root(root, session); !read) return read;
+    return detail::checkNothingFollows(document);
+}
+
 }  // namespace
 
 Result<FirefoxSession> readFirefoxSession(TextBuffer text) {
@@ -323,16 +361,9 @@ Result<FirefoxSession> readFirefoxSession(TextBuffer text) {
         return parsed ? notSession("the JSON is not an object") : parsed.error();
     }
     auto storage = std::make_shared<Storage>();
-    const std::string_view body = detail::skipByteOrderMark(text.text());
-    ondemand::document document;
-    if (auto e = storage->parser.iterate(body.data(), body.size(), body.size() + kReadPadding).get(document))
-        return parseError(e);
-    ondemand::object root;
-    if (auto e = document.get_object().get(root)) return parseError(e);
+    storage->text = std::move(text);
     FirefoxSession session;
-    if (Status read = Walker(*storage).root(root, session); !read) return read.error();
-    if (Status rest = detail::checkNothingFollows(document); !rest) return rest.error();
-    text = TextBuffer();  // the views point into the parser's buffer, not the text
+    if (Status read = walk(*storage, session); !read) return read.error();
     session.storage = std::move(storage);
     return session;
 }

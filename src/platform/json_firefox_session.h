@@ -50,12 +50,12 @@ struct FirefoxSession {
     std::optional<double> lastUpdate;  // "session"."lastUpdate", milliseconds since 1970
     std::span<const FirefoxWindow> windows;
     std::span<const FirefoxWindow> closedWindows;
-    // What the views and spans above point into: the windows, their lists, and the parser's
-    // copy of the texts.
+    // What the views and spans above point into: the windows, their lists, the text they
+    // were read from, and the few texts that had to be unescaped.
     std::shared_ptr<const void> storage;
 };
 
-// Reads the session; the text is let go once read. Refuses text that is not JSON and JSON
+// Reads the session; the text is kept in its storage, the parser let go once read. Refuses text that is not JSON and JSON
 // that is no session store: a root that is no object, no "windows" list, a window or tab
 // that is no object, "tabs" or "entries" that is no list.
 Result<FirefoxSession> readFirefoxSession(TextBuffer text);

@@ -22,6 +22,7 @@ struct DomTree {
     static bool isArray(Node node) { return node.is_array(); }
     static bool isObject(Node node) { return node.is_object(); }
     static simdjson::dom::array elements(Node node) { return simdjson::dom::array(node); }
+    static std::size_t size(Node node) { return simdjson::dom::array(node).size(); }
     template <typename Visit>
     static void forEachMember(Node node, Visit visit) {
         for (const simdjson::dom::key_value_pair field : simdjson::dom::object(node)) visit(field.key, field.value);
@@ -44,6 +45,7 @@ struct ValueTree {
     static bool isArray(Node node) { return node.isArray(); }
     static bool isObject(Node node) { return node.isObject(); }
     static const Array& elements(Node node) { return *node.asArray(); }
+    static std::size_t size(Node node) { return node.asArray()->size(); }
     template <typename Visit>
     static void forEachMember(Node node, Visit visit) {
         for (const Member& member : *node.asObject()) visit(std::string_view(member.key), member.value);
@@ -101,9 +103,21 @@ void WindowOutlineReader::Impl::clear() {
     whole.reset();
 }
 
+// How many tabs the windows' tab lists hold, so that room for them is made at once.
+template <typename Tree>
+std::size_t tabsBound(typename Tree::Node root) {
+    std::size_t count = 0;
+    for (typename Tree::Node element : Tree::elements(root))
+        Tree::forEachMember(element, [&](std::string_view key, typename Tree::Node value) {
+            if (key == "tabs" && Tree::isArray(value)) count += Tree::size(value);
+        });
+    return count;
+}
+
 template <typename Tree>
 void WindowOutlineReader::Impl::readWindows(typename Tree::Node root) {
     if (!Tree::isArray(root) || !allObjects<Tree>(root)) return;
+    tabs.reserve(tabsBound<Tree>(root));
     for (typename Tree::Node element : Tree::elements(root)) {
         OutlineWindow window;
         std::optional<typename Tree::Kept> tabList;
@@ -133,6 +147,9 @@ std::span<const OutlineWindow> WindowOutlineReader::read(std::string_view window
     const std::string_view body = detail::skipByteOrderMark(windowsText);
     if (impl.parser.capacity() > detail::kKeptCapacity && body.size() <= detail::kKeptCapacity)
         impl.parser = simdjson::dom::parser(simdjson::SIMDJSON_MAXSIZE_BYTES);
+    // Reserved first: an append past the text's own size would copy it into a buffer twice its size.
+    impl.padded.clear();
+    impl.padded.reserve(body.size() + kReadPadding);
     impl.padded.assign(body);
     impl.padded.append(kReadPadding, '\0');
     // The same depth limit and checks as a full reading: what the tree refuses, that refuses

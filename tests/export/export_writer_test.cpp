@@ -211,28 +211,34 @@ TEST(ExportWriter, StreamedExportIsTheSameTextInPieces) {
 }
 
 // One session larger than the rest of the export together (a long list of links read as one
-// session) is handed on a piece at a time, not rendered whole first.
+// session, a large browser session) is handed on a piece at a time, not rendered whole first:
+// the pellora style within its windows text, the outline styles between its windows.
 TEST(ExportWriter, ALargeRecordIsHandedOnInPieces) {
-    std::vector<std::string> urls;
-    for (int i = 0; i < 20000; ++i) urls.push_back("https://example.org/\"" + std::to_string(i) + "\"/" + std::string(150, 'p'));
-    const std::vector<Value> sessions = {builtRecord("small", {{"https://a.org/"}}), builtRecord("large", {urls}),
+    std::vector<std::vector<std::string>> windows(200);
+    for (int i = 0; i < 20000; ++i)
+        windows[static_cast<std::size_t>(i % 200)].push_back("https://example.org/\"" + std::to_string(i) + "\"/" + std::string(150, 'p'));
+    const std::vector<Value> sessions = {builtRecord("small", {{"https://a.org/"}}), builtRecord("large", windows),
                                          builtRecord("after", {{"https://b.org/"}})};
-    const std::size_t windowsText = sessions[1].find("windows")->asString()->size();
-    ASSERT_GT(windowsText, std::size_t{4} << 20);
-    std::string streamed;
-    std::size_t largest = 0;
-    ExportWriter writer(ExportStyle::Pellora, [&](std::string_view piece) {
-        streamed.append(piece);
-        largest = std::max(largest, piece.size());
-        return Status{};
-    });
-    writer.appendAll(sessions);
-    ASSERT_TRUE(writer.finish().ok());
-    EXPECT_EQ(streamed, renderExportText(ExportStyle::Pellora, sessions));
-    EXPECT_LT(largest, windowsText / 8);
-    Result<Value> parsed = json::parse(streamed);
-    ASSERT_TRUE(parsed.ok()) << parsed.reason();
-    EXPECT_EQ(*parsed.value().asArray(), json::Array(sessions.begin(), sessions.end()));
+    ASSERT_GT(sessions[1].find("windows")->asString()->size(), std::size_t{4} << 20);
+    for (const ExportStyle style : {ExportStyle::Pellora, ExportStyle::Text, ExportStyle::Links, ExportStyle::Markdown,
+                                    ExportStyle::Csv, ExportStyle::Bookmarks}) {
+        SCOPED_TRACE(exportStyleInfo(style).name);
+        std::string streamed;
+        std::size_t largest = 0;
+        ExportWriter writer(style, [&](std::string_view piece) {
+            streamed.append(piece);
+            largest = std::max(largest, piece.size());
+            return Status{};
+        });
+        writer.appendAll(sessions);
+        ASSERT_TRUE(writer.finish().ok());
+        EXPECT_EQ(streamed, renderExportText(style, sessions));
+        EXPECT_LT(largest, streamed.size() / 8);
+        if (style != ExportStyle::Pellora) continue;
+        Result<Value> parsed = json::parse(streamed);
+        ASSERT_TRUE(parsed.ok()) << parsed.reason();
+        EXPECT_EQ(*parsed.value().asArray(), json::Array(sessions.begin(), sessions.end()));
+    }
 }
 
 TEST(ExportWriter, StreamingStopsAtTheFirstFailedWrite) {

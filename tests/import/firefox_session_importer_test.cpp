@@ -92,6 +92,13 @@ TEST_F(FirefoxSession, MapsEachOpenWindowAndTab) {
     // Three pages of history: the tab's index picks one, as Firefox restores it.
     const std::string history = R"({"entries":[{"url":"https://1.org/","title":"one"},{"url":"https://2.org/"},)"
                                 R"({"url":"https://3.org/","title":"three"}])";
+    // Enough unescaped titles that the texts holding them have to grow: each stays as read.
+    std::string escapedTabs, escapedExpected = "recovery = 40 tabs: ";
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i);
+        escapedTabs += (i > 0 ? "," : "") + tab("https://a.org/" + n, R"(t\u00e9 )" + n);
+        escapedExpected += (i > 0 ? ", " : "") + ("https://a.org/" + n + " 't\xC3\xA9 " + n + "'");
+    }
     struct Case {
         const char* what;
         std::string json;
@@ -125,6 +132,14 @@ TEST_F(FirefoxSession, MapsEachOpenWindowAndTab) {
         {"titles in any script, escapes read",
          session(R"({"tabs":[)" + tab("https://a.org/caf%C3%A9", R"(caf\u00e9 \"\u65e5\u672c\" \ud83d\ude00\n)") + "]}"),
          "recovery = 1 tab: https://a.org/caf%C3%A9 'caf\xC3\xA9 \"\xE6\x97\xA5\xE6\x9C\xAC\" \xF0\x9F\x98\x80\n'"},
+        {"keys and addresses spelled with escapes, spaces around texts",
+         session(R"({ "t\u0061bs" : [ {"entr\u0069es":[{"ur\u006c" : "https:\/\/a.org\/\u00e9" , "title" : "A" }],)"
+                 R"( "p\u0069nned" : true } ] })"),
+         "recovery = 1 tab: https://a.org/\xC3\xA9 'A' ^"},
+        {"an address or title that is no text",
+         session(R"({"tabs":[{"entries":[{"url":5,"title":"five"}]},{"entries":[{"url":"https://a.org/","title":{"t":"x"}}]}]})"),
+         "recovery = 1 tab: https://a.org/"},
+        {"many titles with escapes", session(R"({"tabs":[)" + escapedTabs + "]}"), escapedExpected},
         {"about: pages are kept", session(R"({"tabs":[)" + tab("about:newtab", "New Tab") + "," + tab("about:blank") + "]}"),
          "recovery = 2 tabs: about:newtab 'New Tab', about:blank"},
         {"tabs without a page and windows without a tab are left out",
