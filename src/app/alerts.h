@@ -43,7 +43,7 @@ public:
     void showImportFailedAlert(const QString& path, const QString& reason, ImportFailure failure) override;
     void showSaveFailedAlert(const QString& path, const QString& reason) override;
 
-    // The alert's headline and message for a failure; a refusal's are the spec's texts.
+    // The alert's headline and message for a failure; a refusal keeps the converter's original texts.
     static QString importFailedMessage(ImportFailure failure);
 
 private:
