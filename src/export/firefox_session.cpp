@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/mozlz4.h"
 #include "export/record_windows.h"
 #include "platform/json_writer.h"
+#include "platform/mozlz4.h"
 
 namespace pellora::exporting {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -107,25 +108,27 @@ std::optional<std::string_view> Walker::text(ondemand::value value) {
     return storage_.unescaped.emplace_back(unescaped);
 }
 
-// The array a value holds, or a refusal naming it (`what`, built only then) as no list.
-template <typename What>
-Result<ondemand::array> arrayOf(ondemand::value value, What what) {
-    ondemand::array array;
-    if (auto e = value.get_array().get(array)) {
-        if (e == simdjson::INCORRECT_TYPE) return notSession(what() + " is not a list");
+// The array or object a value holds, or a refusal naming it (`what`, built only then) as
+// not that kind of value.
+template <typename Part, typename What>
+Result<Part> partOf(ondemand::value value, What what) {
+    Part part;
+    if (auto e = value.get<Part>().get(part)) {
+        constexpr bool list = std::is_same_v<Part, ondemand::array>;
+        if (e == simdjson::INCORRECT_TYPE) return notSession(what() + (list ? " is not a list" : " is not an object"));
         return parseError(e);
     }
-    return array;
+    return part;
+}
+
+template <typename What>
+Result<ondemand::array> arrayOf(ondemand::value value, What what) {
+    return partOf<ondemand::array>(value, what);
 }
 
 template <typename What>
 Result<ondemand::object> objectOf(ondemand::value value, What what) {
-    ondemand::object object;
-    if (auto e = value.get_object().get(object)) {
-        if (e == simdjson::INCORRECT_TYPE) return notSession(what() + " is not an object");
-        return parseError(e);
-    }
-    return object;
+    return partOf<ondemand::object>(value, what);
 }
 
 // The spans of a list's windows, once the flat lists have stopped growing.
