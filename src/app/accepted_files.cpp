@@ -22,14 +22,17 @@ QString joined(const QStringList& items, const QString& lastTwo) {
     return lastTwo.arg(items.first(items.size() - 1).join(QStringLiteral(", ")), items.last());
 }
 
+QStringList qStrings(const std::vector<std::string_view>& words) {
+    QStringList out;
+    for (std::string_view word : words) out.append(QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size())));
+    return out;
+}
+
 }  // namespace
 
-QStringList acceptedFileExtensions() {
-    QStringList extensions;
-    for (std::string_view extension : import::claimedExtensions())
-        extensions.append(QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size())));
-    return extensions;
-}
+QStringList acceptedFileExtensions() { return qStrings(import::claimedExtensions()); }
+
+QStringList acceptedFileNamePatterns() { return qStrings(import::claimedNamePatterns()); }
 
 QString acceptedExtensionsListed() { return extensionsWith(QStringLiteral(".")).join(QStringLiteral(", ")); }
 
@@ -40,7 +43,7 @@ QString dropAreaHint() {
 
 QString openDialogFilter() {
     return QCoreApplication::translate("AcceptedFiles", "Pellora sessions (%1)")
-        .arg(extensionsWith(QStringLiteral("*.")).join(QLatin1Char(' ')));
+        .arg((extensionsWith(QStringLiteral("*.")) + acceptedFileNamePatterns()).join(QLatin1Char(' ')));
 }
 
 QString refusedExtensionReason() {

@@ -11,11 +11,15 @@ namespace pellora::app {
 // Lower case, without the dot, in the table's order.
 QStringList acceptedFileExtensions();
 
+// Whole file names accepted whatever their extension, as wildcard patterns
+// ("upgrade.jsonlz4-*"), in the table's order.
+QStringList acceptedFileNamePatterns();
+
 // ".txt, .json, .plist"
 QString acceptedExtensionsListed();
 // "Drop .txt, .json or .plist files here, or click (Ctrl+O)": the drop area's hint.
 QString dropAreaHint();
-// "Pellora sessions (*.txt *.json *.plist)": the open dialog's filter.
+// "Pellora sessions (*.txt *.json *.plist upgrade.jsonlz4-*)": the open dialog's filter.
 QString openDialogFilter();
 // "only .txt, .json and .plist files can be imported": why a file of another extension is
 // refused.

@@ -70,6 +70,7 @@ struct AppDelegate::PendingExport {
 };
 
 const QStringList AppDelegate::kAcceptedFileExtensions = acceptedFileExtensions();
+const QStringList AppDelegate::kAcceptedFileNames = acceptedFileNamePatterns();
 
 AppDelegate::AppDelegate(Alerts& alerts, SaveDialog& saveDialog, QObject* parent)
     : QObject(parent), alerts_(alerts), saveDialog_(saveDialog), report_(&std::cout) {
@@ -118,6 +119,7 @@ void AppDelegate::setUpWindow() {
         connect(dropView_, &ui::DropView::filesDropped, this, &AppDelegate::importDroppedFiles,
                 Qt::UniqueConnection);
         dropView_->setAcceptedFileExtensions(kAcceptedFileExtensions);
+        dropView_->setAcceptedFileNames(kAcceptedFileNames);
         connect(dropView_, &ui::DropView::clicked, this, &AppDelegate::chooseFilesToImport,
                 Qt::UniqueConnection);
     }
@@ -177,7 +179,7 @@ void AppDelegate::importCommandLineFiles(const QStringList& paths) {
     QStringList refused;
     for (const QString& path : paths) {
         absolute.append(QFileInfo(path).absoluteFilePath());
-        if (!ui::DropView::extensionAccepted(path, kAcceptedFileExtensions)) refused.append(absolute.back());
+        if (!ui::DropView::fileAccepted(path, kAcceptedFileExtensions, kAcceptedFileNames)) refused.append(absolute.back());
     }
     for (const QString& path : refused)
         reportLine(path, refusedExtensionReason().toStdString());
@@ -423,7 +425,7 @@ void AppDelegate::chooseFilesToImport() {
 void AppDelegate::importChosenFiles(const QStringList& paths) {
     QStringList accepted;
     for (const QString& path : paths) {
-        if (ui::DropView::extensionAccepted(path, kAcceptedFileExtensions))
+        if (ui::DropView::fileAccepted(path, kAcceptedFileExtensions, kAcceptedFileNames))
             accepted.append(path);
         else
             alerts_.showImportFailedAlert(path, refusedExtensionReason(), ImportFailure::Refused);

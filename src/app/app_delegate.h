@@ -48,6 +48,8 @@ public:
     // The accepted extensions of dropped files, lower case, without the dot (those that the
     // table of input shapes claims).
     static const QStringList kAcceptedFileExtensions;
+    // Whole file names accepted whatever their extension, as wildcard patterns.
+    static const QStringList kAcceptedFileNames;
     // How long a drop runs before its progress is shown.
     static constexpr std::chrono::milliseconds kProgressDelay{500};
 

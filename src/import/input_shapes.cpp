@@ -5,14 +5,27 @@
 
 namespace pellora::import {
 
-std::vector<std::string_view> claimedExtensions(std::span<const InputShape> shapes) {
-    std::vector<std::string_view> extensions;
+namespace {
+
+// The words that `claims` gives each shape, once, in table order.
+std::vector<std::string_view> claimedOnce(std::span<const InputShape> shapes,
+                                          std::span<const std::string_view> InputShape::*claims) {
+    std::vector<std::string_view> words;
     for (const InputShape& shape : shapes) {
-        for (std::string_view extension : shape.extensions)
-            if (std::find(extensions.begin(), extensions.end(), extension) == extensions.end())
-                extensions.push_back(extension);
+        for (std::string_view word : shape.*claims)
+            if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
     }
-    return extensions;
+    return words;
+}
+
+}  // namespace
+
+std::vector<std::string_view> claimedExtensions(std::span<const InputShape> shapes) {
+    return claimedOnce(shapes, &InputShape::extensions);
+}
+
+std::vector<std::string_view> claimedNamePatterns(std::span<const InputShape> shapes) {
+    return claimedOnce(shapes, &InputShape::namePatterns);
 }
 
 }  // namespace pellora::import

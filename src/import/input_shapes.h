@@ -80,6 +80,9 @@ struct InputShape {
     ExtensionRole extensionRole;
     std::variant<ReadFromBytes, ReadAsText> reading;
     std::string_view recognisedBy;                 // one line for --help: how it is told
+    // Whole file names it also claims, as shell patterns, for files whose names end in no
+    // extension of theirs (Firefox's upgrade.jsonlz4-<build>): the app accepts them too.
+    std::span<const std::string_view> namePatterns{};
 };
 
 // The last resort among the shapes read as text.
@@ -92,6 +95,7 @@ inline constexpr std::array<std::string_view, 2> kMarkdownExtensions{"md", "mark
 inline constexpr std::array<std::string_view, 1> kCsvTableExtensions{"csv"};
 inline constexpr std::array<std::string_view, 1> kLinkLinesExtensions{"txt"};
 inline constexpr std::array<std::string_view, 2> kFirefoxSessionExtensions{"jsonlz4", "baklz4"};
+inline constexpr std::array<std::string_view, 1> kFirefoxSessionNamePatterns{"upgrade.jsonlz4-*"};
 
 inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
@@ -114,7 +118,8 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
      "XML or binary, told by its extension; standard input by its magic or XML prolog"},
     {"Firefox session store", kFirefoxSessionExtensions, ExtensionRole::Shared,
      ReadFromBytes{&startsLikeFirefoxSession, &importFirefoxSession},
-     "Firefox's sessionstore.jsonlz4 and its backups, any name: told by the mozLz40 magic"},
+     "Firefox's sessionstore.jsonlz4 and its backups, any name: told by the mozLz40 magic",
+     kFirefoxSessionNamePatterns},
 });
 
 // The MIME type of each claimed extension, as the desktop entry names the files that the app
@@ -138,5 +143,7 @@ inline constexpr auto kExtensionMimeTypes = std::to_array<ExtensionMimeType>({
 
 // Every extension that a shape claims, once, in table order: the files the app accepts.
 std::vector<std::string_view> claimedExtensions(std::span<const InputShape> shapes = kInputShapes);
+// Every whole-name pattern that a shape claims, once, in table order.
+std::vector<std::string_view> claimedNamePatterns(std::span<const InputShape> shapes = kInputShapes);
 
 }  // namespace pellora::import

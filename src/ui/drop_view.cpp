@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QTransform>
 #include <QUrl>
@@ -69,10 +70,21 @@ bool DropView::extensionAccepted(const QString& path, const QStringList& accepte
     });
 }
 
+bool DropView::fileAccepted(const QString& path, const QStringList& extensions, const QStringList& namePatterns) {
+    if (extensionAccepted(path, extensions)) return true;
+    const QString name = path.section(QLatin1Char('/'), -1).toLower().normalized(QString::NormalizationForm_C);
+    return std::any_of(namePatterns.cbegin(), namePatterns.cend(), [&](const QString& pattern) {
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+    });
+}
+
+bool DropView::accepts(const QString& path) const {
+    return fileAccepted(path, acceptedFileExtensions_, acceptedFileNames_);
+}
+
 bool DropView::extensionsAccepted(const QStringList& paths) const {
     if (paths.isEmpty()) return false;
-    return std::all_of(paths.cbegin(), paths.cend(),
-                       [this](const QString& path) { return extensionAccepted(path, acceptedFileExtensions_); });
+    return std::all_of(paths.cbegin(), paths.cend(), [this](const QString& path) { return accepts(path); });
 }
 
 bool DropView::acceptsDrag(const QMimeData* drag) const {
@@ -83,7 +95,7 @@ void DropView::enterDrag(const QMimeData* drag) {
     const QStringList files = draggedFilePaths(drag);
     dragAccepted_ = extensionsAccepted(files);
     dragTaken_ = std::any_of(files.cbegin(), files.cend(),
-                             [this](const QString& path) { return extensionAccepted(path, acceptedFileExtensions_); });
+                             [this](const QString& path) { return accepts(path); });
     highlight_ = dragTaken_;
     update();
 }
@@ -103,7 +115,7 @@ DropView::DropPlan DropView::planDrop(const QMimeData* drag) const {
     if (dragAccepted_) return {true, files, {}};
     QStringList refused;
     for (const QString& path : files)
-        if (!extensionAccepted(path, acceptedFileExtensions_)) refused.append(path);
+        if (!accepts(path)) refused.append(path);
     return {true, {}, refused};
 }
 

@@ -25,6 +25,10 @@ public:
     // Extensions without the dot, compared with each file's lower-cased extension.
     QStringList acceptedFileExtensions() const { return acceptedFileExtensions_; }
     void setAcceptedFileExtensions(const QStringList& extensions) { acceptedFileExtensions_ = extensions; }
+    // Whole file names accepted whatever their extension, as wildcard patterns compared with
+    // each lower-cased file name ("upgrade.jsonlz4-*").
+    QStringList acceptedFileNames() const { return acceptedFileNames_; }
+    void setAcceptedFileNames(const QStringList& patterns) { acceptedFileNames_ = patterns; }
 
     // The four arrows, in coordinates whose origin is the bottom-left corner and whose y
     // grows upward; about 146 by 146 points from the origin.
@@ -47,12 +51,15 @@ public:
     static QStringList draggedFilePaths(const QMimeData* drag);
     // The text after the last "." of the file name; empty when there is none.
     static QString fileExtension(const QString& path);
-    // True when every path's lower-cased extension is in the accepted list (and there
-    // is at least one path).
+    // True when every path is accepted by its extension or its name (and there is at least
+    // one path).
     bool extensionsAccepted(const QStringList& paths) const;
     // True when the path's lower-cased extension is in `accepted` (compared in one
     // Unicode normal form).
     static bool extensionAccepted(const QString& path, const QStringList& accepted);
+    // True when the path's extension is in `extensions` or its lower-cased file name matches
+    // one of `namePatterns`.
+    static bool fileAccepted(const QString& path, const QStringList& extensions, const QStringList& namePatterns);
     // True when the drag's files are all accepted (see extensionsAccepted).
     bool acceptsDrag(const QMimeData* drag) const;
 
@@ -98,12 +105,14 @@ private:
         QStringList refused;
     };
     DropPlan planDrop(const QMimeData* drag) const;
+    bool accepts(const QString& path) const;
 
     bool highlight_ = false;
     bool hovered_ = false;
     bool dragAccepted_ = false;
     bool dragTaken_ = false;
     QStringList acceptedFileExtensions_;
+    QStringList acceptedFileNames_;
     bool pressed_ = false;
 };
 

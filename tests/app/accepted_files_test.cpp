@@ -12,6 +12,7 @@
 #include "app/accepted_files.h"
 #include "app/app_delegate.h"
 #include "app/main_window.h"
+#include "platform/mozlz4.h"
 #include "test_support.h"
 #include "ui/drop_view.h"
 #include "ui/status_area.h"
@@ -26,12 +27,16 @@ private slots:
     void refusalsGiveTheReason();
     void refusedFilesAreNamedInTheStatusLine_data();
     void refusedFilesAreNamedInTheStatusLine();
+    void firefoxsUpgradeBackupIsTakenByItsName_data();
+    void firefoxsUpgradeBackupIsTakenByItsName();
 };
 
 void AcceptedFilesTest::textsNameTheTablesExtensions() {
     QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "html", "htm", "md", "markdown", "csv", "plist", "jsonlz4", "baklz4"}));
     QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .html, .htm, .md, .markdown, .csv, .plist, .jsonlz4, .baklz4"));
-    QCOMPARE(openDialogFilter(), QString("Pellora sessions (*.txt *.json *.html *.htm *.md *.markdown *.csv *.plist *.jsonlz4 *.baklz4)"));
+    QCOMPARE(acceptedFileNamePatterns(), QStringList{"upgrade.jsonlz4-*"});
+    QCOMPARE(openDialogFilter(),
+             QString("Pellora sessions (*.txt *.json *.html *.htm *.md *.markdown *.csv *.plist *.jsonlz4 *.baklz4 upgrade.jsonlz4-*)"));
     MainWindow window;
     auto* hint = window.findChild<QLabel*>("hintLabel");
     QVERIFY(hint);
@@ -96,6 +101,44 @@ void AcceptedFilesTest::refusedFilesAreNamedInTheStatusLine() {
     QCOMPARE(window.statusArea()->text(),
              QString("Nothing imported: only .txt, .json, .html, .htm, .md, .markdown, .csv, .plist, .jsonlz4 and .baklz4 files can be "
                      "imported setup.exe, photo.png"));
+}
+
+void AcceptedFilesTest::firefoxsUpgradeBackupIsTakenByItsName_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("a drop") << 0;
+    QTest::newRow("the command line") << 1;
+    QTest::newRow("the open dialog") << 2;
+}
+
+// Firefox names the backup it makes before an upgrade upgrade.jsonlz4-<build>: no extension of
+// its own, yet a session file the app reads.
+void AcceptedFilesTest::firefoxsUpgradeBackupIsTakenByItsName() {
+    QFETCH(int, way);
+    std::string container = R"({"windows":[{"tabs":[{"entries":[{"url":"https://example.org/","title":"Example"}],"index":1}]}]})";
+    QVERIFY(pellora::sealInMozLz4(container).ok());
+    QTemporaryDir dir;
+    const QString file = pellora::testing::writeFixture(dir.filePath("upgrade.jsonlz4-20261201093000"), QByteArray::fromStdString(container));
+    MainWindow window;
+    pellora::testing::RecordingAlerts alerts;
+    pellora::testing::PendingSaveDialog dialog;
+    AppDelegate controller(alerts, dialog);
+    window.connectController(controller);
+    controller.setUpWindow();
+
+    if (way == 0) {
+        QMimeData drag;
+        drag.setUrls({QUrl::fromLocalFile(file)});
+        window.dropView()->enterDrag(&drag);
+        QVERIFY(window.dropView()->dragAccepted());
+        QVERIFY(window.dropView()->dropFiles(&drag));
+    } else if (way == 1) {
+        controller.importCommandLineFiles({file});
+    } else {
+        controller.importChosenFiles({file});
+    }
+    QVERIFY(pellora::testing::dropsFinished(controller));
+    QVERIFY(alerts.importFailed.empty());
+    QCOMPARE(dialog.opened.size(), 1u);
 }
 
 QTEST_MAIN(AcceptedFilesTest)

@@ -93,6 +93,10 @@ void DropViewTest::extensionCheck_data() {
     QTest::newRow("json before another") << kAccepted << QStringList{"/tmp/sessions.json.bak"} << false << false;
     QTest::newRow("empty accepted list") << QStringList{} << QStringList{"/tmp/a.json"} << false << false;
     QTest::newRow("accepted entries are not lower-cased") << QStringList{"JSON"} << QStringList{"/tmp/a.json"} << false << false;
+    QTest::newRow("a whole name that a pattern takes") << kAccepted << QStringList{"/tmp/upgrade.jsonlz4-20261201093000"} << true << true;
+    QTest::newRow("whole name in upper case") << kAccepted << QStringList{"/tmp/UPGRADE.JSONLZ4-1"} << true << true;
+    QTest::newRow("a pattern matches the whole name") << kAccepted << QStringList{"/tmp/old-upgrade.jsonlz4-1"} << false << false;
+    QTest::newRow("a pattern matches no folder") << kAccepted << QStringList{"/tmp/upgrade.jsonlz4-1/notes"} << false << false;
     QTest::newRow("canonically equivalent extension")
         << QStringList{QString::fromUtf8("caf\xc3\xa9")} << QStringList{QString::fromUtf8("/tmp/a.cafe\xcc\x81")} << true << true;
 }
@@ -105,6 +109,7 @@ void DropViewTest::extensionCheck() {
 
     DropView view;
     view.setAcceptedFileExtensions(accepted);
+    view.setAcceptedFileNames({"upgrade.jsonlz4-*"});
     const auto mime = fileDrag(files);
     QCOMPARE(enter(view, *mime).accepted, taken);
     QCOMPARE(view.dragAccepted(), expected);

@@ -138,6 +138,10 @@ TEST(InputShapes, TheTableNamesEachExtensionOnceWithItsMimeType) {
                 << extension << ": lower case, without the dot";
         }
     }
+    for (std::string_view pattern : claimedNamePatterns())
+        EXPECT_TRUE(!pattern.empty() && pattern.find('/') == std::string_view::npos &&
+                    std::none_of(pattern.begin(), pattern.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+            << pattern << ": a lower-case file name pattern, without a folder";
     const std::vector<std::string_view> claimed = claimedExtensions();
     std::vector<std::string_view> mapped;
     for (const ExtensionMimeType& type : kExtensionMimeTypes) mapped.push_back(type.extension);

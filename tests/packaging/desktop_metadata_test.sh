@@ -35,7 +35,7 @@ mkdir -p "$mime/packages"
 cp "$data/$id.mime.xml" "$mime/packages/$id.xml"
 errors=$(XDG_DATA_DIRS=$share XDG_DATA_HOME=$share update-mime-database "$mime" 2>&1) || fail "update-mime-database refuses $id.mime.xml: $errors"
 [ -z "$errors" ] || fail "update-mime-database warns about $id.mime.xml: $errors"
-for glob in '*.jsonlz4' '*.baklz4'; do
+for glob in '*.jsonlz4' '*.baklz4' 'upgrade.jsonlz4-*'; do
   grep -qxF "application/x-mozilla-sessionstore:$glob" "$mime/globs" || fail "no glob $glob for Firefox's session files"
 done
 grep -q "mozLz40" "$mime/magic" || fail "Firefox's session files are not told by their magic"
