@@ -74,14 +74,10 @@ void AcceptedFilesTest::refusedFilesAreNamedInTheStatusLine() {
     const QString good = pellora::testing::writeFixture(dir.filePath("good.json"), "[{\"name\":\"A\"}]");
     const QString program = pellora::testing::writeFixture(dir.filePath("setup.exe"), "MZ");
     const QString picture = pellora::testing::writeFixture(dir.filePath("photo.png"), "PNG");
-    MainWindow window;
-    pellora::testing::RecordingAlerts alerts;
-    pellora::testing::PendingSaveDialog dialog;
-    AppDelegate controller(alerts, dialog);
+    pellora::testing::WiredWindow wired;
+    auto& [window, alerts, dialog, controller] = wired;
     std::ostringstream report;
     controller.setReportStream(report);
-    window.connectController(controller);
-    controller.setUpWindow();
 
     const QStringList files{program, good, picture};
     if (dropped) {
@@ -118,12 +114,8 @@ void AcceptedFilesTest::firefoxsUpgradeBackupIsTakenByItsName() {
     QVERIFY(pellora::sealInMozLz4(container).ok());
     QTemporaryDir dir;
     const QString file = pellora::testing::writeFixture(dir.filePath("upgrade.jsonlz4-20261201093000"), QByteArray::fromStdString(container));
-    MainWindow window;
-    pellora::testing::RecordingAlerts alerts;
-    pellora::testing::PendingSaveDialog dialog;
-    AppDelegate controller(alerts, dialog);
-    window.connectController(controller);
-    controller.setUpWindow();
+    pellora::testing::WiredWindow wired;
+    auto& [window, alerts, dialog, controller] = wired;
 
     if (way == 0) {
         QMimeData drag;

@@ -50,12 +50,8 @@ void DesktopHabitsTest::keysEndTheApp_data() {
 
 void DesktopHabitsTest::keysEndTheApp() {
     QFETCH(int, key);
-    MainWindow window;
-    pellora::testing::RecordingAlerts alerts;
-    pellora::testing::PendingSaveDialog saveDialog;
-    AppDelegate controller(alerts, saveDialog);
-    window.connectController(controller);
-    controller.setUpWindow();
+    pellora::testing::WiredWindow wired;
+    MainWindow& window = wired.window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -25,17 +25,8 @@ using pellora::app::MainWindow;
 namespace {
 
 // The window with its controller, shown.
-struct ShownWindow {
-    MainWindow window;
-    pellora::testing::RecordingAlerts alerts;
-    pellora::testing::PendingSaveDialog saveDialog;
-    AppDelegate controller{alerts, saveDialog};
-
-    ShownWindow() {
-        window.connectController(controller);
-        controller.setUpWindow();
-        window.show();
-    }
+struct ShownWindow : pellora::testing::WiredWindow {
+    ShownWindow() { window.show(); }
 };
 
 QAbstractButton* styleButton(const MainWindow& window, pellora::exporting::ExportStyle style) {

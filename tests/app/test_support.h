@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Helpers shared by the app's tests: stand-ins for the alerts and the save dialog, waiting
+// Helpers shared by the app's tests: stand-ins for the alerts and the save dialog, the window
+// wired to a controller with them, waiting
 // for drops, the files a drop view emitted, and rendering a translucent view over black so
 // that its own pixels can be read.
 #pragma once
@@ -19,6 +20,7 @@
 
 #include "app/alerts.h"
 #include "app/app_delegate.h"
+#include "app/main_window.h"
 #include "app/save_dialog.h"
 
 namespace pellora::testing {
@@ -73,6 +75,20 @@ public:
         app::SaveCompletion completion = std::move(opened.at(index).completion);
         opened.at(index).completion = nullptr;
         completion(std::move(path));
+    }
+};
+
+// The main window wired to a controller whose alerts are recorded and whose save dialogs wait
+// for the test.
+struct WiredWindow {
+    app::MainWindow window;
+    RecordingAlerts alerts;
+    PendingSaveDialog saveDialog;
+    app::AppDelegate controller{alerts, saveDialog};
+
+    WiredWindow() {
+        window.connectController(controller);
+        controller.setUpWindow();
     }
 };
 
