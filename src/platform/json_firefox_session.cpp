@@ -131,6 +131,22 @@ Result<ondemand::object> objectOf(ondemand::value value, What what) {
     return partOf<ondemand::object>(value, what);
 }
 
+// Each element of a list that holds only objects, handed to `read` and numbered in `number`
+// from 1 as the refusals name them; an element that is no object is refused (`what` names it).
+template <typename What, typename Read>
+Status eachObject(ondemand::array array, std::size_t& number, What what, Read read) {
+    number = 0;
+    for (auto element : array) {
+        ondemand::value item;
+        if (auto e = element.get(item)) return parseError(e);
+        ++number;
+        Result<ondemand::object> object = objectOf(item, what);
+        if (!object) return object.error();
+        if (Status done = read(object.value()); !done) return done;
+    }
+    return {};
+}
+
 // The spans of a list's windows, once the flat lists have stopped growing.
 void place(std::vector<FirefoxWindow>& windows, const std::vector<Ranges>& ranges, const Storage& storage) {
     const auto span = [](const auto& list, const std::size_t (&range)[2]) {
@@ -181,28 +197,22 @@ Status Walker::windowList(ondemand::value value, std::vector<FirefoxWindow>& out
     if (!array) return array.error();
     out.clear();
     ranges.clear();
-    window_ = 0;
-    for (auto element : array.value()) {
-        ondemand::value item;
-        if (auto e = element.get(item)) return parseError(e);
-        ++window_;
-        Result<ondemand::object> object = objectOf(item, [&] { return windowPlace(); });
-        if (!object) return object.error();
+    return eachObject(array.value(), window_, [&] { return windowPlace(); }, [&](ondemand::object object) {
         FirefoxWindow window;
         window.number = window_;
         Ranges placed{{storage_.tabs.size(), storage_.tabs.size()},
                       {storage_.closedTabs.size(), storage_.closedTabs.size()},
                       {storage_.groups.size(), storage_.groups.size()}};
-        if (Status read = this->window(object.value(), window, placed); !read) return read;
+        if (Status read = this->window(object, window, placed); !read) return read;
         // A window with nothing to show costs nothing, however many there are.
         if (placed.tabs[0] == placed.tabs[1] && placed.closedTabs[0] == placed.closedTabs[1]) {
             storage_.groups.resize(placed.groups[0]);
-            continue;
+            return Status();
         }
         out.push_back(window);
         ranges.push_back(placed);
-    }
-    return {};
+        return Status();
+    });
 }
 
 Status Walker::window(ondemand::object object, FirefoxWindow& window, Ranges& ranges) {
@@ -236,29 +246,21 @@ Status Walker::tabList(ondemand::value value, std::vector<FirefoxTab>& out, std:
     Result<ondemand::array> array = arrayOf(value, [&] { return windowPlace() + " " + tabList_; });
     if (!array) return array.error();
     out.resize(range[0]);
-    tab_ = 0;
-    for (auto element : array.value()) {
-        ondemand::value item;
-        if (auto e = element.get(item)) return parseError(e);
-        ++tab_;
-        Result<ondemand::object> object = objectOf(item, [&] { return tabPlace(); });
-        if (!object) return object.error();
-        if (!closed) {
-            if (Status read = tab(object.value(), out); !read) return read;
-            continue;
-        }
-        for (auto field : object.value()) {
+    Status read = eachObject(array.value(), tab_, [&] { return tabPlace(); }, [&](ondemand::object object) {
+        if (!closed) return tab(object, out);
+        for (auto field : object) {
             std::string_view key;
             ondemand::value state;
-            if (auto e = member(field, key, state)) return parseError(e);
+            if (auto e = member(field, key, state)) return Status(parseError(e));
             if (key != "state") continue;
             Result<ondemand::object> stateObject = objectOf(state, [&] { return tabPlace() + " \"state\""; });
-            if (!stateObject) return stateObject.error();
-            if (Status read = tab(stateObject.value(), out); !read) return read;
+            if (!stateObject) return Status(stateObject.error());
+            if (Status kept = tab(stateObject.value(), out); !kept) return kept;
         }
-    }
+        return Status();
+    });
     range[1] = out.size();
-    return {};
+    return read;
 }
 
 Status Walker::tab(ondemand::object object, std::vector<FirefoxTab>& out) {
