@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/drop_import.h"
 
-#include "select/session_filter.h"
-
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
-#include <filesystem>
-
+#include "app/local_path.h"
 #include "import/import_dispatcher.h"
+#include "select/session_filter.h"
 
 namespace pellora::app {
 namespace {
@@ -19,10 +16,6 @@ namespace {
 // records in small steps and shows progress, and the worker never holds many.
 constexpr std::size_t kBatchRecords = 256;
 constexpr qint64 kBatchMilliseconds = 100;
-
-std::filesystem::path toFileSystemPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
 
 }  // namespace
 

@@ -1,28 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "app/export_save.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
-#include <filesystem>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
+#include "app/local_path.h"
 #include "export/export_writer.h"
 #include "platform/atomic_write.h"
 
 namespace pellora::app {
-namespace {
-
-std::filesystem::path toFileSystemPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-}  // namespace
-
 const char* saveCancelledReason() { return "the save was cancelled"; }
 
 void returnFreedMemory() {

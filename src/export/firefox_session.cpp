@@ -2,6 +2,7 @@
 #include "export/firefox_session.h"
 
 #include <algorithm>
+#include <string>
 
 #include "export/record_windows.h"
 #include "platform/json_writer.h"
@@ -42,6 +43,19 @@ std::size_t appendTabs(std::string& out, std::span<const json::OutlineTab> tabs)
     return std::max<std::size_t>(selected, 1);
 }
 
+// The Firefox window of an outline window, "," first when `windowsBefore` is not 0; false
+// (nothing written) when the window has no tab with a text address.
+bool appendFirefoxWindow(std::string& out, const json::OutlineWindow& window, std::size_t windowsBefore) {
+    if (std::none_of(window.tabs.begin(), window.tabs.end(), opens)) return false;
+    if (windowsBefore > 0) out += ',';
+    out += R"({"tabs":[)";
+    const std::size_t selected = appendTabs(out, window.tabs);
+    out += R"(],"selected":)";
+    out += std::to_string(selected);
+    out += R"(,"_closedTabs":[]})";
+    return true;
+}
+
 void startSession(StyleRun& run) { run.out += R"({"version":["sessionrestore",1],"windows":[)"; }
 
 void appendWindows(StyleRun& run, const json::Value& record) {
@@ -56,17 +70,6 @@ void endSession(StyleRun& run) {
 }
 
 }  // namespace
-
-bool appendFirefoxWindow(std::string& out, const json::OutlineWindow& window, std::size_t windowsBefore) {
-    if (std::none_of(window.tabs.begin(), window.tabs.end(), opens)) return false;
-    if (windowsBefore > 0) out += ',';
-    out += R"({"tabs":[)";
-    const std::size_t selected = appendTabs(out, window.tabs);
-    out += R"(],"selected":)";
-    out += std::to_string(selected);
-    out += R"(,"_closedTabs":[]})";
-    return true;
-}
 
 const StyleWriter kFirefoxSessionWriter{startSession, appendWindows, endSession, nullptr, sealInMozLz4};
 

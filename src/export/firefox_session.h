@@ -16,16 +16,9 @@
 // JSON than one LZ4 block holds (about 2 GB) fails instead of writing a broken file.
 #pragma once
 
-#include <string>
-
 #include "export/style_writer.h"
-#include "platform/json_window_outline.h"
 
 namespace pellora::exporting {
-
-// The Firefox window of an outline window, "," first when `windowsBefore` is not 0; false
-// (nothing written) when the window has no tab with a text address.
-bool appendFirefoxWindow(std::string& out, const json::OutlineWindow& window, std::size_t windowsBefore);
 
 extern const StyleWriter kFirefoxSessionWriter;
 
