@@ -15,7 +15,7 @@
 #include "app/app_delegate.h"
 #include "app/export_style_setting.h"
 #include "app/save_dialog.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 
 namespace {
 

@@ -14,9 +14,10 @@
 #include <benchmark/benchmark.h>
 
 #include "export/export_writer.h"
-#include "export/export_style.h"
-#include "export/record_windows.h"
-#include "export/text_lines.h"
+#include "formats/export_styles.h"
+#include "record/record_windows.h"
+#include "formats/text/text_style.h"
+#include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
@@ -122,7 +123,7 @@ void BM_Import(benchmark::State& state, Shape shape) {
     for (auto _ : state) {
         std::vector<import::SessionRecord> records;
         import::SessionSink sink(records);
-        const Status imported = import::importFile(path, sink);
+        const Status imported = import::importFile(path, sink).status;
         if (!imported) {
             state.SkipWithError(imported.reason().c_str());
             break;

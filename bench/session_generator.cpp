@@ -10,6 +10,7 @@
 #include <plist/plist.h>
 
 #include "export/export_writer.h"
+#include "formats/export_styles.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 
@@ -364,7 +365,7 @@ std::string propertyList(std::size_t target, Generator& g, bool binary) {
 // An export of generated sessions in one of the outline styles, as the converter writes it.
 std::string outline(std::size_t target, Generator& g, exporting::ExportStyle style) {
     std::string out;
-    exporting::ExportWriter writer(style, [&out](std::string_view piece) {
+    exporting::ExportWriter writer(exporting::styleWriter(style), [&out](std::string_view piece) {
         out += piece;
         return Status();
     });
@@ -382,7 +383,7 @@ std::string outline(std::size_t target, Generator& g, exporting::ExportStyle sty
 std::string firefoxFile(std::size_t recordBytes, std::size_t target, std::uint64_t seed) {
     Generator g(seed, target);
     std::string out;
-    exporting::ExportWriter writer(exporting::ExportStyle::Firefox, [&out](std::string_view piece) {
+    exporting::ExportWriter writer(exporting::styleWriter(exporting::ExportStyle::Firefox), [&out](std::string_view piece) {
         out += piece;
         return Status();
     });

@@ -3,10 +3,10 @@
 // in time linear in the input. What it read, exported in the bookmarks style, reads back
 // to records that export to the very same text, with no link left out. Duplicate tabs left
 // out as records are written give what leaving them out afterwards gives.
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "export/export_writer.h"
 #include "fuzz_support.h"
-#include "import/bookmark_file_importer.h"
+#include "formats/bookmarks/bookmark_file_importer.h"
 #include "platform/text_file.h"
 #include "records_check.h"
 
@@ -14,8 +14,8 @@ using namespace pellora;
 
 namespace {
 
-Status importText(std::string_view text, import::SessionSink& sink) {
-    return import::importBookmarkFile(TextBuffer(text), "fuzz", sink);
+import::ImportResult importText(std::string_view text, import::SessionSink& sink) {
+    return import::importNamed(import::importBookmarkFile, TextBuffer(text), "fuzz", sink);
 }
 
 // Characters that HTML text cannot hold: libxml2 drops them from a link's text (written or
@@ -34,9 +34,9 @@ void checkReadsBack(const std::vector<json::Value>& records) {
     if (holdsNonCharacters(exported)) return;
     std::vector<json::Value> again;
     import::SessionSink sink(again);
-    const Status read = importText(exported, sink);
-    fuzz::require(read.ok(), "our own export of what was read is refused");
-    fuzz::require(sink.linksLeftOut() == 0, "our own export of what was read leaves links out");
+    const import::ImportResult read = importText(exported, sink);
+    fuzz::require(read.status.ok(), "our own export of what was read is refused");
+    fuzz::require(read.counts.linksLeftOut == 0, "our own export of what was read leaves links out");
     fuzz::require(exporting::renderExportText(exporting::ExportStyle::Bookmarks, again) == exported,
                   "our own export reads back to records that export differently");
 }
@@ -48,12 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!isValidUtf8(text)) return 0;  // the dispatcher reads only UTF-8 text as text
     std::vector<json::Value> records;
     import::SessionSink sink(records);
-    const Status status = importText(text, sink);
+    const Status status = importText(text, sink).status;
     fuzz::checkStatus(status);
     for (const json::Value& record : records) fuzz::checkBuiltRecord(record);
     if (status) checkReadsBack(records);
     // Windows keep their folders' names when duplicates leave tabs out of them.
-    fuzz::checkDuplicatesLeftOutAlike([&](import::SessionSink& filtered) { return importText(text, filtered); },
+    fuzz::checkDuplicatesLeftOutAlike([&](import::SessionSink& filtered) { return importText(text, filtered).status; },
                                       select::DuplicateTabs::Titles::Own);
     return 0;
 }

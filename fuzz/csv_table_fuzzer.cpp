@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "export/export_writer.h"
 #include "fuzz_support.h"
-#include "import/csv_table_importer.h"
-#include "platform/csv_cells.h"
+#include "formats/csv/csv_table_importer.h"
+#include "formats/csv/csv_cells.h"
 #include "platform/text_file.h"
 #include "records_check.h"
 
@@ -22,7 +22,7 @@ namespace {
 std::vector<json::Value> importTable(std::string_view text, Status& status) {
     std::vector<json::Value> records;
     import::SessionSink sink(records);
-    status = import::importCsvTable(TextBuffer(text), "fuzz", sink);
+    status = import::importNamed(import::importCsvTable, TextBuffer(text), "fuzz", sink).status;
     return records;
 }
 
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::require(status.ok() || records.empty(), "a refused table delivered records");
     for (const json::Value& record : records) fuzz::checkBuiltRecord(record);
     fuzz::checkDuplicatesLeftOutAlike(
-        [&](import::SessionSink& sink) { return import::importCsvTable(TextBuffer(text), "fuzz", sink); },
+        [&](import::SessionSink& sink) { return import::importNamed(import::importCsvTable, TextBuffer(text), "fuzz", sink).status; },
         windowTitles(text));
     if (!status) return 0;
 

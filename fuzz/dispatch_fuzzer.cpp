@@ -2,8 +2,9 @@
 // The whole import of one dropped file, from the file's bytes to the export text, with the
 // file named PELLORA_FUZZ_FILE_NAME (so routed as a text file or as a property list).
 #include "export/export_writer.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "fuzz_support.h"
+#include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"
 #include "records_check.h"
 #include "support/mozlz4_file.h"
@@ -20,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const exporting::ExportStyleInfo& info : exporting::kExportStyles) {
         const exporting::ExportStyle style = info.style;
         std::string streamed;
-        exporting::ExportWriter writer(style, [&streamed](std::string_view piece) {
+        exporting::ExportWriter writer(exporting::styleWriter(style), [&streamed](std::string_view piece) {
             streamed.append(piece);
             return Status{};
         });
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             writer.append(record);
             all.push_back(std::move(record));
         });
-        const Status imported = import::importFile(path, sink);
+        const Status imported = import::importFile(path, sink).status;
         fuzz::checkStatus(imported);
         // The file is there, whatever it holds: it is refused or, not being UTF-8, unreadable.
         fuzz::require(imported || imported.kind() == ErrorKind::Refused || imported.kind() == ErrorKind::Unreadable,

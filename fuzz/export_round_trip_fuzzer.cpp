@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Whatever a file imports to, its Pellora-style export imports again to the same records.
 #include "export/export_writer.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "fuzz_support.h"
+#include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"
 
 using namespace pellora;
@@ -12,7 +13,7 @@ namespace {
 std::vector<json::Value> importRecords(const std::filesystem::path& path, bool& imported) {
     std::vector<json::Value> records;
     import::SessionSink sink(records);
-    imported = import::importFile(path, sink).ok();
+    imported = import::importFile(path, sink).status.ok();
     return records;
 }
 

@@ -8,8 +8,8 @@
 #include <lz4.h>
 
 #include "fuzz_support.h"
-#include "import/firefox_session_importer.h"
-#include "platform/mozlz4.h"
+#include "formats/firefox/firefox_session_importer.h"
+#include "formats/firefox/mozlz4.h"
 #include "records_check.h"
 #include "support/mozlz4_file.h"
 
@@ -25,8 +25,9 @@ struct Imported {
 Imported importJson(std::string_view json, bool readingClosed) {
     Imported imported;
     import::SessionSink sink(imported.records);
-    sink.setReadingClosed(readingClosed);
-    imported.status = import::importFirefoxSessionJson(TextBuffer(json), "fuzz", sink);
+    import::FormatOptions options;
+    if (readingClosed) options.set(import::kFirefoxFormat, import::kReadClosedOption, "on");
+    imported.status = import::importNamed(import::importFirefoxSessionJson, TextBuffer(json), "fuzz", sink, options).status;
     fuzz::checkStatus(imported.status);
     fuzz::require(imported.status.ok() || imported.records.empty(), "a refused session delivered records");
     for (const json::Value& record : imported.records) fuzz::checkBuiltRecord(record);
@@ -46,7 +47,7 @@ void checkSession(std::string_view json) {
     // again: the two readings compare alike only without groups.
     if (json.find("groupId") == std::string_view::npos) {
         fuzz::checkDuplicatesLeftOutAlike(
-            [&](import::SessionSink& sink) { return import::importFirefoxSessionJson(TextBuffer(json), "fuzz", sink); });
+            [&](import::SessionSink& sink) { return import::importNamed(import::importFirefoxSessionJson, TextBuffer(json), "fuzz", sink).status; });
     }
 }
 

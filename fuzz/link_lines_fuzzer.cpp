@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "export/export_writer.h"
 #include "fuzz_support.h"
-#include "import/link_lines_importer.h"
+#include "formats/link_lines/link_lines_importer.h"
 #include "platform/text_file.h"
 #include "records_check.h"
 
@@ -18,7 +18,7 @@ using namespace pellora;
 namespace {
 
 Status importLines(std::string_view text, import::SessionSink& sink) {
-    return import::importLinkLines(TextBuffer(text), "links", sink);
+    return import::importNamed(import::importLinkLines, TextBuffer(text), "links", sink).status;
 }
 
 }  // namespace

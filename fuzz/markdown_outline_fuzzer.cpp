@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "export/export_writer.h"
 #include "fuzz_support.h"
-#include "import/markdown_outline_importer.h"
-#include "import/markdown_pieces.h"
+#include "formats/markdown/markdown_outline_importer.h"
+#include "formats/markdown/markdown_pieces.h"
 #include "platform/text_file.h"
 #include "records_check.h"
 
@@ -30,7 +30,8 @@ struct Read {
 Read readOutline(std::string_view text, std::size_t pieceBytes) {
     Read read;
     import::SessionSink sink(read.records);
-    const Status status = import::readMarkdownOutline(text, "fuzz", sink, pieceBytes);
+    import::ImportContext context{sink, "fuzz"};
+    const Status status = import::readMarkdownOutline(text, context, pieceBytes);
     fuzz::checkStatus(status);
     read.ok = status.ok();
     return read;
@@ -63,7 +64,8 @@ void checkDuplicatesLeftOutAlike(std::string_view text) {
     std::vector<json::Value> got;
     import::SessionSink filtered(got);
     filtered.setFilter(filter);
-    const bool ok = import::readMarkdownOutline(text, "fuzz", filtered).ok();
+    import::ImportContext context{filtered, "fuzz"};
+    const bool ok = import::readMarkdownOutline(text, context).ok();
     fuzz::require(ok == whole.ok, "leaving duplicates out while writing changes whether the import succeeds");
     fuzz::require(filter.duplicatesLeftOut() == after.leftOut(), "a different number of duplicates left out");
     fuzz::require(expected.size() == got.size(), "a different number of records kept");

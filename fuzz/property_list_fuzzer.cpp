@@ -11,10 +11,10 @@
 #include <plist/plist.h>
 
 #include "export/export_writer.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "fuzz_support.h"
-#include "import/property_list_importer.h"
-#include "platform/property_list_guard.h"
+#include "formats/property_list/property_list_importer.h"
+#include "formats/property_list/property_list_guard.h"
 #include "records_check.h"
 
 using namespace pellora;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "export/export_writer.h"
+#include "formats/export_styles.h"
 #include "fuzz_support.h"
 #include "platform/json_reader.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "fuzz_support.h"
 #include "import/import_dispatcher.h"
 #include "platform/json_reader.h"

@@ -4,9 +4,9 @@
 // refuses, and give the same members and elements. Duplicate tabs left out as records are
 // written give what leaving them out afterwards gives.
 #include "export/export_writer.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "fuzz_support.h"
-#include "import/sessions_document_importer.h"
+#include "formats/sessions_document/sessions_document_importer.h"
 #include "platform/json_array_stream.h"
 #include "platform/json_object_stream.h"
 #include "platform/json_reader.h"

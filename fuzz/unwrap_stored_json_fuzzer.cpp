@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "import/property_list_importer.h"
+#include "formats/property_list/property_list_importer.h"
 #include "platform/text_file.h"
 
 using namespace pellora;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "export/record_windows.h"
+#include "record/record_windows.h"
 #include "fuzz_support.h"
 #include "platform/json_reader.h"
-#include "platform/json_window_outline.h"
+#include "record/window_outline.h"
 #include "platform/json_writer.h"
 #include "select/window_cut.h"
 #include "support/trimmed_windows.h"
@@ -37,10 +37,10 @@ std::string tabsLeft(std::size_t tabs) { return std::to_string(tabs) + " left"; 
 // Leaves out the tabs that the input's bytes mark, one after the other: the cut text reads
 // back as the values read in full and trimmed, and a text in the compact writer's own form
 // stays in it.
-void requireSameTrimming(const json::WindowOutlineReader& reader, std::span<const json::OutlineWindow> outline,
+void requireSameTrimming(const record::WindowOutlineReader& reader, std::span<const record::OutlineWindow> outline,
                          std::string_view text, std::string_view bytes) {
     std::vector<std::uint8_t> leftOut;
-    for (const json::OutlineWindow& window : outline)
+    for (const record::OutlineWindow& window : outline)
         for (std::size_t t = 0; t < window.tabs.size(); ++t)
             leftOut.push_back(static_cast<std::uint8_t>(bytes[leftOut.size() % bytes.size()]) & 1);
     const bool compact = json::writeCompact(json::parse(text).value()) == text;
@@ -54,7 +54,7 @@ void requireSameTrimming(const json::WindowOutlineReader& reader, std::span<cons
     }
 }
 
-void requireSameTab(const json::OutlineTab& tab, const json::Value& value) {
+void requireSameTab(const record::OutlineTab& tab, const json::Value& value) {
     fuzz::require(tab.url == textOf(value, "url"), "a tab's address differs");
     fuzz::require(tab.title == textOf(value, "title").value_or(""), "a tab's title differs");
     fuzz::require(tab.pinned == flagOf(value, "isPinned"), "isPinned differs");
@@ -65,19 +65,19 @@ void requireSameTab(const json::OutlineTab& tab, const json::Value& value) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static json::WindowOutlineReader reader;
+    static record::WindowOutlineReader reader;
     const std::string_view text = fuzz::asText(data, size);
-    const std::span<const json::OutlineWindow> outline = reader.read(text);
+    const std::span<const record::OutlineWindow> outline = reader.read(text);
 
     const json::Value record(json::Object{json::Member{"windows", std::string(text)}});
-    const std::optional<json::Value> values = exporting::readWindows(record);
-    const std::span<const json::Value> windows = exporting::windowList(values);
+    const std::optional<json::Value> values = record::readWindows(record);
+    const std::span<const json::Value> windows = record::windowList(values);
     fuzz::require(outline.size() == windows.size(), "the number of windows differs");
     for (std::size_t w = 0; w < windows.size(); ++w) {
         fuzz::require(outline[w].title == textOf(windows[w], "title").value_or(""), "a window's title differs");
         const json::Value* tabs = windows[w].find("tabs");
         fuzz::require(outline[w].hasTabList == (tabs && json::isArrayOfObjects(*tabs)), "a window's tab list differs");
-        const std::span<const json::Value> tabValues = exporting::tabList(windows[w]);
+        const std::span<const json::Value> tabValues = record::tabList(windows[w]);
         fuzz::require(outline[w].tabs.size() == tabValues.size(), "the number of tabs differs");
         for (std::size_t t = 0; t < tabValues.size(); ++t) requireSameTab(outline[w].tabs[t], tabValues[t]);
     }

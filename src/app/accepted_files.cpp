@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "import/input_shapes.h"
+#include "formats/input_shapes.h"
 
 namespace pellora::app {
 namespace {

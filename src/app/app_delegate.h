@@ -27,7 +27,7 @@
 #include "app/drop_import.h"
 #include "app/export_style_setting.h"
 #include "app/export_summary.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "import/session_sink.h"
 #include "ui/drop_view.h"
 

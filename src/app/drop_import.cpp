@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "app/local_path.h"
-#include "import/import_dispatcher.h"
+#include "formats/input_shapes.h"
 #include "select/session_filter.h"
 
 namespace pellora::app {
@@ -30,9 +30,9 @@ public:
           sink_([this](import::SessionRecord& record) { take(record); }),
           filter_(select::SessionChoice(), leaveOutDuplicates) {
         sink_.setFilter(filter_);
-        sink_.setProgress([this](std::size_t bytesRead) {
+        progress_ = [this](std::size_t bytesRead) {
             if (!cancelled_->load(std::memory_order_relaxed)) emit fileProgress(index_, static_cast<qint64>(bytesRead));
-        });
+        };
     }
 
     void importFile(qsizetype index, const QString& path) {
@@ -41,7 +41,8 @@ public:
         batch_ = std::make_shared<RecordBatch>();
         age_.start();
         const std::size_t duplicatesBefore = filter_.duplicatesLeftOut();
-        const Status imported = import::importFile(toFileSystemPath(path), sink_);
+        const Status imported =
+            import::importFile(toFileSystemPath(path), sink_, {import::Naming::Named, nullptr, &progress_}).status;
         if (cancelled_->load()) return;
         batch_->summary.duplicateTabsLeftOut += static_cast<qsizetype>(filter_.duplicatesLeftOut() - duplicatesBefore);
         if (!batch_->records.empty() || batch_->summary.duplicateTabsLeftOut > 0) emit recordsRead(std::move(batch_));
@@ -68,9 +69,10 @@ private:
     std::shared_ptr<std::atomic<bool>> cancelled_;
     qsizetype index_ = 0;  // of the file being read
     import::SessionSink sink_;
+    import::ReadProgress::Receiver progress_;
     RecordBatchHandle batch_;  // the records of the file being read, not yet handed over
     QElapsedTimer age_;        // since the batch began
-    json::WindowOutlineReader outline_;  // for counting what arrives
+    record::WindowOutlineReader outline_;  // for counting what arrives
     select::SessionFilter filter_;  // across the drop's files
 };
 

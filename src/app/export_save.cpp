@@ -47,7 +47,7 @@ void ExportSave::start() {
         const qsizetype total = static_cast<qsizetype>(records->size());
         const qsizetype step = std::max<qsizetype>(1, total / kProgressSteps);
         if (written) {
-            exporting::ExportWriter writer(style, [&file](std::string_view piece) { return file.value().write(piece); });
+            exporting::ExportWriter writer(exporting::styleWriter(style), [&file](std::string_view piece) { return file.value().write(piece); });
             for (qsizetype i = 0; i < total && !cancelled->load(std::memory_order_relaxed); ++i) {
                 writer.append((*records)[static_cast<std::size_t>(i)]);
                 if ((i + 1) % step == 0) emit progressed(i + 1, total);

@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "import/session_sink.h"
 #include "platform/result.h"
 

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include "export/record_windows.h"
+#include "record/record_windows.h"
 
 namespace pellora::app {
 namespace {
@@ -33,8 +33,8 @@ QString sessionsWindowsTabs(const ExportSummary& summary) {
 
 }  // namespace
 
-ExportSummary summarizeRecord(const json::Value& record, json::WindowOutlineReader& reader) {
-    const exporting::WindowCount count = exporting::countWindows(exporting::readOutline(record, reader));
+ExportSummary summarizeRecord(const json::Value& record, record::WindowOutlineReader& reader) {
+    const record::WindowCount count = record::countWindows(record::readOutline(record, reader));
     return {1, static_cast<qsizetype>(count.windows), static_cast<qsizetype>(count.tabs)};
 }
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "platform/json_value.h"
-#include "platform/json_window_outline.h"
+#include "record/window_outline.h"
 
 namespace pellora::app {
 
@@ -32,7 +32,7 @@ struct ExportSummary {
 
 // One session and the windows and tabs of its "windows" text, counted as the renderers and
 // pellora-convert --list count them (the windows outline).
-ExportSummary summarizeRecord(const json::Value& record, json::WindowOutlineReader& reader);
+ExportSummary summarizeRecord(const json::Value& record, record::WindowOutlineReader& reader);
 
 // "Imported 3 sessions, 12 windows, 1,140 tabs", numbers in the locale's manner, and
 // " (5 duplicate tabs left out)" when they were left out.

@@ -20,7 +20,7 @@
 
 #include "app/accepted_files.h"
 #include "app/app_delegate.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "ui/eliding_label.h"
 #include "ui/focus_marker.h"
 #include "ui/status_area.h"

@@ -21,9 +21,9 @@
 #include "cli/session_list.h"
 #include "cli/standard_input.h"
 #include "export/export_writer.h"
-#include "export/export_style.h"
-#include "import/import_dispatcher.h"
-#include "import/input_shapes.h"
+#include "formats/export_styles.h"
+#include "formats/firefox/firefox_session_importer.h"
+#include "formats/input_shapes.h"
 #include "platform/posix_io.h"
 #include "select/session_choice.h"
 #include "select/session_filter.h"
@@ -156,7 +156,11 @@ std::size_t recordBytes(const json::Value& record) {
 class Drop {
 public:
     Drop(const Options& options, import::SessionSink& sink, cli::ProgressLine& progress)
-        : options_(options), sink_(sink), progress_(progress) {}
+        : options_(options), sink_(sink), progress_(progress),
+          readProgress_([&progress](std::size_t bytesRead) { progress.read(bytesRead); }) {
+        // --closed is the Firefox reader's own option.
+        if (options.closed) formatOptions_.set(import::kFirefoxFormat, import::kReadClosedOption, "on");
+    }
 
     // The file being imported, as messages and --list name it.
     const std::string& currentFile() const { return current_; }
@@ -166,10 +170,10 @@ public:
         Status all;
         for (const std::string& file : options_.files) {
             current_ = file == "-" ? "standard input" : file;
-            const std::size_t leftOutBefore = sink_.linksLeftOut();
-            const Status imported = importOne(file);
+            const import::ImportResult result = importOne(file);
+            const Status& imported = result.status;
             progress_.finishFile();
-            reportLinksLeftOut(sink_.linksLeftOut() - leftOutBefore);
+            reportLinksLeftOut(result.counts.linksLeftOut);
             if (imported) {
                 anyImported_ = true;
                 continue;
@@ -192,20 +196,24 @@ private:
                                   " that no tab can open (javascript: or place:)");
     }
 
-    Status importOne(const std::string& file) {
+    import::ImportResult importOne(const std::string& file) {
+        import::ImportRequest request{import::Naming::Named, &formatOptions_, &readProgress_};
         if (file != "-") {
             progress_.startFile(fileSize(file));
-            return import::importFile(file, sink_);
+            return import::importFile(file, sink_, request);
         }
         Result<cli::StandardInputFile> input = cli::StandardInputFile::read();
-        if (!input) return input.error();
+        if (!input) return {input.error(), {}};
         progress_.startFile(static_cast<unsigned long long>(input.value().size()));
-        return import::importFile(input.value().path(), import::Naming::Unnamed, sink_);
+        request.naming = import::Naming::Unnamed;
+        return import::importFile(input.value().path(), sink_, request);
     }
 
     const Options& options_;
     import::SessionSink& sink_;
     cli::ProgressLine& progress_;
+    import::ReadProgress::Receiver readProgress_;
+    import::FormatOptions formatOptions_;
     std::string current_;
     bool anyImported_ = false;
 };
@@ -320,7 +328,7 @@ int main(int argc, char** argv) {
 
     // The export is rendered as the records arrive and written out a piece at a time, so
     // that neither the records nor the export text are ever held whole.
-    exporting::ExportWriter writer(style, [&destination](std::string_view piece) { return destination.write(piece); });
+    exporting::ExportWriter writer(exporting::styleWriter(style), [&destination](std::string_view piece) { return destination.write(piece); });
     cli::SessionList list;
 
     unsigned long long totalBytes = 0;
@@ -336,8 +344,6 @@ int main(int argc, char** argv) {
             writer.append(record);
     });
     sink.setFilter(filter);
-    sink.setReadingClosed(options.closed);
-    sink.setProgress([&progress](std::size_t bytesRead) { progress.read(bytesRead); });
 
     drop.emplace(options, sink, progress);
     const Status imported = drop->importAll();

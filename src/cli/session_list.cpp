@@ -5,7 +5,7 @@
 #include <cwchar>
 
 #include "cli/terminal_text.h"
-#include "export/record_windows.h"
+#include "record/record_windows.h"
 
 namespace pellora::cli {
 namespace {
@@ -73,8 +73,8 @@ std::string withThousands(std::size_t number) {
 }
 
 void SessionList::add(std::size_t number, const std::string& file, const json::Value& record) {
-    const exporting::WindowCount count = exporting::countWindows(exporting::readOutline(record, outline_));
-    rows_.push_back(Row{number, file, exporting::sessionHeading(record, number), count.windows, count.tabs});
+    const record::WindowCount count = record::countWindows(record::readOutline(record, outline_));
+    rows_.push_back(Row{number, file, record::sessionHeading(record, number), count.windows, count.tabs});
 }
 
 std::string SessionList::forTerminal(std::size_t width) const {

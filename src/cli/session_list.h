@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/json_value.h"
-#include "platform/json_window_outline.h"
+#include "record/window_outline.h"
 
 namespace pellora::cli {
 
@@ -33,7 +33,7 @@ private:
         std::size_t tabs;
     };
     std::vector<Row> rows_;
-    json::WindowOutlineReader outline_;
+    record::WindowOutlineReader outline_;
 };
 
 // Text cut to at most `width` terminal columns, ending in "…" when cut, never inside a

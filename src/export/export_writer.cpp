@@ -8,18 +8,17 @@ namespace {
 
 constexpr std::size_t kPieceSize = std::size_t{1} << 16;
 
-const StyleWriter* stepsOf(std::optional<ExportStyle> style) {
-    return style ? exportStyleInfo(*style).writer : nullptr;
-}
+std::unique_ptr<StyleSteps> begin(const StyleWriter* style) { return style ? style->begin() : nullptr; }
 
 }  // namespace
 
-ExportWriter::ExportWriter(std::optional<ExportStyle> style, ExportPieceWriter write)
-    : steps_(stepsOf(style)), write_(std::move(write)), inPieces_(write_ && steps_ && !steps_->seal), run_{buffer_, outline_} {
+ExportWriter::ExportWriter(const StyleWriter* style, ExportPieceWriter write)
+    : style_(style), steps_(begin(style)), write_(std::move(write)), inPieces_(write_ && style_ && !style_->seal),
+      run_{buffer_, outline_} {
     if (inPieces_) run_.handOnWhenFull = [this] { handOnWhenFull(); };
 }
 
-ExportWriter::ExportWriter(std::optional<ExportStyle> style) : steps_(stepsOf(style)), run_{buffer_, outline_} {}
+ExportWriter::ExportWriter(const StyleWriter* style) : style_(style), steps_(begin(style)), run_{buffer_, outline_} {}
 
 void ExportWriter::append(const json::Value& record) {
     if (!status_ || !steps_) return;
@@ -31,8 +30,8 @@ void ExportWriter::append(const json::Value& record) {
 
 void ExportWriter::appendAll(std::span<const json::Value> records) {
     if (!status_ || !steps_) return;
-    if (!inPieces_ && steps_->sizeAhead)
-        json::reserveOutput(buffer_, buffer_.size() + steps_->sizeAhead(records));
+    if (!inPieces_ && style_->sizeAhead)
+        json::reserveOutput(buffer_, buffer_.size() + style_->sizeAhead(records));
     for (const json::Value& record : records) append(record);
 }
 
@@ -46,7 +45,7 @@ Status ExportWriter::finish() {
     if (!status_ || !steps_) return status_;
     start();
     steps_->finish(run_);
-    if (steps_->seal) status_ = steps_->seal(buffer_);
+    if (style_->seal) status_ = style_->seal(buffer_);
     if (!status_) buffer_.clear();
     if (write_ && !buffer_.empty()) handOn();
     return status_;
@@ -61,7 +60,7 @@ void ExportWriter::handOn() {
     buffer_.clear();
 }
 
-std::string renderExportText(std::optional<ExportStyle> style, std::span<const json::Value> records) {
+std::string renderExportText(const StyleWriter* style, std::span<const json::Value> records) {
     ExportWriter writer(style);
     writer.appendAll(records);
     writer.finish();

@@ -60,13 +60,11 @@ const InputShape* shapeByText(std::string_view text, Naming naming, std::span<co
     return nullptr;
 }
 
-Status importFile(const std::filesystem::path& path, SessionSink& sink) {
-    return importFile(path, Naming::Named, sink);
-}
+namespace {
 
-Status importFile(const std::filesystem::path& path, Naming naming, SessionSink& sink,
-                  std::span<const InputShape> shapes) {
-    sink.startInput();
+// The shape the input is in, and its import; the shape's reason when it fails.
+Status importShaped(const std::filesystem::path& path, Naming naming, std::span<const InputShape> shapes,
+                    ImportContext& context) {
     const InputShape* shape = naming == Naming::Named ? shapeByName(path, shapes) : nullptr;
     if (!shape && firstBytesTell(naming, shapes)) {
         // What cannot be read here is reported by the text reading that follows.
@@ -74,13 +72,24 @@ Status importFile(const std::filesystem::path& path, Naming naming, SessionSink&
         if (start) shape = shapeByFirstBytes(start.value(), naming, shapes);
     }
     const auto* bytes = shape ? std::get_if<ReadFromBytes>(&shape->reading) : nullptr;
-    if (bytes) return bytes->import(path, inputName(path, naming), sink);
+    if (bytes) return bytes->import(path, context);
 
     Result<TextBuffer> file = readTextFile(path);
     if (!file) return file.error();
     if (!shape) shape = shapeByText(file.value().text(), naming, shapes);
     if (!shape) return Error{"the file is in no shape that can be imported"};
-    return std::get<ReadAsText>(shape->reading).import(std::move(file).value(), inputName(path, naming), sink);
+    return std::get<ReadAsText>(shape->reading).import(std::move(file).value(), context);
+}
+
+}  // namespace
+
+ImportResult importInput(const std::filesystem::path& path, SessionSink& sink, std::span<const InputShape> shapes,
+                         const ImportRequest& request) {
+    const std::string name = inputName(path, request.naming);
+    ImportContext context{sink, name, request.options ? *request.options : kNoFormatOptions,
+                          ReadProgress(request.progress)};
+    Status status = importShaped(path, request.naming, shapes, context);
+    return {std::move(status), context.counts};
 }
 
 }  // namespace pellora::import

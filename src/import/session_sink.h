@@ -2,7 +2,8 @@
 // Where imported session records go. Every record is delivered on its own, as soon as it is
 // complete, to the shell's delivery (which may write it out at once or collect it). A
 // filter may choose and trim the records first (sessions chosen by number or name,
-// duplicate tabs left out).
+// duplicate tabs left out). What else an import is given and tells back travels beside the
+// sink (import_context.h).
 #pragma once
 
 #include <cstddef>
@@ -14,13 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/json_value.h"
+#include "record/session_record.h"
 
 namespace pellora::import {
 
-// A session record: a JSON object with at least "name"; built records hold exactly
-// "name", "notes" and "windows" (the compact JSON text of the window records).
-using SessionRecord = json::Value;
+using record::SessionRecord;
 
 // Leaves tabs out of a built record while its windows text is written, so that the text is
 // never written whole only to be read and trimmed again. Every tab's address is offered
@@ -90,45 +89,10 @@ public:
     // Records delivered in this drop so far, those left out by the filter included.
     std::size_t delivered() const { return delivered_; }
 
-    // For the importers: links of the input that no record can hold (bookmarklets, say),
-    // for the shell to tell the user of; counted over the drop.
-    void noteLinksLeftOut(std::size_t count) { linksLeftOut_ += count; }
-    std::size_t linksLeftOut() const { return linksLeftOut_; }
-
-    // Whether the user asked for what a browser keeps of closed windows and tabs (a Firefox
-    // session store holds them): off, they are left out; on, they form sessions of their own.
-    void setReadingClosed(bool readingClosed) { readingClosed_ = readingClosed; }
-    bool readingClosed() const { return readingClosed_; }
-    // How far into its input an importer has read, in bytes from the input's start, for a
-    // shell that shows progress within a large file. Told each time the reading has gone
-    // kProgressStep further; without a receiver, the importers' telling costs a comparison.
-    using Progress = std::function<void(std::size_t bytesRead)>;
-    static constexpr std::size_t kProgressStep = std::size_t{1} << 20;
-    void setProgress(Progress progress) {
-        progress_ = std::move(progress);
-        startInput();
-    }
-    // For the dispatcher: an input begins; offsets count from its start.
-    void startInput() { nextProgress_ = progress_ ? 0 : kNoProgress; }
-    // For the importers: the input before `offset` has been read.
-    void noteBytesRead(std::size_t offset) {
-        if (offset >= nextProgress_) tellProgress(offset);
-    }
-
 private:
-    static constexpr std::size_t kNoProgress = static_cast<std::size_t>(-1);
-    void tellProgress(std::size_t offset) {
-        nextProgress_ = offset + kProgressStep;
-        progress_(offset);
-    }
-
     Delivery deliver_;
-    Progress progress_;
-    std::size_t nextProgress_ = kNoProgress;
     RecordFilter* filter_ = nullptr;
     std::size_t delivered_ = 0;
-    std::size_t linksLeftOut_ = 0;
-    bool readingClosed_ = false;
 };
 
 }  // namespace pellora::import

@@ -30,17 +30,17 @@ bool DuplicateTabs::leaveOutDuplicates(json::Value& record, Titles titles) {
     // Each address is looked up once, in the outline: the first of its kind is added to the
     // set, a later one (here or in an earlier record) is marked. Most records mark nothing
     // and are left as they are.
-    const std::span<const json::OutlineWindow> outline = outline_.read(*text->asString());
+    const std::span<const record::OutlineWindow> outline = outline_.read(*text->asString());
     urls_.clear();
-    for (const json::OutlineWindow& window : outline)
-        for (const json::OutlineTab& tab : window.tabs)
+    for (const record::OutlineWindow& window : outline)
+        for (const record::OutlineTab& tab : window.tabs)
             if (tab.url) urls_.push_back(*tab.url);
     seen_.insert(urls_, isNew_);
     marks_.clear();
     std::size_t asked = 0;
     std::size_t found = 0;
-    for (const json::OutlineWindow& window : outline)
-        for (const json::OutlineTab& tab : window.tabs) {
+    for (const record::OutlineWindow& window : outline)
+        for (const record::OutlineTab& tab : window.tabs) {
             const bool again = tab.url && isNew_[asked++] == 0;
             marks_.push_back(again ? 1 : 0);
             found += again ? 1 : 0;

@@ -16,7 +16,7 @@
 
 #include "import/session_sink.h"
 #include "platform/json_value.h"
-#include "platform/json_window_outline.h"
+#include "record/window_outline.h"
 #include "select/address_set.h"
 
 namespace pellora::select {
@@ -41,7 +41,7 @@ public:
 
 private:
     AddressSet seen_;  // every address met so far, once each
-    json::WindowOutlineReader outline_;
+    record::WindowOutlineReader outline_;
     std::vector<std::uint8_t> marks_;  // for each tab of the record being read: 1 when left out
     std::vector<std::string_view> urls_;  // the addresses of the record being read, in order
     std::vector<std::uint8_t> isNew_;     // for each of urls_: 1 when it came first

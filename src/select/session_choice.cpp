@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "export/record_windows.h"
+#include "record/record_windows.h"
 #include "platform/case_folding.h"
 
 namespace pellora::select {
@@ -56,7 +56,7 @@ bool SessionChoice::keeps(std::string_view name, std::size_t number) {
             matches = choice.range.first <= number && number <= choice.range.last;
         } else {
             // A session without a usable name goes by the heading the exports give it.
-            if (!nameFolded) foldedName = foldCase(exporting::sessionHeading(name, number));
+            if (!nameFolded) foldedName = foldCase(record::sessionHeading(name, number));
             nameFolded = true;
             matches = foldedName.find(choice.foldedName) != std::string::npos;
         }

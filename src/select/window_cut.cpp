@@ -132,7 +132,7 @@ struct Tally {
     bool cut() const { return left > 0 && left < tabs; }  // loses some of its tabs, not all
 };
 
-std::vector<Tally> tallyWindows(std::span<const json::OutlineWindow> windows, std::span<const std::uint8_t> leftOut) {
+std::vector<Tally> tallyWindows(std::span<const record::OutlineWindow> windows, std::span<const std::uint8_t> leftOut) {
     std::vector<Tally> tallies(windows.size());
     std::size_t firstTab = 0;
     for (std::size_t w = 0; w < windows.size(); ++w) {
@@ -227,7 +227,7 @@ void appendWindow(std::string& out, std::string_view text, const Layout& layout,
 
 }  // namespace
 
-void cutTabs(std::string_view text, std::span<const json::OutlineWindow> windows,
+void cutTabs(std::string_view text, std::span<const record::OutlineWindow> windows,
              std::span<const std::uint8_t> leftOut, Retitle retitle, std::string& out) {
     const std::vector<Tally> tallies = tallyWindows(windows, leftOut);
     out.clear();

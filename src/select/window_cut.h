@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/json_window_outline.h"
+#include "record/window_outline.h"
 
 namespace pellora::select {
 
@@ -21,9 +21,9 @@ using Retitle = std::string (*)(std::size_t tabsLeft);
 // marked in `leftOut` (for each tab of `windows`, in order: 1 to leave it out, 0 to keep it)
 // and without the windows this leaves without tabs; "[]" when no window is left. A window
 // that lost tabs has its "title", where it has one, replaced by `retitle(tabs left)` when
-// `retitle` is given. `windows` is what a json::WindowOutlineReader read gave, and `text`
+// `retitle` is given. `windows` is what a record::WindowOutlineReader read gave, and `text`
 // that reader's text() (the windows text without its byte-order mark).
-void cutTabs(std::string_view text, std::span<const json::OutlineWindow> windows,
+void cutTabs(std::string_view text, std::span<const record::OutlineWindow> windows,
              std::span<const std::uint8_t> leftOut, Retitle retitle, std::string& out);
 
 }  // namespace pellora::select

@@ -12,7 +12,7 @@
 #include "app/accepted_files.h"
 #include "app/app_delegate.h"
 #include "app/main_window.h"
-#include "platform/mozlz4.h"
+#include "formats/firefox/mozlz4.h"
 #include "test_support.h"
 #include "ui/drop_view.h"
 #include "ui/status_area.h"

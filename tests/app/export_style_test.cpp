@@ -11,7 +11,7 @@
 #include "app/app_delegate.h"
 #include "app/export_style_setting.h"
 #include "app/main_window.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "test_support.h"
 #include "ui/pattern_view.h"
 #include "ui/drop_view.h"

@@ -13,7 +13,7 @@
 #include "app/alerts.h"
 #include "app/main_window.h"
 #include "app/qt_translations.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "ui/drop_view.h"
 #include "ui/status_area.h"
 

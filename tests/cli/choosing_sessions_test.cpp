@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "cli/convert_runner.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "import/import_test_support.h"
-#include "import/property_list_importer.h"
+#include "formats/property_list/property_list_importer.h"
 #include "support/mozlz4_file.h"
 
 namespace {

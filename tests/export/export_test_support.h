@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "export/record_windows.h"
+#include "record/record_windows.h"
 #include "import/session_normaliser.h"
 #include "support/json_fixtures.h"
 #include "platform/json_value.h"
@@ -48,9 +48,9 @@ inline Value unnamedRecord(json::Array windows) {
 }
 
 // The outline of the record's windows as the export writer reads it; lives until the next call.
-inline std::span<const json::OutlineWindow> outlineOf(const Value& record) {
-    static json::WindowOutlineReader reader;
-    return readOutline(record, reader);
+inline std::span<const record::OutlineWindow> outlineOf(const Value& record) {
+    static record::WindowOutlineReader reader;
+    return record::readOutline(record, reader);
 }
 
 // The session "S" with the one window "W" holding this one tab.

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "export_test_support.h"
+#include "export/export_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
 
-#include "export/export_style.h"
+#include "formats/export_styles.h"
 #include "import/session_normaliser.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
@@ -174,7 +174,7 @@ TEST(ExportWriter, StreamedExportIsTheSameTextInPieces) {
         SCOPED_TRACE(style ? exportStyleInfo(*style).name : "none");
         std::string streamed;
         std::size_t pieces = 0;
-        ExportWriter writer(style, [&](std::string_view piece) {
+        ExportWriter writer(styleWriter(style), [&](std::string_view piece) {
             EXPECT_FALSE(piece.empty());
             streamed.append(piece);
             ++pieces;
@@ -201,7 +201,7 @@ TEST(ExportWriter, StreamedExportIsTheSameTextInPieces) {
     }
     for (const std::optional<ExportStyle> style : styles) {
         std::string streamed;
-        ExportWriter writer(style, [&](std::string_view piece) {
+        ExportWriter writer(styleWriter(style), [&](std::string_view piece) {
             streamed.append(piece);
             return Status{};
         });
@@ -225,7 +225,7 @@ TEST(ExportWriter, ALargeRecordIsHandedOnInPieces) {
         SCOPED_TRACE(exportStyleInfo(style).name);
         std::string streamed;
         std::size_t largest = 0;
-        ExportWriter writer(style, [&](std::string_view piece) {
+        ExportWriter writer(styleWriter(style), [&](std::string_view piece) {
             streamed.append(piece);
             largest = std::max(largest, piece.size());
             return Status{};
@@ -244,7 +244,7 @@ TEST(ExportWriter, ALargeRecordIsHandedOnInPieces) {
 TEST(ExportWriter, StreamingStopsAtTheFirstFailedWrite) {
     std::vector<Value> sessions(3000, builtRecord("S", {std::vector<std::string>(20, std::string(100, 'u'))}));
     int calls = 0;
-    ExportWriter writer(ExportStyle::Pellora, [&](std::string_view) -> Status {
+    ExportWriter writer(styleWriter(ExportStyle::Pellora), [&](std::string_view) -> Status {
         ++calls;
         return Error{"No space left on device"};
     });

@@ -11,7 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "export/export_writer.h"
-#include "export_test_support.h"
+#include "formats/export_styles.h"
+#include "export/export_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "support/file_bytes.h"

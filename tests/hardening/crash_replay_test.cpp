@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "hardening_support.h"
-#include "import/property_list_importer.h"
+#include "formats/property_list/property_list_importer.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "export/export_writer.h"
-#include "export/export_style.h"
+#include "formats/export_styles.h"
+#include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"
 #include "platform/text_file.h"
 #include "support/file_bytes.h"
@@ -44,7 +45,7 @@ inline Imported importOne(const fs::path& path, exporting::ExportStyle style = e
     std::vector<import::SessionRecord> records;
     import::SessionSink sink(records);
     Imported out;
-    out.result = import::importFile(path, sink);
+    out.result = import::importFile(path, sink).status;
     out.records = records.size();
     out.exported = exporting::renderExportText(style, records);
     return out;

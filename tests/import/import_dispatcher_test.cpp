@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "import/import_dispatcher.h"
 
+#include "formats/input_shapes.h"
+
 #include <filesystem>
 #include <optional>
 
@@ -24,7 +26,7 @@ protected:
 
     Status import(const fs::path& path) {
         SessionSink sink(records_);
-        return importFile(path, sink);
+        return importFile(path, sink).status;
     }
 
     // The kind of a failed import; nothing when the file was imported.
@@ -52,7 +54,7 @@ TEST_F(ImportDispatcherTest, NativeRecordsAreDeliveredUnchangedInFileOrder) {
 }
 
 // A shell that shows progress is told how far each file is read, in steps of at least a
-// MiB, from each file's start; a sink without a receiver is told nothing and costs nothing.
+// MiB, from each file's start; an import without a receiver tells nothing and costs nothing.
 TEST_F(ImportDispatcherTest, ProgressIsToldWithinEachFile) {
     std::string text = "[";
     for (int i = 0; i < 600; ++i) text += std::string(i ? "," : "") + R"({"name":"s)" + std::to_string(i) + R"(","notes":")" + std::string(10'000, 'n') + "\"}";
@@ -63,25 +65,26 @@ TEST_F(ImportDispatcherTest, ProgressIsToldWithinEachFile) {
     std::vector<std::size_t> told;
     std::vector<std::size_t> recordsWhenTold;
     SessionSink sink(records_);
-    sink.setProgress([&](std::size_t bytesRead) {
+    const ReadProgress::Receiver receiver = [&](std::size_t bytesRead) {
         told.push_back(bytesRead);
         recordsWhenTold.push_back(records_.size());
-    });
-    ASSERT_TRUE(importFile(first, sink));
+    };
+    const ImportRequest request{Naming::Named, nullptr, &receiver};
+    ASSERT_TRUE(importFile(first, sink, request));
     const std::size_t firstFileSteps = told.size();
-    ASSERT_TRUE(importFile(second, sink));
+    ASSERT_TRUE(importFile(second, sink, request));
     ASSERT_EQ(records_.size(), 1200u);
 
     // Some 6 MB a file: a step at the start of each and then one every MiB.
     EXPECT_EQ(firstFileSteps, told.size() - firstFileSteps);
-    EXPECT_GE(firstFileSteps, text.size() / SessionSink::kProgressStep);
-    EXPECT_LE(firstFileSteps, text.size() / SessionSink::kProgressStep + 1);
+    EXPECT_GE(firstFileSteps, text.size() / ReadProgress::kStep);
+    EXPECT_LE(firstFileSteps, text.size() / ReadProgress::kStep + 1);
     for (std::size_t i = 0; i < told.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_LE(told[i], text.size());
         const bool fileStart = i == 0 || i == firstFileSteps;
         if (!fileStart) {
-            EXPECT_GE(told[i] - told[i - 1], SessionSink::kProgressStep);
+            EXPECT_GE(told[i] - told[i - 1], ReadProgress::kStep);
         }
         // Told after the records before the offset were delivered: about 10 KB each.
         const std::size_t inFile = recordsWhenTold[i] - (i < firstFileSteps ? 0 : 600);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "import/import_context.h"
 #include "import/session_sink.h"
 #include "platform/json_reader.h"
 #include "platform/json_value.h"

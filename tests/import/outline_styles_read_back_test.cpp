@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "export/export_writer.h"
+#include "formats/export_styles.h"
+#include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"
 #include "import/session_normaliser.h"
-#include "import_test_support.h"
+#include "import/import_test_support.h"
 #include "platform/json_writer.h"
 #include "support/json_fixtures.h"
 
@@ -150,7 +152,7 @@ TEST(OutlineStylesReadBack, EachStyleBringsBackWhatItCarries) {
         const std::string text = exporting::renderExportText(carries.style, records);
         Collector collector;
         const Status imported = importFile(folder.write(std::string("sessions.") + carries.extension, text),
-                                           collector.sink);
+                                           collector.sink).status;
         ASSERT_TRUE(imported) << imported.reason();
         std::vector<Session> back;
         for (const SessionRecord& record : collector.sessions()) back.push_back(sessionOf(record));

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "export/export_writer.h"
+#include "formats/export_styles.h"
+#include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"
-#include "import/property_list_importer.h"
-#include "import_test_support.h"
+#include "formats/property_list/property_list_importer.h"
+#include "import/import_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"
@@ -58,7 +60,7 @@ TEST(RoundTrip, EveryShapeComesBackFromItsPelloraExport) {
         SCOPED_TRACE(shape.label);
         ScratchFolder folder("round-trip");
         Collector first;
-        const Status imported = importFile(folder.write(shape.fileName, shape.bytes), first.sink);
+        const Status imported = importFile(folder.write(shape.fileName, shape.bytes), first.sink).status;
         ASSERT_TRUE(imported) << imported.reason();
         ASSERT_EQ(first.sessions().size(), 2u);
         EXPECT_EQ(nameOf(first.sessions()[0]), "Work \"A\" \\ 1/2");
@@ -68,7 +70,7 @@ TEST(RoundTrip, EveryShapeComesBackFromItsPelloraExport) {
 
         const std::string exported = exporting::renderExportText(exporting::ExportStyle::Pellora, first.sessions());
         Collector second;
-        const Status again = importFile(folder.write("export.txt", exported), second.sink);
+        const Status again = importFile(folder.write("export.txt", exported), second.sink).status;
         ASSERT_TRUE(again) << again.reason();
         EXPECT_EQ(second.sessions(), first.sessions());
         // And the export of the re-import is the same text.
@@ -156,7 +158,7 @@ TEST(PelloraConvert, TheSamplesMakeOneDrop) {
     std::size_t files = 0;
     for (const fs::path& sample : writeSamples(folder)) {
         ++files;
-        const Status result = importFile(sample, drop.sink);
+        const Status result = importFile(sample, drop.sink).status;
         EXPECT_TRUE(result) << sample << ": " << result.reason();
     }
     EXPECT_GE(drop.sessions().size(), files);

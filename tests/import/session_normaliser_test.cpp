@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "import_test_support.h"
+#include "import/import_test_support.h"
 #include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "import/input_shapes.h"
+#include "formats/input_shapes.h"
 
 namespace pellora::import {
 namespace {

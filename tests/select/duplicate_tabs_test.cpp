@@ -6,9 +6,9 @@
 #include <optional>
 #include <set>
 
-#include "export/record_windows.h"
+#include "record/record_windows.h"
 #include "import/session_normaliser.h"
-#include "import/sessions_document_importer.h"
+#include "formats/sessions_document/sessions_document_importer.h"
 #include "support/json_fixtures.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
@@ -36,18 +36,18 @@ json::Value built(const std::string& name, const std::vector<std::vector<std::st
 // The record's windows as address lists, and their titles.
 std::vector<std::vector<std::string>> addresses(const json::Value& record) {
     std::vector<std::vector<std::string>> out;
-    const std::optional<json::Value> windows = exporting::readWindows(record);
-    for (const json::Value& window : exporting::windowList(windows)) {
+    const std::optional<json::Value> windows = record::readWindows(record);
+    for (const json::Value& window : record::windowList(windows)) {
         out.emplace_back();
-        for (const json::Value& tab : exporting::tabList(window)) out.back().emplace_back(exporting::textMember(tab, "url"));
+        for (const json::Value& tab : record::tabList(window)) out.back().emplace_back(record::textMember(tab, "url"));
     }
     return out;
 }
 
 std::vector<std::string> titles(const json::Value& record) {
     std::vector<std::string> out;
-    const std::optional<json::Value> windows = exporting::readWindows(record);
-    for (const json::Value& window : exporting::windowList(windows)) out.emplace_back(exporting::textMember(window, "title"));
+    const std::optional<json::Value> windows = record::readWindows(record);
+    for (const json::Value& window : record::windowList(windows)) out.emplace_back(record::textMember(window, "title"));
     return out;
 }
 
@@ -204,13 +204,13 @@ struct Reference {
     std::set<std::string> seen;
     // The kept addresses of each window, or nothing when the record is left out.
     std::optional<std::vector<std::vector<std::string>>> apply(const json::Value& record) {
-        const std::optional<json::Value> windows = exporting::readWindows(record);
+        const std::optional<json::Value> windows = record::readWindows(record);
         std::vector<std::vector<std::string>> kept;
         std::set<std::string> own;
         bool anyLeftOut = false, windowEmptied = false;
-        for (const json::Value& window : exporting::windowList(windows)) {
+        for (const json::Value& window : record::windowList(windows)) {
             std::vector<std::string> left;
-            const auto tabs = exporting::tabList(window);
+            const auto tabs = record::tabList(window);
             for (const json::Value& tab : tabs) {
                 const json::Value* url = tab.find("url");
                 if (!url || !url->isString()) {
@@ -234,10 +234,10 @@ struct Reference {
 
 std::vector<std::vector<std::string>> addressesOrMarks(const json::Value& record) {
     std::vector<std::vector<std::string>> out;
-    const std::optional<json::Value> windows = exporting::readWindows(record);
-    for (const json::Value& window : exporting::windowList(windows)) {
+    const std::optional<json::Value> windows = record::readWindows(record);
+    for (const json::Value& window : record::windowList(windows)) {
         out.emplace_back();
-        for (const json::Value& tab : exporting::tabList(window)) {
+        for (const json::Value& tab : record::tabList(window)) {
             const json::Value* url = tab.find("url");
             out.back().push_back(url && url->isString() ? *url->asString() : "<no url>");
         }

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "import/data_url_backup_importer.h"
+#include "formats/data_url_backup/data_url_backup_importer.h"
 #include "import/session_normaliser.h"
-#include "platform/json_window_outline.h"
+#include "record/window_outline.h"
 #include "support/json_fixtures.h"
 #include "support/session_fixtures.h"
 
@@ -27,10 +27,10 @@ SessionChoice choiceOf(const std::vector<std::string>& sessions, const std::vect
 using Delivered = std::pair<std::string, std::vector<std::string>>;
 
 Delivered describe(const json::Value& record) {
-    json::WindowOutlineReader reader;
+    record::WindowOutlineReader reader;
     Delivered out{*record.find("name")->asString(), {}};
-    for (const json::OutlineWindow& window : reader.read(*record.find("windows")->asString()))
-        for (const json::OutlineTab& tab : window.tabs) out.second.emplace_back(*tab.url);
+    for (const record::OutlineWindow& window : reader.read(*record.find("windows")->asString()))
+        for (const record::OutlineTab& tab : window.tabs) out.second.emplace_back(*tab.url);
     return out;
 }
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/json_reader.h"
-#include "platform/json_window_outline.h"
+#include "record/window_outline.h"
 #include "support/trimmed_windows.h"
 
 namespace pellora::select {
@@ -50,10 +50,10 @@ TEST(WindowCut, CutsTheTabsLeftOutOfTheTextAndKeepsItsOwnBytes) {
          R"([{"tabs":{"url":"a"}},{"tabs":[]},{"tabs":[{"url":"a"},3]},{"tabs":[{"url":"b"},{"url":"c"}]}])", {1, 0},
          R"([{"tabs":{"url":"a"}},{"tabs":[]},{"tabs":[{"url":"a"},3]},{"tabs":[{"url":"c"}]}])"},
     };
-    json::WindowOutlineReader reader;
+    record::WindowOutlineReader reader;
     for (const auto& c : cases) {
         for (const bool retitle : {true, false}) {
-            const std::span<const json::OutlineWindow> windows = reader.read(c.text);
+            const std::span<const record::OutlineWindow> windows = reader.read(c.text);
             ASSERT_FALSE(windows.empty()) << c.label;
             std::string written = "replaced";
             cutTabs(reader.text(), windows, c.leftOut, retitle ? &tabsTitle : nullptr, written);

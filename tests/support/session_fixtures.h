@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "import/property_list_importer.h"
+#include "formats/property_list/property_list_importer.h"
 #include "import/session_normaliser.h"
 #include "platform/json_reader.h"
 #include "platform/json_value.h"

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// The bookmarks style: a Netscape bookmark file, the HTML that browsers import as bookmarks
+// and open as a page of links. One top folder holds a folder per session, which holds a
+// folder per window, which holds a link per tab.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "platform/json_value.h"
+#include "export/style_writer.h"
+#include "record/window_outline.h"
+
+namespace pellora::exporting {
+
+inline constexpr const char* kBookmarksTopFolder = "Pellora sessions";
+
+// The document's head and the opening of the top folder.
+void appendBookmarkFileStart(std::string& out);
+// The folder of the record and its windows (read with readOutline); `number` is its place
+// in the export, from 1. A record that holds no
+// list of windows gives an empty folder; tabs whose "url" is not text are left out.
+// `afterWindow`, when given, is called after each window: a run hands its output on there.
+void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number,
+                          std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow = {});
+// Closes the top folder and the document.
+void appendBookmarkFileEnd(std::string& out);
+
+extern const StyleWriter kBookmarkFileWriter;
+
+}  // namespace pellora::exporting

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: MIT
+#include "formats/csv/csv_style.h"
+
+#include <optional>
+
+#include "platform/byte_set.h"
+#include "record/record_windows.h"
+#include "formats/csv/csv_formula_guard.h"
+
+namespace pellora::exporting {
+namespace {
+
+void appendFlag(std::string& out, std::optional<bool> flag) {
+    if (flag) out += *flag ? "true" : "false";
+}
+
+constexpr ByteSet kNeedQuotes(",\"\r\n");
+
+}  // namespace
+
+void appendCsvHeader(std::string& out) { out += "Session,Window,Tab,Title,Address,Pinned,Private,Active\r\n"; }
+
+void appendCsvField(std::string& out, std::string_view text) {
+    const bool quoted = kNeedQuotes.anyIn(text);
+    if (quoted) out += '"';
+    if (needsFormulaGuard(text)) out += '\'';
+    std::size_t plain = 0;
+    for (std::size_t quote; (quote = text.find('"', plain)) != std::string_view::npos; plain = quote + 1)
+        out.append(text, plain, quote + 1 - plain).push_back('"');
+    out.append(text, plain);
+    if (quoted) out += '"';
+}
+
+void appendCsvRows(std::string& out, const json::Value& record, std::size_t number,
+                   std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow) {
+    const std::string session = record::sessionHeading(record, number);
+    std::size_t windowNumber = 0;
+    for (const record::OutlineWindow& window : windows) {
+        const std::string title = record::windowHeading(window, ++windowNumber);
+        std::size_t place = 0;
+        for (const record::OutlineTab& tab : window.tabs) {
+            ++place;
+            if (!tab.url) continue;
+            appendCsvField(out, session);
+            out += ',';
+            appendCsvField(out, title);
+            out += ',';
+            out += std::to_string(place);
+            out += ',';
+            appendCsvField(out, tab.title);
+            out += ',';
+            appendCsvField(out, *tab.url);
+            out += ',';
+            appendFlag(out, tab.pinned);
+            out += ',';
+            appendFlag(out, tab.isPrivate);
+            out += ',';
+            appendFlag(out, tab.active);
+            out += "\r\n";
+        }
+        if (afterWindow) afterWindow();
+    }
+}
+
+namespace {
+
+void startTable(StyleRun& run) { appendCsvHeader(run.out); }
+void appendRows(StyleRun& run, const json::Value& record) {
+    appendCsvRows(run.out, record, run.number, record::readOutline(record, run.outline), run.handOnWhenFull);
+}
+
+}  // namespace
+
+const StyleWriter kCsvTableWriter{beginSteps<StatelessSteps<startTable, appendRows, writesNothing>>};
+
+}  // namespace pellora::exporting

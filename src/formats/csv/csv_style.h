@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The CSV style (RFC 4180: CRLF line ends, fields quoted where needed): a header row, then one
+// row per tab with its session, window, place, title, address and flags.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/json_value.h"
+#include "export/style_writer.h"
+#include "record/window_outline.h"
+
+namespace pellora::exporting {
+
+void appendCsvHeader(std::string& out);
+// The rows of the record's windows (read with readOutline); `number` is its place in the
+// export, from 1. Tabs whose "url" is not
+// text are left out; a flag that is not a boolean is an empty field.
+// `afterWindow`, when given, is called after each window: a run hands its output on there.
+void appendCsvRows(std::string& out, const json::Value& record, std::size_t number,
+                   std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow = {});
+
+// One text field. Page titles come from web pages: a field that a spreadsheet would take as
+// a formula (starting with =, +, -, @, a tab or a carriage return, after any apostrophes) gets
+// a leading apostrophe, which spreadsheets show as the start of plain text and the CSV
+// importer takes off again (csv_formula_guard.h).
+void appendCsvField(std::string& out, std::string_view text);
+
+extern const StyleWriter kCsvTableWriter;
+
+}  // namespace pellora::exporting

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#include "formats/firefox/firefox_session_importer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "import/outline_builder.h"
+#include "record/openable_links.h"
+#include "formats/firefox/session_store_walk.h"
+#include "platform/json_writer.h"
+#include "platform/local_time.h"
+#include "formats/firefox/mozlz4.h"
+
+namespace pellora::import {
+namespace {
+
+using json::FirefoxTab;
+using json::FirefoxTabGroup;
+using json::FirefoxWindow;
+
+// The input's name and, when the file holds it, the moment Firefox last wrote it.
+std::string sessionName(std::string_view inputName, std::optional<double> lastUpdate) {
+    std::string name(inputName);
+    if (!lastUpdate) return name;
+    const double seconds = std::floor(*lastUpdate / 1000);
+    // Beyond year 9999 or before 1970 is no moment Firefox wrote.
+    if (!(seconds >= 0 && seconds < 253402300800.0)) return name;
+    return name + " " + formatLocalMinute(static_cast<std::time_t>(seconds));
+}
+
+std::string groupTitle(const FirefoxTabGroup& group) {
+    if (!group.name.empty()) return std::string(group.name);
+    if (!group.color.empty()) return std::string(group.color) + " group";
+    return "tab group";
+}
+
+// Writes one window's tabs: a window per tab group, an untitled one per stretch outside any.
+class WindowWriter {
+public:
+    WindowWriter(OutlineBuilder& builder, ImportCounts& counts) : builder_(builder), counts_(counts) {}
+
+    void write(const FirefoxWindow& window, std::span<const FirefoxTab> tabs, bool showSelected) {
+        groups_.clear();
+        for (const FirefoxTabGroup& group : window.groups) groups_.insert_or_assign(group.id, &group);
+        bool opened = false;
+        std::string_view openGroup;
+        for (const FirefoxTab& tab : tabs) {
+            if (record::opensNoPage(tab.url)) {
+                ++counts_.linksLeftOut;
+                continue;
+            }
+            const auto group = groups_.find(tab.groupId);
+            const std::string_view groupId = group == groups_.end() ? std::string_view() : tab.groupId;
+            if (!opened || groupId != openGroup) {
+                if (groupId.empty()) builder_.startUntitledWindow();
+                else builder_.startWindow(groupTitle(*group->second));
+                opened = true;
+                openGroup = groupId;
+            }
+            builder_.addTab({tab.url, tab.title, window.isPrivate, tab.pinned,
+                             showSelected && tab.number == window.selected});
+        }
+    }
+
+private:
+    OutlineBuilder& builder_;
+    ImportCounts& counts_;
+    std::unordered_map<std::string_view, const FirefoxTabGroup*> groups_;
+};
+
+// The most a tab's and a window's records add to the windows text beside their quoted texts
+// (the flags as "false", the window's uuid and a tab count for its title).
+constexpr std::size_t kTabRecordBytes = 80;
+constexpr std::size_t kWindowRecordBytes = 128;
+
+// Room for the windows text that the windows' tabs (their open or closed ones) make: their
+// texts with a quarter more for escapes (an address escapes each of its slashes), quoted, and
+// a window for every change of group id, titled by the longest of its window's group titles.
+// Taken from the sizes alone, so that the text is reserved once for all but the most escaped
+// of sessions (one that outgrows it grows as any string does), without a pass over its bytes.
+template <typename TabsOf>
+std::size_t windowsTextRoom(std::span<const FirefoxWindow> windows, TabsOf tabsOf) {
+    std::size_t size = 2;
+    for (const FirefoxWindow& window : windows) {
+        std::size_t title = 0;
+        for (const FirefoxTabGroup& group : window.groups)
+            title = std::max(title, json::quotedSize(group.name) + json::quotedSize(group.color) + 8);
+        const std::span<const FirefoxTab> tabs = tabsOf(window);
+        for (std::size_t i = 0; i < tabs.size(); ++i) {
+            if (i == 0 || tabs[i].groupId != tabs[i - 1].groupId) size += kWindowRecordBytes + title;
+            const std::size_t texts = tabs[i].url.size() + tabs[i].title.size();
+            size += texts + texts / 4 + 4 + kTabRecordBytes;
+        }
+    }
+    return size;
+}
+
+std::span<const FirefoxTab> openTabs(const FirefoxWindow& window) { return window.tabs; }
+std::span<const FirefoxTab> closedTabs(const FirefoxWindow& window) { return window.closedTabs; }
+
+Status writeSessions(json::FirefoxSession session, const std::string& name, ImportContext& context) {
+    OutlineBuilder builder(context.sink, name);
+    WindowWriter writer(builder, context.counts);
+    builder.startSession(name);
+    builder.reserveWindowsText(windowsTextRoom(session.windows, openTabs));
+    for (const FirefoxWindow& window : session.windows) writer.write(window, window.tabs, true);
+    if (context.options.isOn(kFirefoxFormat, kReadClosedOption)) {
+        builder.startSession(name + " (closed windows)");
+        builder.reserveWindowsText(windowsTextRoom(session.closedWindows, openTabs));
+        for (const FirefoxWindow& window : session.closedWindows) writer.write(window, window.tabs, true);
+        builder.startSession(name + " (closed tabs)");
+        builder.reserveWindowsText(windowsTextRoom(session.windows, closedTabs));
+        for (const FirefoxWindow& window : session.windows) writer.write(window, window.closedTabs, false);
+    }
+    // Every tab is written: the session's text and lists go before the last record is
+    // delivered, and rendered by the sink.
+    session = {};
+    return builder.finish();
+}
+
+}  // namespace
+
+bool startsLikeFirefoxSession(std::string_view firstBytes) { return startsLikeMozLz4(firstBytes); }
+
+Status importFirefoxSession(const std::filesystem::path& path, ImportContext& context) {
+    Result<TextBuffer> json = readMozLz4File(path);
+    if (!json) return json.error();
+    return importFirefoxSessionJson(std::move(json).value(), context);
+}
+
+Status importFirefoxSessionJson(TextBuffer json, ImportContext& context) {
+    Result<json::FirefoxSession> read = json::readFirefoxSession(std::move(json));
+    if (!read) return read.error();
+    const std::string name = sessionName(context.inputName, read.value().lastUpdate);
+    return writeSessions(std::move(read).value(), name, context);
+}
+
+}  // namespace pellora::import

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: MIT
+#include "formats/firefox/session_store_walk.h"
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <simdjson.h>
+
+#include "platform/json_reader.h"
+#include "platform/json_reader_detail.h"
+
+namespace pellora::json {
+namespace {
+
+namespace ondemand = simdjson::ondemand;
+using detail::parseError;
+
+// On-Demand reads a value only when asked and skips the rest of an object or array as the
+// walk moves on, by counting brackets: nothing below the fields read here is recursed into.
+// Keys and texts without escapes are read where they stand in the text, which the session
+// keeps; only a text with escapes is unescaped, and kept apart, so that the parser (its
+// index of the text and its buffer) goes as soon as the walk is done.
+// The windows' lists lie one after another in flat lists, so that a window costs no
+// allocation of its own.
+struct Storage {
+    TextBuffer text;
+    std::deque<std::string> unescaped;  // a deque: the views into its texts stay put
+    std::vector<FirefoxTab> tabs;
+    std::vector<FirefoxTab> closedTabs;
+    std::vector<FirefoxTabGroup> groups;
+    std::vector<FirefoxWindow> windows;
+    std::vector<FirefoxWindow> closedWindows;
+};
+
+// Where a window's lists lie in the flat lists while they still grow.
+struct Ranges {
+    std::size_t tabs[2], closedTabs[2], groups[2];
+};
+
+Error notSession(const std::string& what) { return Error{"not a Firefox session: " + what}; }
+
+// The text between a raw key's quotes when it holds no escape; nullopt when it does.
+std::optional<std::string_view> plainKey(const char* raw) {
+    for (std::size_t i = 0;; ++i) {
+        if (raw[i] == '"') return std::string_view(raw, i);
+        if (raw[i] == '\\') return std::nullopt;
+    }
+}
+
+// The member's key and value, or the parser's refusal.
+template <typename Field>
+simdjson::error_code member(Field& field, std::string_view& key, ondemand::value& value) {
+    if (auto e = field.error()) return e;
+    ondemand::field& f = field.value_unsafe();
+    if (std::optional<std::string_view> plain = plainKey(f.key().raw())) key = *plain;
+    else if (auto e = f.unescaped_key().get(key)) return e;
+    value = f.value();
+    return simdjson::SUCCESS;
+}
+
+class Walker {
+public:
+    explicit Walker(Storage& storage) : storage_(storage) {}
+
+    Status root(ondemand::object root, FirefoxSession& session);
+
+private:
+    Status windowList(ondemand::value value, std::vector<FirefoxWindow>& out, std::vector<Ranges>& ranges);
+    Status window(ondemand::object object, FirefoxWindow& window, Ranges& ranges);
+    Status tabList(ondemand::value value, std::vector<FirefoxTab>& out, std::size_t (&range)[2]);
+    Status tab(ondemand::object object, std::vector<FirefoxTab>& out);
+    Status entries(ondemand::value value);
+    Status groups(ondemand::value value, std::size_t (&range)[2]);
+    std::optional<std::string_view> text(ondemand::value value);
+    std::string_view textOr(ondemand::value value) { return text(value).value_or(std::string_view()); }
+
+    // Refusals name the place they stand, built only when one is made.
+    std::string windowPlace() const { return std::string(windowList_) + " window " + std::to_string(window_); }
+    std::string tabPlace() const { return windowPlace() + " " + tabList_ + " " + std::to_string(tab_); }
+
+    struct Entry {
+        std::optional<std::string_view> url;
+        std::string_view title;
+    };
+    Storage& storage_;
+    std::vector<Entry> entries_;  // the tab being read's, kept from one tab to the next
+    const char* windowList_ = "";
+    std::size_t window_ = 0;
+    const char* tabList_ = "";
+    std::size_t tab_ = 0;
+};
+
+// A text value as it stands between its quotes in the text when it holds no escape, else
+// unescaped and kept; nullopt when the value is no text. The token runs on to the next one,
+// over any space after the closing quote.
+std::optional<std::string_view> Walker::text(ondemand::value value) {
+    const std::string_view token = value.raw_json_token();
+    if (token.empty() || token.front() != '"') return std::nullopt;
+    const std::string_view inner = token.substr(1, token.rfind('"') - 1);
+    if (inner.find('\\') == std::string_view::npos) return inner;
+    std::string_view unescaped;
+    if (value.get_string().get(unescaped)) return std::nullopt;
+    return storage_.unescaped.emplace_back(unescaped);
+}
+
+// The array or object a value holds, or a refusal naming it (`what`, built only then) as
+// not that kind of value.
+template <typename Part, typename What>
+Result<Part> partOf(ondemand::value value, What what) {
+    Part part;
+    if (auto e = value.get<Part>().get(part)) {
+        constexpr bool list = std::is_same_v<Part, ondemand::array>;
+        if (e == simdjson::INCORRECT_TYPE) return notSession(what() + (list ? " is not a list" : " is not an object"));
+        return parseError(e);
+    }
+    return part;
+}
+
+template <typename What>
+Result<ondemand::array> arrayOf(ondemand::value value, What what) {
+    return partOf<ondemand::array>(value, what);
+}
+
+template <typename What>
+Result<ondemand::object> objectOf(ondemand::value value, What what) {
+    return partOf<ondemand::object>(value, what);
+}
+
+// Each element of a list that holds only objects, handed to `read` and numbered in `number`
+// from 1 as the refusals name them; an element that is no object is refused (`what` names it).
+template <typename What, typename Read>
+Status eachObject(ondemand::array array, std::size_t& number, What what, Read read) {
+    number = 0;
+    for (auto element : array) {
+        ondemand::value item;
+        if (auto e = element.get(item)) return parseError(e);
+        ++number;
+        Result<ondemand::object> object = objectOf(item, what);
+        if (!object) return object.error();
+        if (Status done = read(object.value()); !done) return done;
+    }
+    return {};
+}
+
+// The spans of a list's windows, once the flat lists have stopped growing.
+void place(std::vector<FirefoxWindow>& windows, const std::vector<Ranges>& ranges, const Storage& storage) {
+    const auto span = [](const auto& list, const std::size_t (&range)[2]) {
+        return std::span(list.data() + range[0], range[1] - range[0]);
+    };
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        windows[i].tabs = span(storage.tabs, ranges[i].tabs);
+        windows[i].closedTabs = span(storage.closedTabs, ranges[i].closedTabs);
+        windows[i].groups = span(storage.groups, ranges[i].groups);
+    }
+}
+
+Status Walker::root(ondemand::object root, FirefoxSession& session) {
+    bool sawWindows = false;
+    std::vector<Ranges> ranges, closedRanges;
+    for (auto field : root) {
+        std::string_view key;
+        ondemand::value value;
+        if (auto e = member(field, key, value)) return parseError(e);
+        if (key == "windows" || key == "_closedWindows") {
+            const bool open = key == "windows";
+            sawWindows = sawWindows || open;
+            windowList_ = open ? "\"windows\"" : "\"_closedWindows\"";
+            Status read = windowList(value, open ? storage_.windows : storage_.closedWindows, open ? ranges : closedRanges);
+            if (!read) return read;
+        } else if (key == "session") {
+            ondemand::object object;
+            if (value.get_object().get(object)) continue;
+            for (auto inner : object) {
+                std::string_view name;
+                ondemand::value lastUpdate;
+                if (auto e = member(inner, name, lastUpdate)) return parseError(e);
+                double ms = 0;
+                if (name == "lastUpdate" && !lastUpdate.get_double().get(ms) && std::isfinite(ms)) session.lastUpdate = ms;
+            }
+        }
+    }
+    if (!sawWindows) return notSession("it has no \"windows\" list");
+    place(storage_.windows, ranges, storage_);
+    place(storage_.closedWindows, closedRanges, storage_);
+    session.windows = storage_.windows;
+    session.closedWindows = storage_.closedWindows;
+    return {};
+}
+
+Status Walker::windowList(ondemand::value value, std::vector<FirefoxWindow>& out, std::vector<Ranges>& ranges) {
+    Result<ondemand::array> array = arrayOf(value, [&] { return std::string(windowList_); });
+    if (!array) return array.error();
+    out.clear();
+    ranges.clear();
+    return eachObject(array.value(), window_, [&] { return windowPlace(); }, [&](ondemand::object object) {
+        FirefoxWindow window;
+        window.number = window_;
+        Ranges placed{{storage_.tabs.size(), storage_.tabs.size()},
+                      {storage_.closedTabs.size(), storage_.closedTabs.size()},
+                      {storage_.groups.size(), storage_.groups.size()}};
+        if (Status read = this->window(object, window, placed); !read) return read;
+        // A window with nothing to show costs nothing, however many there are.
+        if (placed.tabs[0] == placed.tabs[1] && placed.closedTabs[0] == placed.closedTabs[1]) {
+            storage_.groups.resize(placed.groups[0]);
+            return Status();
+        }
+        out.push_back(window);
+        ranges.push_back(placed);
+        return Status();
+    });
+}
+
+Status Walker::window(ondemand::object object, FirefoxWindow& window, Ranges& ranges) {
+    for (auto field : object) {
+        std::string_view key;
+        ondemand::value value;
+        if (auto e = member(field, key, value)) return parseError(e);
+        if (key == "tabs") {
+            tabList_ = "\"tabs\"";
+            if (Status read = tabList(value, storage_.tabs, ranges.tabs); !read) return read;
+        } else if (key == "_closedTabs") {
+            tabList_ = "\"_closedTabs\"";
+            if (Status read = tabList(value, storage_.closedTabs, ranges.closedTabs); !read) return read;
+        } else if (key == "groups") {
+            if (Status read = groups(value, ranges.groups); !read) return read;
+        } else if (key == "selected") {
+            std::int64_t selected = 0;
+            window.selected = value.get_int64().get(selected) || selected < 0 ? 0 : static_cast<std::size_t>(selected);
+        } else if (key == "isPrivate") {
+            bool isPrivate = false;
+            window.isPrivate = !value.get_bool().get(isPrivate) && isPrivate;
+        }
+    }
+    return {};
+}
+
+// Open tabs are objects of their own; a closed tab is an object whose "state" is one. Of
+// two lists under one key the last counts: it takes the place of the first.
+Status Walker::tabList(ondemand::value value, std::vector<FirefoxTab>& out, std::size_t (&range)[2]) {
+    const bool closed = &out == &storage_.closedTabs;
+    Result<ondemand::array> array = arrayOf(value, [&] { return windowPlace() + " " + tabList_; });
+    if (!array) return array.error();
+    out.resize(range[0]);
+    Status read = eachObject(array.value(), tab_, [&] { return tabPlace(); }, [&](ondemand::object object) {
+        if (!closed) return tab(object, out);
+        for (auto field : object) {
+            std::string_view key;
+            ondemand::value state;
+            if (auto e = member(field, key, state)) return Status(parseError(e));
+            if (key != "state") continue;
+            Result<ondemand::object> stateObject = objectOf(state, [&] { return tabPlace() + " \"state\""; });
+            if (!stateObject) return Status(stateObject.error());
+            if (Status kept = tab(stateObject.value(), out); !kept) return kept;
+        }
+        return Status();
+    });
+    range[1] = out.size();
+    return read;
+}
+
+Status Walker::tab(ondemand::object object, std::vector<FirefoxTab>& out) {
+    FirefoxTab tab;
+    tab.number = tab_;
+    entries_.clear();
+    std::int64_t index = 0;
+    for (auto field : object) {
+        std::string_view key;
+        ondemand::value value;
+        if (auto e = member(field, key, value)) return parseError(e);
+        if (key == "entries") {
+            if (Status read = entries(value); !read) return read;
+        } else if (key == "index") {
+            if (value.get_int64().get(index)) index = 0;
+        } else if (key == "pinned") {
+            bool pinned = false;
+            tab.pinned = !value.get_bool().get(pinned) && pinned;
+        } else if (key == "groupId") {
+            tab.groupId = textOr(value);
+        }
+    }
+    // As Firefox restores it: no index is the last entry; any other is clamped to the list.
+    const std::int64_t count = static_cast<std::int64_t>(entries_.size());
+    const std::int64_t chosen = index == 0 ? count : index < 1 ? 1 : index > count ? count : index;
+    if (count == 0 || !entries_[static_cast<std::size_t>(chosen - 1)].url) return {};
+    const Entry& entry = entries_[static_cast<std::size_t>(chosen - 1)];
+    tab.url = *entry.url;
+    tab.title = entry.title;
+    out.push_back(tab);
+    return {};
+}
+
+Status Walker::entries(ondemand::value value) {
+    Result<ondemand::array> array = arrayOf(value, [&] { return tabPlace() + " \"entries\""; });
+    if (!array) return array.error();
+    entries_.clear();
+    for (auto element : array.value()) {
+        ondemand::value item;
+        if (auto e = element.get(item)) return parseError(e);
+        Entry entry;
+        ondemand::object object;
+        if (!item.get_object().get(object)) {
+            for (auto field : object) {
+                std::string_view key;
+                ondemand::value text;
+                if (auto e = member(field, key, text)) return parseError(e);
+                if (key == "url") entry.url = this->text(text);
+                else if (key == "title") entry.title = textOr(text);
+            }
+        }
+        entries_.push_back(entry);
+    }
+    return {};
+}
+
+// Groups are kept as far as they can be read: a group the tabs cannot name is no loss.
+Status Walker::groups(ondemand::value value, std::size_t (&range)[2]) {
+    storage_.groups.resize(range[0]);
+    ondemand::array array;
+    if (value.get_array().get(array)) return {};
+    for (auto element : array) {
+        ondemand::value item;
+        if (auto e = element.get(item)) return parseError(e);
+        ondemand::object object;
+        if (item.get_object().get(object)) continue;
+        FirefoxTabGroup group;
+        for (auto field : object) {
+            std::string_view key;
+            ondemand::value text;
+            if (auto e = member(field, key, text)) return parseError(e);
+            if (key == "id") group.id = textOr(text);
+            else if (key == "name") group.name = textOr(text);
+            else if (key == "color") group.color = textOr(text);
+        }
+        if (!group.id.empty()) storage_.groups.push_back(group);
+    }
+    range[1] = storage_.groups.size();
+    return {};
+}
+
+// The parser lives only as long as the walk.
+Status walk(Storage& storage, FirefoxSession& session) {
+    ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
+    const std::string_view body = detail::skipByteOrderMark(storage.text.text());
+    ondemand::document document;
+    if (auto e = parser.iterate(body.data(), body.size(), body.size() + kReadPadding).get(document))
+        return parseError(e);
+    ondemand::object root;
+    if (auto e = document.get_object().get(root)) return parseError(e);
+    if (Status read = Walker(storage).root(root, session); !read) return read;
+    return detail::checkNothingFollows(document);
+}
+
+}  // namespace
+
+Result<FirefoxSession> readFirefoxSession(TextBuffer text) {
+    const char first = detail::firstSignificantCharacter(text.text());
+    if (first == '[') return notSession("the JSON is not an object");
+    // Not JSON at all, or a bare value: the reader says which.
+    if (first != '{') {
+        const Result<Value> parsed = parse(std::move(text));
+        return parsed ? notSession("the JSON is not an object") : parsed.error();
+    }
+    auto storage = std::make_shared<Storage>();
+    storage->text = std::move(text);
+    FirefoxSession session;
+    if (Status read = walk(*storage, session); !read) return read.error();
+    session.storage = std::move(storage);
+    return session;
+}
+
+}  // namespace pellora::json
