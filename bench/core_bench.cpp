@@ -15,12 +15,12 @@
 
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
-#include "record/record_windows.h"
-#include "formats/text/text_style.h"
 #include "formats/input_shapes.h"
+#include "formats/text/text_style.h"
 #include "import/import_dispatcher.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
+#include "record/record_windows.h"
 #include "session_generator.h"
 
 namespace {

@@ -3,10 +3,10 @@
 // in time linear in the input. What it read, exported in the bookmarks style, reads back
 // to records that export to the very same text, with no link left out. Duplicate tabs left
 // out as records are written give what leaving them out afterwards gives.
-#include "formats/export_styles.h"
 #include "export/export_writer.h"
-#include "fuzz_support.h"
 #include "formats/bookmarks/bookmark_file_importer.h"
+#include "formats/export_styles.h"
+#include "fuzz_support.h"
 #include "platform/text_file.h"
 #include "records_check.h"
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "formats/export_styles.h"
 #include "export/export_writer.h"
-#include "fuzz_support.h"
-#include "formats/csv/csv_table_importer.h"
 #include "formats/csv/csv_cells.h"
+#include "formats/csv/csv_table_importer.h"
+#include "formats/export_styles.h"
+#include "fuzz_support.h"
 #include "platform/text_file.h"
 #include "records_check.h"
 

@@ -3,9 +3,9 @@
 // as the decoded document behind the prefix and base64 (which random text rarely reaches).
 // Duplicate tabs left out as records are written give what leaving them out afterwards gives.
 #include "export/export_writer.h"
+#include "formats/data_url_backup/data_url_backup_importer.h"
 #include "formats/export_styles.h"
 #include "fuzz_support.h"
-#include "formats/data_url_backup/data_url_backup_importer.h"
 #include "import/import_dispatcher.h"
 #include "records_check.h"
 #include "support/session_fixtures.h"

@@ -3,8 +3,8 @@
 // file named PELLORA_FUZZ_FILE_NAME (so routed as a text file or as a property list).
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
-#include "fuzz_support.h"
 #include "formats/input_shapes.h"
+#include "fuzz_support.h"
 #include "import/import_dispatcher.h"
 #include "records_check.h"
 #include "support/mozlz4_file.h"

@@ -2,8 +2,8 @@
 // Whatever a file imports to, its Pellora-style export imports again to the same records.
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
-#include "fuzz_support.h"
 #include "formats/input_shapes.h"
+#include "fuzz_support.h"
 #include "import/import_dispatcher.h"
 
 using namespace pellora;

@@ -7,9 +7,9 @@
 // give what leaving them out afterwards gives.
 #include <lz4.h>
 
-#include "fuzz_support.h"
 #include "formats/firefox/firefox_session_importer.h"
 #include "formats/firefox/mozlz4.h"
+#include "fuzz_support.h"
 #include "records_check.h"
 #include "support/mozlz4_file.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/export_styles.h"
 #include "export/export_writer.h"
-#include "fuzz_support.h"
+#include "formats/export_styles.h"
 #include "formats/link_lines/link_lines_importer.h"
+#include "fuzz_support.h"
 #include "platform/text_file.h"
 #include "records_check.h"
 

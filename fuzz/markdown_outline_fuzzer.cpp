@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "formats/export_styles.h"
 #include "export/export_writer.h"
-#include "fuzz_support.h"
+#include "formats/export_styles.h"
 #include "formats/markdown/markdown_outline_importer.h"
 #include "formats/markdown/markdown_pieces.h"
+#include "fuzz_support.h"
 #include "platform/text_file.h"
 #include "records_check.h"
 

@@ -12,9 +12,9 @@
 
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
-#include "fuzz_support.h"
-#include "formats/property_list/property_list_importer.h"
 #include "formats/property_list/property_list_guard.h"
+#include "formats/property_list/property_list_importer.h"
+#include "fuzz_support.h"
 #include "records_check.h"
 
 using namespace pellora;

@@ -5,8 +5,8 @@
 // written give what leaving them out afterwards gives.
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
-#include "fuzz_support.h"
 #include "formats/sessions_document/sessions_document_importer.h"
+#include "fuzz_support.h"
 #include "platform/json_array_stream.h"
 #include "platform/json_object_stream.h"
 #include "platform/json_reader.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_support.h"
 #include "formats/property_list/property_list_importer.h"
+#include "fuzz_support.h"
 #include "platform/text_file.h"
 
 using namespace pellora;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "record/record_windows.h"
 #include "fuzz_support.h"
 #include "platform/json_reader.h"
-#include "record/window_outline.h"
 #include "platform/json_writer.h"
+#include "record/record_windows.h"
+#include "record/window_outline.h"
 #include "select/window_cut.h"
 #include "support/trimmed_windows.h"
 

@@ -55,8 +55,11 @@ ImportFailure importFailureOf(ErrorKind kind) {
     switch (kind) {
     case ErrorKind::NotFound: return ImportFailure::Missing;
     case ErrorKind::Unreadable: return ImportFailure::Unreadable;
-    default: return ImportFailure::Refused;
+    case ErrorKind::Refused:
+    case ErrorKind::OutputFailed:
+    case ErrorKind::Usage: return ImportFailure::Refused;
     }
+    return ImportFailure::Refused;
 }
 
 QString pathBrokenAtSeparators(const QString& path, const QFontMetrics& metrics, int width) {

@@ -389,24 +389,17 @@ void AppDelegate::setStatus(const QString& text, const QString& detail) {
 }
 
 void AppDelegate::setExportStyle(QAbstractButton* button) {
-    QSettings settings;
     const QString identifier = button ? button->objectName() : QString();
     if (const auto style = exporting::exportStyleNamed(identifier.toStdString())) {
-        settings.setValue(kExportStyleKey, exporting::storedValue(*style));
+        storeExportStyle(*style);
         // An open save dialog proposes the style's suffix from now on.
         if (export_ && !export_->save) saveDialog_.changeSuffix(suffixOf(style));
     }
-    settings.sync();
 }
 
 void AppDelegate::restoreExportStyle() {
-    QSettings settings;
-    if (!settings.contains(kExportStyleKey)) {
-        settings.setValue(kExportStyleKey, exporting::storedValue(exporting::kDefaultExportStyle));
-        settings.sync();
-    }
-    const std::optional<exporting::ExportStyle> style =
-        exporting::exportStyleFromStored(settings.value(kExportStyleKey).toInt());
+    storeDefaultExportStyleIfUnset();
+    const std::optional<exporting::ExportStyle> style = exporting::exportStyleFromStored(storedExportStyle());
     if (!style) return;  // a value no style has: no button on, the value kept
     const QString name = fromTable(exporting::exportStyleInfo(*style).name);
     for (QAbstractButton* button : exportStyleButtons_) {

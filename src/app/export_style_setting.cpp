@@ -10,4 +10,17 @@ int storedExportStyle() {
     return settings.value(kExportStyleKey, 0).toInt();
 }
 
+void storeExportStyle(exporting::ExportStyle style) {
+    QSettings settings;
+    settings.setValue(kExportStyleKey, exporting::storedValue(style));
+    settings.sync();
+}
+
+void storeDefaultExportStyleIfUnset() {
+    QSettings settings;
+    if (settings.contains(kExportStyleKey)) return;
+    settings.setValue(kExportStyleKey, exporting::storedValue(exporting::kDefaultExportStyle));
+    settings.sync();
+}
+
 }  // namespace pellora::app

@@ -35,28 +35,8 @@ constexpr std::size_t kFirstRowStyles = 3;
 
 QString fromTable(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The labels and summaries of the table of styles, which the Qt-free core cannot mark
-// itself: here for lupdate, in the context the buttons look them up in. A test checks
-// that each of the table's texts has a translation.
-[[maybe_unused]] constexpr const char* kExportStyleTexts[] = {
-    QT_TRANSLATE_NOOP("ExportStyle", "Pellora"),
-    QT_TRANSLATE_NOOP("ExportStyle", "compact JSON array of session records, as Pellora re-imports it"),
-    QT_TRANSLATE_NOOP("ExportStyle", "Readable JSON"),
-    QT_TRANSLATE_NOOP("ExportStyle", "readable JSON: indented, keys sorted, each session's windows nested"),
-    QT_TRANSLATE_NOOP("ExportStyle", "Text"),
-    QT_TRANSLATE_NOOP("ExportStyle", "the tab addresses of every window between separator lines"),
-    QT_TRANSLATE_NOOP("ExportStyle", "Bookmarks"),
-    QT_TRANSLATE_NOOP("ExportStyle", "an HTML bookmark file that browsers import: a folder per session and window"),
-    QT_TRANSLATE_NOOP("ExportStyle", "Markdown"),
-    QT_TRANSLATE_NOOP("ExportStyle", "Markdown: a heading per session and window, a link per tab"),
-    QT_TRANSLATE_NOOP("ExportStyle", "Link list"),
-    QT_TRANSLATE_NOOP("ExportStyle", "\"address | title\" lines, a blank line between windows"),
-    QT_TRANSLATE_NOOP("ExportStyle", "CSV"),
-    QT_TRANSLATE_NOOP("ExportStyle", "a CSV table for spreadsheets, one row per tab"),
-    QT_TRANSLATE_NOOP("ExportStyle", "Firefox session"),
-    QT_TRANSLATE_NOOP("ExportStyle", "a Firefox session file (sessionstore.jsonlz4) for a closed Firefox profile"),
-};
-
+// The labels and summaries of the table of styles are marked for lupdate in a source the
+// build makes from the table (style_texts.cpp), in the context looked up here.
 QString translatedFromTable(std::string_view text) {
     return QCoreApplication::translate("ExportStyle", QByteArray(text.data(), static_cast<qsizetype>(text.size())).constData());
 }

@@ -9,6 +9,7 @@
 
 #include <utility>
 
+#include "formats/export_styles.h"
 #include "platform/local_time.h"
 
 namespace pellora::app {
@@ -69,14 +70,17 @@ QString withSuffix(const QString& path, const QString& suffix) {
 }
 
 QString fileTypeFilter(const QString& suffix) {
-    const QString lower = suffix.toLower();
-    const char* kind = lower == QLatin1String(".txt")    ? QT_TRANSLATE_NOOP("SaveDialog", "Text")
-                       : lower == QLatin1String(".html") ? QT_TRANSLATE_NOOP("SaveDialog", "HTML")
-                       : lower == QLatin1String(".md")   ? QT_TRANSLATE_NOOP("SaveDialog", "Markdown")
-                       : lower == QLatin1String(".csv")  ? QT_TRANSLATE_NOOP("SaveDialog", "CSV")
-                       : lower == QLatin1String(".jsonlz4") ? QT_TRANSLATE_NOOP("SaveDialog", "Firefox session")
-                                                            : QT_TRANSLATE_NOOP("SaveDialog", "Export");
-    return QStringLiteral("%1 (*%2)").arg(QCoreApplication::translate("SaveDialog", kind), suffix);
+    // The first style with the suffix names its files (the style table's texts are marked
+    // for lupdate by the build, style_texts.cpp).
+    QByteArray kind = QT_TRANSLATE_NOOP("SaveDialog", "Export");
+    for (const exporting::ExportStyleInfo& info : exporting::kExportStyles) {
+        if (suffix.compare(QLatin1String(info.suffix.data(), static_cast<qsizetype>(info.suffix.size())),
+                           Qt::CaseInsensitive) == 0) {
+            kind = QByteArray(info.fileType.data(), static_cast<qsizetype>(info.fileType.size()));
+            break;
+        }
+    }
+    return QStringLiteral("%1 (*%2)").arg(QCoreApplication::translate("SaveDialog", kind.constData()), suffix);
 }
 
 void FileSaveDialog::open(const SaveRequest& request, SaveCompletion completion) {

@@ -59,7 +59,8 @@ void OutlineBuilder::addTab(const OutlineTab& tab) {
     ++windowTabsSeen_;
     if (!plan_.kept) return;  // left out when delivered: its tabs need not be written
     if (!plan_.tabFilter) return writeTab(tab);
-    held_.push_back({std::string(tab.url), std::string(tab.title), tab.isPrivate, tab.isPinned, tab.isActive});
+    held_.push_back({std::string(tab.url.value_or("")), std::string(tab.title), tab.isPrivate.value_or(false),
+                     tab.pinned.value_or(false), tab.active.value_or(false)});
     if (held_.size() == kHeldTabs) passHeldTabs();
 }
 
@@ -97,10 +98,10 @@ void OutlineBuilder::writeTab(const OutlineTab& tab) {
     windowsText_ += "{\"title\":";
     json::appendQuoted(windowsText_, tab.title);
     windowsText_ += ",\"url\":";
-    json::appendQuoted(windowsText_, tab.url);
-    appendFlag(windowsText_, ",\"isPrivate\":", tab.isPrivate);
-    appendFlag(windowsText_, ",\"isPinned\":", tab.isPinned);
-    appendFlag(windowsText_, ",\"isActive\":", tab.isActive);
+    json::appendQuoted(windowsText_, tab.url.value_or(""));
+    appendFlag(windowsText_, ",\"isPrivate\":", tab.isPrivate.value_or(false));
+    appendFlag(windowsText_, ",\"isPinned\":", tab.pinned.value_or(false));
+    appendFlag(windowsText_, ",\"isActive\":", tab.active.value_or(false));
     windowsText_ += '}';
 }
 
@@ -111,7 +112,8 @@ void OutlineBuilder::passHeldTabs() {
     tabsLeftOut_ += plan_.tabFilter->keepTabs(heldUrls_, keep_);
     for (std::size_t i = 0; i < held_.size(); ++i) {
         const HeldTab& tab = held_[i];
-        if (keep_[i] != 0) writeTab({tab.url, tab.title, tab.isPrivate, tab.isPinned, tab.isActive});
+        if (keep_[i] != 0)
+            writeTab({.url = tab.url, .title = tab.title, .pinned = tab.isPinned, .isPrivate = tab.isPrivate, .active = tab.isActive});
     }
     held_.clear();
 }

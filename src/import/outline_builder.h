@@ -16,17 +16,13 @@
 
 #include "import/session_sink.h"
 #include "platform/result.h"
+#include "record/window_outline.h"
 
 namespace pellora::import {
 
-// One tab as an outline holds it.
-struct OutlineTab {
-    std::string_view url;
-    std::string_view title;  // empty: none
-    bool isPrivate = false;
-    bool isPinned = false;
-    bool isActive = false;
-};
+// One tab as an outline holds it (record/window_outline.h): its address, its title (empty:
+// none) and its flags (none: false).
+using record::OutlineTab;
 
 class OutlineBuilder {
 public:
@@ -43,7 +39,8 @@ public:
     // Makes room at once for `bytes` of windows text in the open session, or the next one
     // started: for an importer that knows a bound, so that a large text is not copied as it grows.
     void reserveWindowsText(std::size_t bytes);
-    // Adds a tab to the open window; without one, an untitled window is opened.
+    // Adds a tab, which has an address, to the open window; without one, an untitled window
+    // is opened.
     void addTab(const OutlineTab& tab);
 
     // Delivers the open session. Fails when no tab was added at all.

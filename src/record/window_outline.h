@@ -13,11 +13,11 @@
 namespace pellora::record {
 
 struct OutlineTab {
-    std::optional<std::string_view> url;  // "url" when it is text
-    std::string_view title;               // "title" when it is text, else empty
-    std::optional<bool> pinned;           // "isPinned" when it is true or false
-    std::optional<bool> isPrivate;        // "isPrivate" likewise
-    std::optional<bool> active;           // "isActive" likewise
+    std::optional<std::string_view> url{};  // "url" when it is text
+    std::string_view title{};              // "title" when it is text, else empty
+    std::optional<bool> pinned{};          // "isPinned" when it is true or false
+    std::optional<bool> isPrivate{};       // "isPrivate" likewise
+    std::optional<bool> active{};          // "isActive" likewise
 };
 
 struct OutlineWindow {

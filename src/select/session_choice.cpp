@@ -3,8 +3,8 @@
 
 #include <charconv>
 
-#include "record/record_windows.h"
 #include "platform/case_folding.h"
+#include "record/record_windows.h"
 
 namespace pellora::select {
 namespace {

@@ -12,12 +12,12 @@
 
 #include "app/app_delegate.h"
 #include "app/export_save.h"
-#include "app/main_window.h"
 #include "app/export_style_setting.h"
+#include "app/main_window.h"
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
-#include "record/record_windows.h"
 #include "platform/json_reader.h"
+#include "record/record_windows.h"
 #include "test_support.h"
 #include "ui/status_area.h"
 

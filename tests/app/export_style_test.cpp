@@ -13,8 +13,8 @@
 #include "app/main_window.h"
 #include "formats/export_styles.h"
 #include "test_support.h"
-#include "ui/pattern_view.h"
 #include "ui/drop_view.h"
+#include "ui/pattern_view.h"
 
 using pellora::app::AppDelegate;
 using pellora::app::MainWindow;

@@ -16,9 +16,9 @@
 #include "app/main_window.h"
 #include "test_support.h"
 #include "ui/drop_view.h"
+#include "ui/eliding_label.h"
 #include "ui/gradient_view.h"
 #include "ui/pattern_view.h"
-#include "ui/eliding_label.h"
 #include "ui/status_area.h"
 
 using pellora::app::AppDelegate;

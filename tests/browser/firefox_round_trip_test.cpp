@@ -35,12 +35,12 @@
 #include <gtest/gtest.h>
 
 #include "browser/headless_firefox.h"
-#include "support/mozlz4_file.h"
 #include "platform/json_reader.h"
 #include "platform/json_value.h"
 #include "platform/json_writer.h"
 #include "support/file_bytes.h"
 #include "support/json_fixtures.h"
+#include "support/mozlz4_file.h"
 #include "support/scratch_folder.h"
 #include "support/session_fixtures.h"
 #include "support/shell_quoted.h"

@@ -6,8 +6,8 @@
 
 #include "cli/convert_runner.h"
 #include "formats/export_styles.h"
-#include "import/import_test_support.h"
 #include "formats/property_list/property_list_importer.h"
+#include "import/import_test_support.h"
 #include "support/mozlz4_file.h"
 
 namespace {

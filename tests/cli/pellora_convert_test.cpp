@@ -14,15 +14,15 @@
 
 #include "cli/convert_runner.h"
 #include "cli/progress_line.h"
-#include "formats/export_styles.h"
 #include "export/export_writer.h"
-#include "import/import_test_support.h"
+#include "formats/export_styles.h"
 #include "formats/input_shapes.h"
 #include "formats/property_list/property_list_importer.h"
+#include "import/import_test_support.h"
 #include "import/session_normaliser.h"
-#include "support/json_fixtures.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
+#include "support/json_fixtures.h"
 #include "support/session_fixtures.h"
 
 namespace {

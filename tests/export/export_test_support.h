@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
-#include "record/record_windows.h"
 #include "import/session_normaliser.h"
-#include "support/json_fixtures.h"
 #include "platform/json_value.h"
 #include "platform/json_writer.h"
+#include "record/record_windows.h"
+#include "support/json_fixtures.h"
 
 namespace pellora::exporting::testing {
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "export/export_test_support.h"
-#include "support/json_fixtures.h"
 #include "json_printing.h"
+#include "support/json_fixtures.h"
 
 #include "formats/export_styles.h"
 #include "import/session_normaliser.h"

@@ -10,12 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "export/export_test_support.h"
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
-#include "export/export_test_support.h"
-#include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "support/file_bytes.h"
+#include "support/json_fixtures.h"
 #include "support/scratch_folder.h"
 #include "support/shell_quoted.h"
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-#include "hardening_support.h"
 #include "formats/property_list/property_list_importer.h"
+#include "hardening_support.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
 

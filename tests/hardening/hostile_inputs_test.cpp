@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "hardening_support.h"
 #include "formats/property_list/property_list_importer.h"
+#include "hardening_support.h"
 #include "support/mozlz4_file.h"
 #include "support/property_list_builder.h"
 #include "support/session_fixtures.h"

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "json_printing.h"
-#include "support/scratch_folder.h"
 #include "platform/json_reader.h"
+#include "support/scratch_folder.h"
 
 namespace pellora::import {
 namespace {

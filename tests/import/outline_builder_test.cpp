@@ -77,12 +77,12 @@ TEST(OutlineBuilder, WritesSessionsWindowsAndTabsInTheirOrder) {
          [](OutlineBuilder& b) {
              b.startSession("Work");
              b.startWindow("Research");
-             b.addTab({"https://a/", "A", true, false, true});
+             b.addTab({.url = "https://a/", .title = "A", .pinned = false, .isPrivate = true, .active = true});
              b.startWindow("Empty");
              b.startSession("Nothing");
              b.startSession("Home");
              b.startUntitledWindow();
-             b.addTab({"https://c/", "C", false, true, false});
+             b.addTab({.url = "https://c/", .title = "C", .pinned = true, .isPrivate = false, .active = false});
          },
          {"Work{Research[https://a/ 'A' p a]Empty[]}", "Nothing{}", "Home{1 tab[https://c/ 'C' P]}"}},
         {"a window before any session opens the default one",

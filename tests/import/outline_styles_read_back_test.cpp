@@ -10,8 +10,8 @@
 #include "formats/export_styles.h"
 #include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"
-#include "import/session_normaliser.h"
 #include "import/import_test_support.h"
+#include "import/session_normaliser.h"
 #include "platform/json_writer.h"
 #include "support/json_fixtures.h"
 

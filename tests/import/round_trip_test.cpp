@@ -12,12 +12,12 @@
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
 #include "formats/input_shapes.h"
-#include "import/import_dispatcher.h"
 #include "formats/property_list/property_list_importer.h"
+#include "import/import_dispatcher.h"
 #include "import/import_test_support.h"
-#include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"
+#include "support/json_fixtures.h"
 #include "support/session_fixtures.h"
 
 namespace pellora::import {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "import/import_test_support.h"
-#include "support/json_fixtures.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
+#include "support/json_fixtures.h"
 
 namespace pellora::import {
 namespace {

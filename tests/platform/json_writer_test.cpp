@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/json_fixtures.h"
 #include "json_printing.h"
+#include "support/json_fixtures.h"
 
 #include "platform/json_reader.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "export/export_test_support.h"
-#include "support/json_fixtures.h"
 #include "json_printing.h"
+#include "support/json_fixtures.h"
 
 namespace pellora::record {
 namespace {

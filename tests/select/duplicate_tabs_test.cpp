@@ -6,13 +6,13 @@
 #include <optional>
 #include <set>
 
-#include "record/record_windows.h"
-#include "import/session_normaliser.h"
 #include "formats/sessions_document/sessions_document_importer.h"
-#include "support/json_fixtures.h"
+#include "import/session_normaliser.h"
 #include "platform/json_reader.h"
 #include "platform/json_writer.h"
+#include "record/record_windows.h"
 #include "select/session_filter.h"
+#include "support/json_fixtures.h"
 
 namespace pellora::select {
 namespace {

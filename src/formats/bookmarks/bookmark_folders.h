@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "import/outline_builder.h"
 #include "import/import_context.h"
+#include "import/outline_builder.h"
 #include "platform/result.h"
 
 namespace pellora::import {

@@ -3,9 +3,9 @@
 
 #include <optional>
 
+#include "formats/csv/csv_formula_guard.h"
 #include "platform/byte_set.h"
 #include "record/record_windows.h"
-#include "formats/csv/csv_formula_guard.h"
 
 namespace pellora::exporting {
 namespace {

@@ -5,11 +5,12 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
-#include "platform/json_value.h"
 #include "export/style_writer.h"
+#include "platform/json_value.h"
 #include "record/window_outline.h"
 
 namespace pellora::exporting {

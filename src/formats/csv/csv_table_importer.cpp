@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "import/outline_builder.h"
 #include "formats/csv/csv_cells.h"
-#include "platform/ascii_case.h"
 #include "formats/csv/csv_formula_guard.h"
+#include "import/outline_builder.h"
+#include "platform/ascii_case.h"
 
 namespace pellora::import {
 namespace {
@@ -201,7 +201,11 @@ void TableOutline::add(const Row& row) {
             builder_.startUntitledWindow();
     }
     if (newWindow || place) lastPlace_ = place;
-    builder_.addTab({address, text(row, kTitle), flag(row, kPrivate), flag(row, kPinned), flag(row, kActive)});
+    builder_.addTab({.url = address,
+                     .title = text(row, kTitle),
+                     .pinned = flag(row, kPinned),
+                     .isPrivate = flag(row, kPrivate),
+                     .active = flag(row, kActive)});
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 #include <unordered_map>
 #include <utility>
 
-#include "import/outline_builder.h"
-#include "record/openable_links.h"
+#include "formats/firefox/mozlz4.h"
 #include "formats/firefox/session_store_walk.h"
+#include "import/outline_builder.h"
 #include "platform/json_writer.h"
 #include "platform/local_time.h"
-#include "formats/firefox/mozlz4.h"
+#include "record/openable_links.h"
 
 namespace pellora::import {
 namespace {
@@ -63,8 +63,11 @@ public:
                 opened = true;
                 openGroup = groupId;
             }
-            builder_.addTab({tab.url, tab.title, window.isPrivate, tab.pinned,
-                             showSelected && tab.number == window.selected});
+            builder_.addTab({.url = tab.url,
+                             .title = tab.title,
+                             .pinned = tab.pinned,
+                             .isPrivate = window.isPrivate,
+                             .active = showSelected && tab.number == window.selected});
         }
     }
 

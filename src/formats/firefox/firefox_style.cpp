@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "record/record_windows.h"
-#include "platform/json_writer.h"
 #include "formats/firefox/mozlz4.h"
+#include "platform/json_writer.h"
+#include "record/record_windows.h"
 
 namespace pellora::exporting {
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "formats/data_url_backup/data_url_backup_importer.h"
-#include "platform/line_breaks.h"
 #include "import/outline_builder.h"
 #include "platform/ascii_case.h"
 #include "platform/json_writer.h"
+#include "platform/line_breaks.h"
 
 namespace pellora::import {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "import/not_json_reason.h"
 #include "formats/sessions_document/sessions_document_importer.h"
+#include "import/not_json_reason.h"
 #include "platform/json_array_stream.h"
 
 namespace pellora::import {

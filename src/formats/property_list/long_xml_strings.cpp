@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/uuid.h"
 #include "formats/property_list/xml_markup_scanner.h"
+#include "platform/uuid.h"
 
 namespace pellora {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/text_file.h"
 #include "formats/property_list/xml_markup_scanner.h"
+#include "platform/text_file.h"
 
 namespace pellora::plist_guard {
 namespace {

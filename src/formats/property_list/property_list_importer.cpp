@@ -11,12 +11,12 @@
 
 #include <plist/plist.h>
 
-#include "import/session_normaliser.h"
-#include "formats/property_list/stored_json.h"
-#include "platform/json_object_stream.h"
-#include "platform/json_reader.h"
 #include "formats/property_list/long_xml_strings.h"
 #include "formats/property_list/property_list_guard.h"
+#include "formats/property_list/stored_json.h"
+#include "import/session_normaliser.h"
+#include "platform/json_object_stream.h"
+#include "platform/json_reader.h"
 #include "platform/text_file.h"
 
 namespace pellora::import {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "record/record_windows.h"
 #include "platform/json_writer.h"
+#include "record/record_windows.h"
 
 namespace pellora::exporting {
 namespace {

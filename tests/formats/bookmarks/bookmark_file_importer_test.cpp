@@ -12,10 +12,10 @@
 #include "formats/export_styles.h"
 #include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"
-#include "import/session_normaliser.h"
-#include "platform/json_writer.h"
 #include "import/import_test_support.h"
+#include "import/session_normaliser.h"
 #include "json_printing.h"
+#include "platform/json_writer.h"
 #include "support/json_fixtures.h"
 #include "support/session_fixtures.h"
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "export/export_test_support.h"
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
-#include "export/export_test_support.h"
-#include "support/json_fixtures.h"
 #include "json_printing.h"
+#include "support/json_fixtures.h"
 
 namespace pellora::exporting {
 namespace {

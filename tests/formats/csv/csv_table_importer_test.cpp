@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "formats/csv/csv_style.h"
 #include "export/export_test_support.h"
 #include "export/export_writer.h"
+#include "formats/csv/csv_style.h"
 #include "formats/export_styles.h"
 #include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "import/session_normaliser.h"
 #include "import/import_test_support.h"
-#include "support/json_fixtures.h"
+#include "import/session_normaliser.h"
 #include "json_printing.h"
 #include "platform/json_writer.h"
+#include "support/json_fixtures.h"
 #include "support/session_fixtures.h"
 
 namespace pellora::import {

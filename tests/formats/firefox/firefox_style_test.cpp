@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "export/export_test_support.h"
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
-#include "export/export_test_support.h"
+#include "formats/firefox/mozlz4.h"
 #include "json_printing.h"
 #include "platform/json_reader.h"
-#include "formats/firefox/mozlz4.h"
 #include "support/json_fixtures.h"
 #include "support/mozlz4_file.h"
 

@@ -17,8 +17,8 @@
 #include "export/export_writer.h"
 #include "formats/export_styles.h"
 #include "formats/input_shapes.h"
-#include "import/import_dispatcher.h"
 #include "formats/markdown/markdown_pieces.h"
+#include "import/import_dispatcher.h"
 #include "import/import_test_support.h"
 
 namespace pellora::import {

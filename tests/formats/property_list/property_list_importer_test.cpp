@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "import/session_normaliser.h"
-#include "import/import_test_support.h"
-#include "support/json_fixtures.h"
-#include "json_printing.h"
 #include "formats/property_list/property_list_guard.h"
+#include "import/import_test_support.h"
+#include "import/session_normaliser.h"
+#include "json_printing.h"
+#include "support/json_fixtures.h"
 
 namespace pellora::import {
 namespace {
