@@ -45,6 +45,17 @@ void OutlineBuilder::startWindow(std::string title) { openWindow(std::move(title
 
 void OutlineBuilder::startUntitledWindow() { openWindow({}, false); }
 
+void OutlineBuilder::startWindowPart(std::uint64_t browserWindow) {
+    openWindow({}, false);
+    browserWindow_ = browserWindow;
+}
+
+void OutlineBuilder::startGroup(std::uint64_t browserWindow, const record::TabGroup& group) {
+    openWindow(record::groupWindowTitle(group.name, group.color), true);
+    browserWindow_ = browserWindow;
+    group_ = group;
+}
+
 void OutlineBuilder::addTab(const OutlineTab& tab) {
     if (!windowOpen_) startUntitledWindow();
     if (tabsAdded_++ == 0) {
@@ -89,6 +100,8 @@ void OutlineBuilder::openWindow(std::string title, bool titled) {
     windowsText_ += ",\"tabs\":[";
     windowTitle_ = std::move(title);
     titled_ = titled;
+    browserWindow_.reset();
+    group_.reset();
     windowTabsSeen_ = 0;
     windowTabsKept_ = 0;
 }
@@ -129,6 +142,20 @@ void OutlineBuilder::endWindow() {
     }
     windowsText_ += "],\"title\":";
     json::appendQuoted(windowsText_, titled_ ? windowTitle_ : windowTitle(windowTabsKept_));
+    writeWindowPart();
+    windowsText_ += '}';
+}
+
+void OutlineBuilder::writeWindowPart() {
+    if (!browserWindow_) return;
+    windowsText_ += ",\"browserWindow\":";
+    windowsText_ += std::to_string(*browserWindow_);
+    if (!group_) return;
+    windowsText_ += ",\"tabGroup\":{\"name\":";
+    json::appendQuoted(windowsText_, group_->name);
+    windowsText_ += ",\"color\":";
+    json::appendQuoted(windowsText_, group_->color);
+    appendFlag(windowsText_, ",\"collapsed\":", group_->collapsed);
     windowsText_ += '}';
 }
 

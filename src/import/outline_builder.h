@@ -10,12 +10,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "import/session_sink.h"
 #include "platform/result.h"
+#include "record/tab_groups.h"
 #include "record/window_outline.h"
 
 namespace pellora::import {
@@ -36,6 +39,11 @@ public:
     void startWindow(std::string title);
     // Ends the open window and opens one titled by how many tabs it keeps ("3 tabs").
     void startUntitledWindow();
+    // Ends the open window and opens a part of browser window `browserWindow` (a number of
+    // the session's own, record/tab_groups.h): a stretch of its tabs outside any group,
+    // titled by how many tabs it keeps, or the tab group `group`, titled by its name.
+    void startWindowPart(std::uint64_t browserWindow);
+    void startGroup(std::uint64_t browserWindow, const record::TabGroup& group);
     // Makes room at once for `bytes` of windows text in the open session, or the next one
     // started: for an importer that knows a bound, so that a large text is not copied as it grows.
     void reserveWindowsText(std::size_t bytes);
@@ -60,6 +68,7 @@ private:
     void endWindow();
     void endSession();
     void openWindow(std::string title, bool titled);
+    void writeWindowPart();
     void planSession();
     void writeTab(const OutlineTab& tab);
     void passHeldTabs();
@@ -84,6 +93,8 @@ private:
     std::size_t windowStart_ = 0;
     std::string windowTitle_;
     bool titled_ = false;
+    std::optional<std::uint64_t> browserWindow_;  // the open window is a part of this one
+    std::optional<record::TabGroup> group_;        // the open window is this tab group
     std::size_t windowTabsSeen_ = 0;
     std::size_t windowTabsKept_ = 0;
     std::vector<HeldTab> held_;

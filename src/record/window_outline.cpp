@@ -42,6 +42,10 @@ struct DomTree {
         if (!node.is_bool()) return std::nullopt;
         return bool(node);
     }
+    static std::optional<std::uint64_t> wholeNumber(Node node) {
+        if (!node.is_uint64()) return std::nullopt;
+        return std::uint64_t(node);
+    }
 };
 
 struct ValueTree {
@@ -65,6 +69,14 @@ struct ValueTree {
         if (!node.isBool()) return std::nullopt;
         return *node.asBool();
     }
+    // Only a text the parser's tree refused is read in full: its whole numbers are digits.
+    static std::optional<std::uint64_t> wholeNumber(Node node) {
+        const json::Number* number = node.asNumber();
+        if (!number || number->text.empty() || number->text.size() > 19 ||
+            number->text.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        return std::stoull(number->text);
+    }
 };
 
 template <typename Tree>
@@ -84,6 +96,17 @@ OutlineTab readTab(typename Tree::Node tab) {
         else if (key == "isPinned") out.pinned = Tree::flag(value);
         else if (key == "isPrivate") out.isPrivate = Tree::flag(value);
         else if (key == "isActive") out.active = Tree::flag(value);
+    });
+    return out;
+}
+
+template <typename Tree>
+OutlineGroup readGroup(typename Tree::Node group) {
+    OutlineGroup out;
+    Tree::forEachMember(group, [&](std::string_view key, typename Tree::Node value) {
+        if (key == "name") out.name = Tree::text(value).value_or(std::string_view());
+        else if (key == "color") out.color = Tree::text(value).value_or(std::string_view());
+        else if (key == "collapsed") out.collapsed = Tree::flag(value).value_or(false);
     });
     return out;
 }
@@ -131,6 +154,8 @@ void WindowOutlineReader::Impl::readWindows(typename Tree::Node root) {
         Tree::forEachMember(element, [&](std::string_view key, typename Tree::Node value) {
             if (key == "title") window.title = Tree::text(value).value_or(std::string_view());
             else if (key == "tabs") tabList = Tree::keep(value);
+            else if (key == "browserWindow") window.browserWindow = Tree::wholeNumber(value);
+            else if (key == "tabGroup") window.group = Tree::isObject(value) ? std::optional(readGroup<Tree>(value)) : std::nullopt;
         });
         firstTabs.push_back(tabs.size());
         window.hasTabList = tabList && Tree::isArray(Tree::kept(*tabList)) && allObjects<Tree>(Tree::kept(*tabList));

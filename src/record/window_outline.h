@@ -4,6 +4,7 @@
 // walks a record's windows (the renderers, the listing, leaving out duplicates) reads this.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <span>
@@ -20,10 +21,21 @@ struct OutlineTab {
     std::optional<bool> active{};          // "isActive" likewise
 };
 
+// A tab group, as a window that is one holds it in "tabGroup" (tab_groups.h).
+struct OutlineGroup {
+    std::string_view name{};   // "name" when it is text, else empty: a group without a name
+    std::string_view color{};  // "color" when it is text, else empty
+    bool collapsed = false;    // "collapsed" when it is true
+};
+
 struct OutlineWindow {
     std::string_view title;  // "title" when it is text, else empty
     bool hasTabList = false;  // "tabs" is an array whose elements are all objects
     std::span<const OutlineTab> tabs;  // those elements, when it is
+    // "browserWindow", a whole number: the browser window this window is a part of
+    // (tab_groups.h); none when it stands alone.
+    std::optional<std::uint64_t> browserWindow{};
+    std::optional<OutlineGroup> group{};  // "tabGroup" when it is an object: the window is a tab group
 };
 
 // Reads windows texts one after the other, keeping its buffers from one to the next. A text

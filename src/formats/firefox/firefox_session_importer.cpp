@@ -34,20 +34,26 @@ std::string sessionName(std::string_view inputName, std::optional<double> lastUp
     return name + " " + formatLocalMinute(static_cast<std::time_t>(seconds));
 }
 
-std::string groupTitle(const FirefoxTabGroup& group) {
-    if (!group.name.empty()) return std::string(group.name);
-    if (!group.color.empty()) return std::string(group.color) + " group";
-    return "tab group";
+record::TabGroup tabGroup(const FirefoxTabGroup& group) {
+    return {std::string(group.name), std::string(group.color), false};
 }
 
-// Writes one window's tabs: a window per tab group, an untitled one per stretch outside any.
+// Writes one window's tabs: a window alone, or when it holds tab groups, the parts of one
+// browser window (record/tab_groups.h), a part per tab group and per stretch outside any.
 class WindowWriter {
 public:
     WindowWriter(OutlineBuilder& builder, ImportCounts& counts) : builder_(builder), counts_(counts) {}
 
+    // Browser windows are numbered within each session.
+    void startSession() { browserWindows_ = 0; }
+
     void write(const FirefoxWindow& window, std::span<const FirefoxTab> tabs, bool showSelected) {
         groups_.clear();
         for (const FirefoxTabGroup& group : window.groups) groups_.insert_or_assign(group.id, &group);
+        const bool inParts = std::any_of(tabs.begin(), tabs.end(), [&](const FirefoxTab& tab) {
+            return !record::opensNoPage(tab.url) && groups_.contains(tab.groupId);
+        });
+        const std::uint64_t browserWindow = browserWindows_++;
         bool opened = false;
         std::string_view openGroup;
         for (const FirefoxTab& tab : tabs) {
@@ -58,8 +64,9 @@ public:
             const auto group = groups_.find(tab.groupId);
             const std::string_view groupId = group == groups_.end() ? std::string_view() : tab.groupId;
             if (!opened || groupId != openGroup) {
-                if (groupId.empty()) builder_.startUntitledWindow();
-                else builder_.startWindow(groupTitle(*group->second));
+                if (!inParts) builder_.startUntitledWindow();
+                else if (groupId.empty()) builder_.startWindowPart(browserWindow);
+                else builder_.startGroup(browserWindow, tabGroup(*group->second));
                 opened = true;
                 openGroup = groupId;
             }
@@ -74,6 +81,7 @@ public:
 private:
     OutlineBuilder& builder_;
     ImportCounts& counts_;
+    std::uint64_t browserWindows_ = 0;
     std::unordered_map<std::string_view, const FirefoxTabGroup*> groups_;
 };
 
@@ -111,13 +119,16 @@ Status writeSessions(json::FirefoxSession session, const std::string& name, Impo
     OutlineBuilder builder(context.sink, name);
     WindowWriter writer(builder, context.counts);
     builder.startSession(name);
+    writer.startSession();
     builder.reserveWindowsText(windowsTextRoom(session.windows, openTabs));
     for (const FirefoxWindow& window : session.windows) writer.write(window, window.tabs, true);
     if (context.options.isOn(kFirefoxFormat, kReadClosedOption)) {
         builder.startSession(name + " (closed windows)");
+        writer.startSession();
         builder.reserveWindowsText(windowsTextRoom(session.closedWindows, openTabs));
         for (const FirefoxWindow& window : session.closedWindows) writer.write(window, window.tabs, true);
         builder.startSession(name + " (closed tabs)");
+        writer.startSession();
         builder.reserveWindowsText(windowsTextRoom(session.windows, closedTabs));
         for (const FirefoxWindow& window : session.windows) writer.write(window, window.closedTabs, false);
     }

@@ -2,9 +2,12 @@
 #include "formats/native_records/native_records_style.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/json_writer.h"
+#include "record/tab_groups.h"
 
 namespace pellora::exporting {
 namespace {
@@ -24,7 +27,21 @@ void appendLongText(StyleRun& run, std::string_view text) {
     run.out += '"';
 }
 
-void appendRecord(StyleRun& run, const json::Value& record) {
+// A record whose windows hold parts of browser windows (record/tab_groups.h), with windows as
+// Pellora keeps them: each part a window of its own, without the members that join them.
+std::optional<json::Value> withPelloraWindows(const json::Value& record) {
+    const json::Value* windows = record.find("windows");
+    if (!windows || !windows->isString() || !record::mayHoldTabGroups(*windows->asString())) return std::nullopt;
+    std::optional<std::string> plain = record::withoutTabGroups(*windows->asString());
+    if (!plain) return std::nullopt;
+    json::Value copy = record;
+    *copy.find("windows") = json::Value(std::move(*plain));
+    return copy;
+}
+
+void appendRecord(StyleRun& run, const json::Value& given) {
+    const std::optional<json::Value> plain = withPelloraWindows(given);
+    const json::Value& record = plain ? *plain : given;
     run.out.push_back(run.number == 1 ? '[' : ',');
     const json::Object* members = record.asObject();
     if (!members || std::none_of(members->begin(), members->end(), [](const json::Member& m) { return isLongText(m.value); }))
