@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "record/tab_groups.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 #include "platform/json_reader.h"
@@ -27,9 +29,10 @@ std::vector<std::span<const OutlineWindow>> browserWindows(std::span<const Outli
 }
 
 bool mayHoldTabGroups(std::string_view windowsText) {
-    // A quotation mark inside a JSON text is escaped, so these bytes can only be the key.
-    return windowsText.find("\"browserWindow\":") != std::string_view::npos ||
-           windowsText.find("\"tabGroup\":") != std::string_view::npos;
+    // A quotation mark inside a JSON text is escaped, so these bytes can only be the key;
+    // every part has it. memmem, for it runs over every record the Pellora style writes.
+    static constexpr std::string_view kKey = "\"browserWindow\":";
+    return ::memmem(windowsText.data(), windowsText.size(), kKey.data(), kKey.size()) != nullptr;
 }
 
 std::optional<std::string> withoutTabGroups(std::string_view windowsText) {

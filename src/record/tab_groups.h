@@ -36,8 +36,8 @@ std::string groupWindowTitle(std::string_view name, std::string_view color);
 // other window alone; in order.
 std::vector<std::span<const OutlineWindow>> browserWindows(std::span<const OutlineWindow> windows);
 
-// Whether a windows text may hold parts of browser windows (a text without them is as Pellora
-// writes it).
+// Whether a windows text may hold parts of browser windows, told by their "browserWindow"
+// member (a text without it is as Pellora writes it).
 bool mayHoldTabGroups(std::string_view windowsText);
 
 // The windows text without the parts' "browserWindow" and "tabGroup" members, written compact;
