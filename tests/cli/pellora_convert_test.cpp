@@ -222,7 +222,9 @@ TEST_F(PelloraConvertTest, MessagesShowControlCharactersAsSpaces) {
 TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
     const fs::path good = write("good.json", R"([{"name":"A"}])");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"--style", "xml", good}, {"--bogus", good}, {"--style"}, {"--session", "0", good}, {"-", "-"}}) {
+             {}, {"--style", "xml", good}, {"--bogus", good}, {"--style"}, {"--session", "0", good}, {"-", "-"},
+             // An unset variable in a script: -o "$OUT".
+             {"-o", "", good}, {"--output=", good}, {"--list", "--output", "", good}}) {
         Outcome r = run(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
@@ -234,6 +236,28 @@ TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
     EXPECT_EQ(help.status, 0);
     for (const char* style : {"pellora", "json", "text"}) EXPECT_NE(help.out.find(style), std::string::npos);
     EXPECT_EQ(run({"--version"}).status, 0);
+    const Outcome empty = run({"-o", "", good});
+    EXPECT_EQ(empty.err, "pellora-convert: --output: an empty PATH names no file (write - for standard output)\n");
+}
+
+// --help and --version are output like any other: one that cannot be written is status 3.
+TEST_F(PelloraConvertTest, HelpAndVersionThatCannotBeWrittenFail) {
+    const struct {
+        const char* option;
+        const char* redirect;
+        const char* why;
+    } cases[] = {
+        {"--help", ">/dev/full", "No space left on device"},
+        {"--version", ">/dev/full", "No space left on device"},
+        {"--help", ">&-", "Bad file descriptor"},
+        {"--version", ">&-", "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.redirect);
+        const Outcome r = run({c.option}, "", c.redirect);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, std::string("pellora-convert: standard output: ") + c.why + "\n");
+    }
 }
 
 // The line of --help that starts "  NAME " (a style's or a shape's), without its line feed;
