@@ -352,12 +352,14 @@ int main(int argc, char** argv) {
     cli::ProgressLine progress(!options.quiet && ::isatty(STDERR_FILENO), options.files.size(), totalBytes);
 
     std::optional<Drop> drop;
+    // Every record goes on with its number in the drop, which --list shows, --session takes
+    // and an unnamed session is called by ("Session N"), in the list and in every export.
     import::SessionSink sink([&](import::SessionRecord& record) {
         progress.delivered(recordBytes(record));
         if (options.list)
             list.add(sink.delivered(), drop->currentFile(), record);
         else
-            writer.append(record);
+            writer.append(record, sink.delivered());
     });
     sink.setFilter(filter);
 
