@@ -87,14 +87,13 @@ Status ExportDestination::write(std::string_view piece) {
     if (!prepared_) prepare();
     if (!prepareStatus_) return Error{prepareStatus_.reason(), ErrorKind::OutputFailed};
     if (file_) return file_->write(piece);
-    if (spool_ < 0 && !spoolFileTried_ && memorySpool_.size() + piece.size() > kMemorySpoolLimit) {
-        // Large: on to a spool file (where none can be made, memory keeps taking it).
-        spoolFileTried_ = true;
-        spool_ = openScratchFile();
-        if (spool_ >= 0) {
-            if (Status moved = writeToSpool(memorySpool_); !moved) return moved;
-            std::string().swap(memorySpool_);
-        }
+    if (spool_ < 0 && memorySpool_.size() + piece.size() > kMemorySpoolLimit) {
+        // Large: on to a spool file, by the same rule as standard input's copy.
+        spoolFolder_ = scratchFolder();
+        spool_ = openScratchFile(spoolFolder_);
+        if (spool_ < 0) return spoolError(systemError(errno, ErrorKind::OutputFailed).reason);
+        if (Status moved = writeToSpool(memorySpool_); !moved) return moved;
+        std::string().swap(memorySpool_);
     }
     if (spool_ >= 0) return writeToSpool(piece);
     memorySpool_.append(piece);
@@ -102,10 +101,12 @@ Status ExportDestination::write(std::string_view piece) {
 }
 
 Status ExportDestination::writeToSpool(std::string_view bytes) {
-    if (Status written = writeAll(spool_, bytes, ErrorKind::OutputFailed); !written)
-        return Error{std::string("cannot hold the export in ") + scratchFolder() + ": " + written.reason(),
-                     ErrorKind::OutputFailed};
+    if (Status written = writeAll(spool_, bytes, ErrorKind::OutputFailed); !written) return spoolError(written.reason());
     return {};
+}
+
+Error ExportDestination::spoolError(const std::string& why) const {
+    return Error{"cannot hold the export in " + spoolFolder_.named + ": " + why, ErrorKind::OutputFailed};
 }
 
 Status ExportDestination::commit() {

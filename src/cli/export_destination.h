@@ -10,7 +10,7 @@
 //   atomic: standard output ("-" or none), an open descriptor named /dev/stdout,
 //   /dev/stderr, /dev/fd/N or /proc/self/fd/N, and a FIFO or a device named by its path.
 //   Such an export is spooled meanwhile in memory up to 256 KiB, then in an unnamed
-//   temporary file (in memory still where no temporary file can be made). A FIFO or a
+//   temporary file (scratch_file.h; where none can be made, the export fails). A FIFO or a
 //   device is opened only at commit: a FIFO's writer waits there for its reader, so the
 //   reader may start before the converter or after it.
 #pragma once
@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/scratch_file.h"
 #include "platform/atomic_write.h"
 #include "platform/result.h"
 
@@ -53,6 +54,7 @@ public:
 private:
     Status prepareFile();
     Status writeToSpool(std::string_view bytes);
+    Error spoolError(const std::string& why) const;
     Status openStream();
     Status copySpoolTo(int fd);
 
@@ -63,7 +65,7 @@ private:
     Status prepareStatus_;
     std::optional<AtomicFileWriter> file_;
     static constexpr std::size_t kMemorySpoolLimit = std::size_t{1} << 18;
-    bool spoolFileTried_ = false;
+    ScratchFolder spoolFolder_;
     int spool_ = -1;
     std::string memorySpool_;
 };
