@@ -73,6 +73,8 @@ Status ExportDestination::prepare() {
 Status ExportDestination::prepareFile() {
     Result<std::filesystem::path> target = fileWrittenFor(output_);
     if (!target) return withName(name(), target.error());
+    // A file the user may not write is refused, as a shell's ">" refuses it, and named.
+    if (Status writable = mayWrite(target.value()); !writable) return withName(name(), writable);
     // What fails from here on is making a file in the target's folder.
     Result<AtomicFileWriter> file = AtomicFileWriter::create(target.value());
     if (!file) {
