@@ -9,8 +9,11 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <filesystem>
@@ -27,6 +30,7 @@
 
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/shell_quoted.h"
 
 namespace {
 
@@ -124,12 +128,47 @@ struct Target {
     std::string err;
     bool asNobody;        // run as an ordinary user (when the test runs as root)
     bool killable;        // fed through standard input, so it can be killed while reading
+    const char* input = nullptr;  // standard input, when not kInput: a conversion that fails on it
 };
 
 bool writeOld(const fs::path& file, mode_t mode) {
     std::ofstream(file) << "old";
     if (::geteuid() == 0 && ::chown(file.c_str(), 65534, 65534) != 0) return false;
     return ::chmod(file.c_str(), mode) == 0;
+}
+
+// What a shell command prints on standard output.
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "no pipe";
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The file's POSIX ACL and user attributes, as Debian's acl and attr packages show them.
+std::string attributesOf(const fs::path& file) {
+    const std::string quoted = pellora::testing::shellQuoted(file.string());
+    return commandOutput("getfacl -c " + quoted + " 2>&1; getfattr -d " + quoted + " 2>/dev/null");
+}
+
+// A file with an ACL that gives nobody write access (the mode's group bits become the ACL's
+// mask, rw-, while the owning group may only read) and a user attribute; false where the
+// file system takes neither (or the tools are missing).
+bool writeWithAcl(const fs::path& file) {
+    if (!writeOld(file, 0640)) return false;
+    const std::string quoted = pellora::testing::shellQuoted(file.string());
+    return std::system(("setfacl -m u:nobody:rw,g::r " + quoted + " 2>/dev/null && setfattr -n user.note -v kept " +
+                        quoted + " 2>/dev/null").c_str()) == 0;
+}
+
+// A file that only root may write, in a folder that everyone may write; only root can make
+// another user's file.
+bool writeRootsFile(const fs::path& dir, const char* name) {
+    std::ofstream(dir / name) << "old";
+    return ::geteuid() == 0 && ::chmod((dir / name).c_str(), 0644) == 0 && ::chmod(dir.c_str(), 0777) == 0;
 }
 
 std::vector<Target> targets() {
@@ -174,6 +213,28 @@ std::vector<Target> targets() {
              std::ofstream(d / "in.json") << kInput;
              return ::chmod((d / "in.json").c_str(), 0640) == 0;
          }, Reader::None, "in.json", 0, "", false, false},
+        // The ACL and the attribute stay (Snapshot::attributes), and the group keeps r--.
+        {"file with an ACL and a user attribute", "acl.txt", [](const fs::path& d) { return writeWithAcl(d / "acl.txt"); },
+         Reader::None, "acl.txt", 0, "", false, true},
+        // Refused as a shell's ">" refuses it, though the folder would let the file be replaced.
+        {"read-only file", "ro.txt", [](const fs::path& d) {
+             return writeOld(d / "ro.txt", 0444) && ::chmod(d.c_str(), 0777) == 0;
+         }, Reader::None, "ro.txt", 3, "pellora-convert: ro.txt: Permission denied\n", true, false},
+        {"another user's file", "theirs.txt", [](const fs::path& d) { return writeRootsFile(d, "theirs.txt"); },
+         Reader::None, "theirs.txt", 3, "pellora-convert: theirs.txt: Permission denied\n", true, false},
+        // Root may write any file, and replaces a read-only one as ">" would write it.
+        {"read-only file, as root", "ro.txt", [](const fs::path& d) {
+             return ::geteuid() == 0 && writeOld(d / "ro.txt", 0444);
+         }, Reader::None, "ro.txt", 0, "", false, true},
+        // Nothing to write: a reader waiting on the FIFO gets end of file, not a wait for ever.
+        {"FIFO with a reader, nothing imported", "fifo", [](const fs::path& d) {
+             return ::mkfifo((d / "fifo").c_str(), 0620) == 0;
+         }, Reader::Fifo, nullptr, 1,
+         "pellora-convert: standard input: the file is not JSON: the brackets and braces do not pair up\n", false,
+         false, "{"},
+        // An unset variable in a script: -o "$OUT".
+        {"an empty -o", "", [](const fs::path&) { return true; }, Reader::None, nullptr, 2,
+         "pellora-convert: --output: an empty PATH names no file (write - for standard output)\n", false, false},
     };
 }
 
@@ -184,6 +245,7 @@ struct Snapshot {
     std::string bytes;                         // of the file the export lands in
     mode_t mode = 0;
     uid_t owner = 0;
+    std::string attributes;                    // its ACL and user attributes
     std::set<std::string> names;               // everything in the folder, recursively
 };
 
@@ -197,6 +259,7 @@ Snapshot snapshot(const fs::path& dir, const fs::path& output, const char* writt
         s.bytes = readFileBytes(dir / written);
         s.mode = info.st_mode & 07777;
         s.owner = info.st_uid;
+        s.attributes = attributesOf(dir / written);
     }
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
         s.names.insert(entry.path().lexically_relative(dir).string());
@@ -233,7 +296,7 @@ TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
         std::ofstream(stdoutFile) << "kept:";
         std::ofstream(dir / "out.txt") << "old";
         if (!t.layOut(dir)) {
-            std::cout << "[  SKIPPED ] " << t.what << ": cannot be laid out here (" << std::strerror(errno) << ")\n";
+            std::cout << "[  SKIPPED ] " << t.what << ": cannot be laid out here, by this user on this file system\n";
             continue;
         }
         const fs::path output = t.output.starts_with("/") ? fs::path(t.output) : dir / t.output;
@@ -246,12 +309,14 @@ TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
             ASSERT_EQ(::pipe(pipeEnds), 0);
         }
         std::string readBack;
+        std::atomic<bool> readerDone{false};
         std::thread reader;
         if (t.reader == Reader::Fifo)
             reader = std::thread([&] {
                 const int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
                 readBack = readAll(fd);
                 ::close(fd);
+                readerDone = true;
             });
         if (t.reader == Reader::Descriptor3)
             reader = std::thread([&] { readBack = readAll(pipeEnds[0]); });
@@ -266,15 +331,21 @@ TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
             run.kill(SIGTERM);
             status = run.wait();
         } else {
-            // A run that fails must fail before it reads any input: the pipe is fed only after.
-            if (t.status != 0 || input != "-") status = run.wait();
+            // A run that fails must fail before it reads any input (the pipe is fed only
+            // after), unless it fails on its input.
+            if ((t.status != 0 && !t.input) || input != "-") status = run.wait();
             if (status == -1) {
-                run.feed(kInput);
+                run.feed(t.input ? t.input : kInput);
                 run.endInput();
                 status = run.wait();
             }
         }
-        if (t.reader == Reader::Fifo && killed()) {
+        if (t.reader == Reader::Fifo && !killed()) {
+            for (int waited = 0; !readerDone && waited < 1000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(readerDone) << "the FIFO's reader still waits 10 s after the converter ended";
+        }
+        if (t.reader == Reader::Fifo && !readerDone) {
             // Nobody opened the FIFO for writing: let the reader go, once it waits in its open.
             int writer = -1;
             for (int tries = 0; writer < 0 && tries < 2000; ++tries) {
@@ -304,6 +375,7 @@ TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
             if (before.mode != 0) {
                 EXPECT_EQ(after.mode, before.mode) << "a replaced file keeps its mode";
                 EXPECT_EQ(after.owner, before.owner) << "and its owner";
+                EXPECT_EQ(after.attributes, before.attributes) << "and its ACL and attributes";
             }
         }
         std::set<std::string> names = before.names;
