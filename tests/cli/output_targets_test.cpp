@@ -266,25 +266,110 @@ Snapshot snapshot(const fs::path& dir, const fs::path& output, const char* writt
     return s;
 }
 
+// What reads the target while the converter runs, as `cat fifo &` started before it: the
+// FIFO's reader, or the read end of the pipe that is the converter's descriptor 3.
+class TargetReader {
+public:
+    TargetReader(Reader kind, const fs::path& fifo) : kind_(kind), fifo_(fifo) {
+        if (kind == Reader::Descriptor3 && ::pipe(pipe_) == 0)
+            thread_ = std::thread([this] { finished(readAll(pipe_[0])); });
+        if (kind == Reader::Fifo)
+            thread_ = std::thread([this] {
+                const int fd = ::open(fifo_.c_str(), O_RDONLY | O_CLOEXEC);
+                finished(readAll(fd));
+                ::close(fd);
+            });
+    }
+    ~TargetReader() { finish(); }
+
+    // The pipe's write end, for the converter's descriptor 3; -1 for none.
+    int writeEnd() const { return pipe_[1]; }
+    // Once the converter has it: the reader then sees end of file when it ends.
+    void closeWriteEnd() {
+        if (pipe_[1] >= 0) ::close(std::exchange(pipe_[1], -1));
+    }
+    // Waits up to `bound` for the reader to see end of file; false when it still waited, and
+    // was then let go by a writer of the test's own.
+    bool finish(std::chrono::milliseconds bound = std::chrono::milliseconds(0)) {
+        if (!thread_.joinable()) return true;
+        for (auto waited = std::chrono::milliseconds(0); !done_ && waited < bound; waited += std::chrono::milliseconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool letGo = done_;
+        if (!letGo && kind_ == Reader::Fifo) {
+            // It waits in its open: a writer that opens and closes lets it go.
+            int writer = -1;
+            for (int tries = 0; writer < 0 && tries < 2000; ++tries) {
+                writer = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::close(writer);
+        }
+        thread_.join();
+        closeWriteEnd();
+        if (pipe_[0] >= 0) ::close(std::exchange(pipe_[0], -1));
+        return letGo;
+    }
+    const std::string& readBack() const { return readBack_; }
+
+private:
+    void finished(std::string bytes) {
+        readBack_ = std::move(bytes);
+        done_ = true;
+    }
+
+    Reader kind_;
+    fs::path fifo_;
+    int pipe_[2] = {-1, -1};
+    std::string readBack_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 // Killed or not, and the style: a text style hands its export on in pieces, the firefox
 // style seals the whole of it and hands it on at the end.
 class OutputTargetsTest : public ::testing::TestWithParam<std::tuple<bool, const char*>> {
 protected:
     bool killed() const { return std::get<0>(GetParam()); }
     std::string style() const { return std::get<1>(GetParam()); }
+
+    // The export of kInput in the style, written to a plain new file.
+    std::string referenceExport() const {
+        pellora::testing::ScratchFolder folder{"targets-expected"};
+        const fs::path input = folder.write("in.json", kInput), file = folder / "expected.txt";
+        Converter reference({"--style", style(), "-o", file.string(), input.string()}, folder.path(), folder / "so",
+                            folder / "se", -1, false);
+        return reference.wait() == 0 ? readFileBytes(file) : "";
+    }
+
+    // Runs the converter for the target in `dir`, whole or killed while it reads; its status.
+    int runFor(const Target& t, const fs::path& dir, const fs::path& standardOutput, const fs::path& err,
+               TargetReader& reader) const {
+        const std::string input = t.output == "in.json" ? "in.json" : "-";
+        Converter run({"--style", style(), "-o", t.output, input}, dir, standardOutput, err, reader.writeEnd(),
+                      t.asNobody && ::geteuid() == 0);
+        reader.closeWriteEnd();
+        if (killed()) {
+            if (!run.feed(std::string_view(kInput).substr(0, 40))) return -2;
+            run.kill(SIGTERM);
+            return run.wait();
+        }
+        // A run that fails must fail before it reads any input (the pipe is fed only after),
+        // unless it fails on its input.
+        int status = -1;
+        if ((t.status != 0 && !t.input) || input != "-") status = run.wait();
+        if (status == -1) {
+            run.feed(t.input ? t.input : kInput);
+            run.endInput();
+            status = run.wait();
+        }
+        return status;
+    }
 };
 
 // Each target once with a whole run and once killed while the input is still being read.
 TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
-    pellora::testing::ScratchFolder expectedFolder{"targets-expected"};
-    const fs::path inputCopy = expectedFolder.write("in.json", kInput);
-    const fs::path expectedFile = expectedFolder / "expected.txt";
     ::signal(SIGPIPE, SIG_IGN);  // a converter that ends early closes the pipe it reads
-    Converter reference({"--style", style(), "-o", expectedFile.string(), inputCopy.string()}, expectedFolder.path(),
-                        expectedFolder / "so",
-                        expectedFolder / "se", -1, false);
-    ASSERT_EQ(reference.wait(), 0);
-    const std::string exported = readFileBytes(expectedFile);
+    const std::string exported = referenceExport();
     ASSERT_NE(exported, "");
 
     for (const Target& t : targets()) {
@@ -303,59 +388,14 @@ TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
         const fs::path errFile = scratch.path().parent_path() / (dir.filename().string() + ".err");
         const Snapshot before = snapshot(dir, output, t.written);
 
-        // The reader of a FIFO or a pipe, as `cat fifo &` started before the converter.
-        int pipeEnds[2] = {-1, -1};
-        if (t.reader == Reader::Descriptor3) {
-            ASSERT_EQ(::pipe(pipeEnds), 0);
-        }
-        std::string readBack;
-        std::atomic<bool> readerDone{false};
-        std::thread reader;
-        if (t.reader == Reader::Fifo)
-            reader = std::thread([&] {
-                const int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
-                readBack = readAll(fd);
-                ::close(fd);
-                readerDone = true;
-            });
-        if (t.reader == Reader::Descriptor3)
-            reader = std::thread([&] { readBack = readAll(pipeEnds[0]); });
-
-        const std::string input = t.output == "in.json" ? "in.json" : "-";
-        Converter run({"--style", style(), "-o", t.output, input}, dir, stdoutFile, errFile, pipeEnds[1],
-                      t.asNobody && ::geteuid() == 0);
-        if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
-        int status = -1;
-        if (killed()) {
-            ASSERT_TRUE(run.feed(std::string_view(kInput).substr(0, 40)));
-            run.kill(SIGTERM);
-            status = run.wait();
-        } else {
-            // A run that fails must fail before it reads any input (the pipe is fed only
-            // after), unless it fails on its input.
-            if ((t.status != 0 && !t.input) || input != "-") status = run.wait();
-            if (status == -1) {
-                run.feed(t.input ? t.input : kInput);
-                run.endInput();
-                status = run.wait();
-            }
-        }
+        TargetReader reader(t.reader, output);
+        const int status = runFor(t, dir, stdoutFile, errFile, reader);
+        // Killed, the converter never opened the FIFO: its reader still waits, as it should.
+        const bool readerLetGo = reader.finish(std::chrono::seconds(killed() ? 0 : 10));
         if (t.reader == Reader::Fifo && !killed()) {
-            for (int waited = 0; !readerDone && waited < 1000; ++waited)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            EXPECT_TRUE(readerDone) << "the FIFO's reader still waits 10 s after the converter ended";
+            EXPECT_TRUE(readerLetGo) << "the FIFO's reader still waits 10 s after the converter ended";
         }
-        if (t.reader == Reader::Fifo && !readerDone) {
-            // Nobody opened the FIFO for writing: let the reader go, once it waits in its open.
-            int writer = -1;
-            for (int tries = 0; writer < 0 && tries < 2000; ++tries) {
-                writer = ::open(output.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            ::close(writer);
-        }
-        if (reader.joinable()) reader.join();
-        if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
+        const std::string& readBack = reader.readBack();
 
         const Snapshot after = snapshot(dir, output, t.written);
         EXPECT_EQ(status, killed() ? 128 + SIGTERM : t.status);
