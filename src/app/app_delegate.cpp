@@ -65,6 +65,7 @@ struct AppDelegate::Drop {
 // A drop's records from the opening of its save dialog to the end of its save.
 struct AppDelegate::PendingExport {
     std::vector<import::SessionRecord> records;  // until the save takes them
+    std::vector<std::size_t> numbers;            // each one's number in the drop
     ExportSummary summary;
     std::unique_ptr<ExportSave> save;  // once the user has chosen the file
 };
@@ -189,6 +190,7 @@ void AppDelegate::importCommandLineFiles(const QStringList& paths) {
 
 void AppDelegate::startDrop(const QStringList& paths, bool waited) {
     records_.clear();
+    numbers_.clear();
     // A drop that waited leaves the line to the drop before it until it has news.
     if (!waited) setStatus(QString());
     drop_ = std::make_unique<Drop>();
@@ -229,7 +231,9 @@ void AppDelegate::readFirstFileWhenAlone(DropImport* import) {
 void AppDelegate::deliverRecords(const RecordBatchHandle& batch) {
     records_.reserve(records_.size() + batch->records.size());
     for (import::SessionRecord& record : batch->records) records_.push_back(std::move(record));
+    numbers_.insert(numbers_.end(), batch->numbers.begin(), batch->numbers.end());
     batch->records.clear();
+    batch->numbers.clear();
     drop_->summary += batch->summary;
 }
 
@@ -265,6 +269,7 @@ void AppDelegate::endDrop() {
     else
         setStatus(QString(), waitingText());
     records_.clear();
+    numbers_.clear();
     drop_.reset();
     emit dropFinished();
     startNextDrop();
@@ -278,6 +283,7 @@ void AppDelegate::cancelImport() {
     progressTimer_.stop();
     drop_->import->cancel();
     records_.clear();
+    numbers_.clear();
     drop_.reset();
     setStatus(tr("Import cancelled"), waitingText());
     emit dropFinished();
@@ -309,7 +315,9 @@ void AppDelegate::showProgress() {
 void AppDelegate::exportSessions() {
     export_ = std::make_unique<PendingExport>();
     export_->records = std::move(records_);
+    export_->numbers = std::move(numbers_);
     records_.clear();
+    numbers_.clear();
     export_->summary = drop_->summary;
     setStatus(importedStatusText(export_->summary), waitingText());
 
@@ -333,7 +341,7 @@ void AppDelegate::saveChosen(std::optional<QString> chosen) {
     const std::optional<exporting::ExportStyle> style = selectedStyle();
     if (!style) export_->summary = {};
     const QString path = withSuffix(*chosen, suffixOf(style));
-    export_->save = std::make_unique<ExportSave>(path, style, std::move(export_->records));
+    export_->save = std::make_unique<ExportSave>(path, style, std::move(export_->records), std::move(export_->numbers));
     ExportSave* save = export_->save.get();
     connect(save, &ExportSave::progressed, this, &AppDelegate::showSaveProgress);
     connect(save, &ExportSave::finished, this, &AppDelegate::saveFinished);

@@ -150,6 +150,7 @@ private:
     Alerts& alerts_;
     SaveDialog& saveDialog_;
     std::vector<import::SessionRecord> records_;
+    std::vector<std::size_t> numbers_;  // each record's number in the drop
     std::unique_ptr<Drop> drop_;
     std::unique_ptr<PendingExport> export_;
     QList<QStringList> waitingDrops_;

@@ -59,6 +59,7 @@ private:
         if (!cancelled_->load(std::memory_order_relaxed)) {
             batch_->summary += summarizeRecord(record, outline_);
             batch_->records.push_back(std::move(record));
+            batch_->numbers.push_back(sink_.delivered());
         }
         if (batch_->records.size() >= kBatchRecords || (!batch_->records.empty() && age_.elapsed() >= kBatchMilliseconds)) {
             emit recordsRead(std::exchange(batch_, std::make_shared<RecordBatch>()));

@@ -25,6 +25,9 @@ namespace pellora::app {
 // Records of one file, in file order, with what they hold.
 struct RecordBatch {
     std::vector<import::SessionRecord> records;
+    // Each record's number in the drop, the sessions left out counted: an export calls an
+    // unnamed session by it ("Session N"), as pellora-convert does.
+    std::vector<std::size_t> numbers;
     ExportSummary summary;
 };
 // Shared so that a queued signal can carry it without a copy of the records.

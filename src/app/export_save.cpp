@@ -22,11 +22,13 @@ void returnFreedMemory() {
 #endif
 }
 
-ExportSave::ExportSave(QString path, std::optional<exporting::ExportStyle> style, Records records, QObject* parent)
+ExportSave::ExportSave(QString path, std::optional<exporting::ExportStyle> style, Records records,
+                       std::vector<std::size_t> numbers, QObject* parent)
     : QObject(parent),
       path_(std::move(path)),
       style_(style),
       records_(std::make_shared<Records>(std::move(records))),
+      numbers_(std::move(numbers)),
       total_(static_cast<qsizetype>(records_->size())),
       cancelled_(std::make_shared<std::atomic<bool>>(false)) {}
 
@@ -40,8 +42,8 @@ ExportSave::~ExportSave() {
 void ExportSave::start() {
     if (thread_) return;
     auto outcome = std::make_shared<Status>();
-    thread_ = QThread::create([this, outcome, records = records_, cancelled = cancelled_, style = style_,
-                               target = toFileSystemPath(path_)] {
+    thread_ = QThread::create([this, outcome, records = records_, numbers = std::move(numbers_), cancelled = cancelled_,
+                               style = style_, target = toFileSystemPath(path_)] {
         Result<AtomicFileWriter> file = AtomicFileWriter::create(target);
         Status written = file ? Status() : Status(file.error());
         const qsizetype total = static_cast<qsizetype>(records->size());
@@ -49,7 +51,11 @@ void ExportSave::start() {
         if (written) {
             exporting::ExportWriter writer(exporting::styleWriter(style), [&file](std::string_view piece) { return file.value().write(piece); });
             for (qsizetype i = 0; i < total && !cancelled->load(std::memory_order_relaxed); ++i) {
-                writer.append((*records)[static_cast<std::size_t>(i)]);
+                const auto at = static_cast<std::size_t>(i);
+                if (at < numbers.size())
+                    writer.append((*records)[at], numbers[at]);
+                else
+                    writer.append((*records)[at]);
                 if ((i + 1) % step == 0) emit progressed(i + 1, total);
             }
             // Cancelled: the writer is dropped uncommitted, and its scratch file with it.

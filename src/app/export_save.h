@@ -27,9 +27,10 @@ class ExportSave final : public QObject {
 public:
     using Records = std::vector<import::SessionRecord>;
 
-    // Takes the records: they are freed on the worker once written.
+    // Takes the records: they are freed on the worker once written. `numbers` holds each
+    // record's number in the drop (RecordBatch::numbers); without them, their places.
     ExportSave(QString path, std::optional<exporting::ExportStyle> style, Records records,
-               QObject* parent = nullptr);
+               std::vector<std::size_t> numbers = {}, QObject* parent = nullptr);
     // Waits for the worker; a save still running is cancelled first.
     ~ExportSave() override;
 
@@ -55,6 +56,7 @@ private:
     QString path_;
     std::optional<exporting::ExportStyle> style_;
     std::shared_ptr<Records> records_;
+    std::vector<std::size_t> numbers_;
     qsizetype total_;
     std::shared_ptr<std::atomic<bool>> cancelled_;
     QThread* thread_ = nullptr;

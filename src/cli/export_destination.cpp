@@ -2,6 +2,7 @@
 #include "cli/export_destination.h"
 
 #include "cli/scratch_file.h"
+#include "cli/terminal_text.h"
 #include "platform/posix_io.h"
 
 #include <cerrno>
@@ -41,6 +42,12 @@ ExportDestination::ExportDestination(std::string output) : output_(std::move(out
 
 ExportDestination::~ExportDestination() {
     if (spool_ >= 0) ::close(spool_);
+    if (fifo_ && !committed_) {
+        // Without a reader the open fails (ENXIO) and nobody waits; with one, the close
+        // leaves it without a writer, which it reads as end of file.
+        const int fd = ::open(output_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    }
 }
 
 bool ExportDestination::isStandardOutput() const { return descriptorNamed(output_) == STDOUT_FILENO; }
@@ -64,6 +71,7 @@ Status ExportDestination::prepare() {
         else if (::faccessat(AT_FDCWD, output_.c_str(), W_OK, AT_EACCESS) != 0)
             prepareStatus_ = withName(name(), systemError(errno, ErrorKind::OutputFailed));
         else namedStream_ = true;
+        fifo_ = namedStream_ && S_ISFIFO(existing.st_mode);
         return prepareStatus_;
     }
     prepareStatus_ = prepareFile();
@@ -73,6 +81,8 @@ Status ExportDestination::prepare() {
 Status ExportDestination::prepareFile() {
     Result<std::filesystem::path> target = fileWrittenFor(output_);
     if (!target) return withName(name(), target.error());
+    // A file the user may not write is refused, as a shell's ">" refuses it, and named.
+    if (Status writable = mayWrite(target.value()); !writable) return withName(name(), writable);
     // What fails from here on is making a file in the target's folder.
     Result<AtomicFileWriter> file = AtomicFileWriter::create(target.value());
     if (!file) {
@@ -87,14 +97,13 @@ Status ExportDestination::write(std::string_view piece) {
     if (!prepared_) prepare();
     if (!prepareStatus_) return Error{prepareStatus_.reason(), ErrorKind::OutputFailed};
     if (file_) return file_->write(piece);
-    if (spool_ < 0 && !spoolFileTried_ && memorySpool_.size() + piece.size() > kMemorySpoolLimit) {
-        // Large: on to a spool file (where none can be made, memory keeps taking it).
-        spoolFileTried_ = true;
-        spool_ = openScratchFile();
-        if (spool_ >= 0) {
-            if (Status moved = writeToSpool(memorySpool_); !moved) return moved;
-            std::string().swap(memorySpool_);
-        }
+    if (spool_ < 0 && memorySpool_.size() + piece.size() > kMemorySpoolLimit) {
+        // Large: on to a spool file, by the same rule as standard input's copy.
+        spoolFolder_ = scratchFolder();
+        spool_ = openScratchFile(spoolFolder_);
+        if (spool_ < 0) return spoolError(systemError(errno, ErrorKind::OutputFailed).reason);
+        if (Status moved = writeToSpool(memorySpool_); !moved) return moved;
+        std::string().swap(memorySpool_);
     }
     if (spool_ >= 0) return writeToSpool(piece);
     memorySpool_.append(piece);
@@ -102,13 +111,16 @@ Status ExportDestination::write(std::string_view piece) {
 }
 
 Status ExportDestination::writeToSpool(std::string_view bytes) {
-    if (Status written = writeAll(spool_, bytes, ErrorKind::OutputFailed); !written)
-        return Error{std::string("cannot hold the export in ") + scratchFolder() + ": " + written.reason(),
-                     ErrorKind::OutputFailed};
+    if (Status written = writeAll(spool_, bytes, ErrorKind::OutputFailed); !written) return spoolError(written.reason());
     return {};
 }
 
+Error ExportDestination::spoolError(const std::string& why) const {
+    return Error{"cannot hold the export in " + spoolFolder_.named + ": " + why, ErrorKind::OutputFailed};
+}
+
 Status ExportDestination::commit() {
+    committed_ = true;
     if (!prepared_) prepare();
     if (!prepareStatus_) return Error{prepareStatus_.reason(), ErrorKind::OutputFailed};
     if (file_) return file_->commit();
@@ -128,7 +140,15 @@ Status ExportDestination::openStream() {
 }
 
 Status ExportDestination::copySpoolTo(int fd) {
-    if (spool_ < 0) return writeAll(fd, memorySpool_, ErrorKind::OutputFailed);
+    const auto writeTo = [fd](std::string_view bytes) { return writeAll(fd, bytes, ErrorKind::OutputFailed); };
+    if (::isatty(fd)) {
+        // A terminal acts on the control characters that a page title can hold (clearing the
+        // screen, setting the clipboard): it is shown them as spaces instead.
+        TerminalStream stream;
+        Status copied = eachSpoolPiece(0, [&](std::string_view piece) { return writeTo(stream.shown(piece)); });
+        return copied ? writeTo(stream.finish()) : copied;
+    }
+    if (spool_ < 0) return writeTo(memorySpool_);
     const off_t size = ::lseek(spool_, 0, SEEK_CUR);
     if (size < 0) return systemError(errno, ErrorKind::OutputFailed);
     off_t offset = 0;
@@ -139,14 +159,19 @@ Status ExportDestination::copySpoolTo(int fd) {
         if (n < 0 && errno != EINVAL && errno != ENOSYS) return systemError(errno, ErrorKind::OutputFailed);
         break;  // the target takes no sendfile (opened for appending, say): copy by hand
     }
-    if (offset >= size) return {};
+    return eachSpoolPiece(offset, writeTo);
+}
+
+Status ExportDestination::eachSpoolPiece(off_t offset, const std::function<Status(std::string_view)>& take) const {
+    if (spool_ < 0) return take(std::string_view(memorySpool_).substr(static_cast<std::size_t>(offset)));
+    const off_t size = ::lseek(spool_, 0, SEEK_CUR);
+    if (size < 0) return systemError(errno, ErrorKind::OutputFailed);
     std::vector<char> buffer(std::size_t{1} << 20);
     while (offset < size) {
         const ssize_t n = ::pread(spool_, buffer.data(), buffer.size(), offset);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return systemError(n < 0 ? errno : EIO, ErrorKind::OutputFailed);
-        const std::string_view piece(buffer.data(), static_cast<std::size_t>(n));
-        if (Status written = writeAll(fd, piece, ErrorKind::OutputFailed); !written) return written;
+        if (Status taken = take(std::string_view(buffer.data(), static_cast<std::size_t>(n))); !taken) return taken;
         offset += n;
     }
     return {};

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -218,6 +219,17 @@ private:
     bool anyImported_ = false;
 };
 
+// --help or --version, written as any output is: a full or closed standard output fails.
+int printHelpOrVersion(const CLI::App& app, const CLI::Success& done) {
+    std::ostringstream text;
+    app.exit(done, text, text);
+    if (const Status written = writeAll(STDOUT_FILENO, text.str(), ErrorKind::OutputFailed); !written) {
+        cli::report("standard output", written.reason());
+        return exitCode(written);
+    }
+    return exitCode(Status());
+}
+
 // Reads the command line into `options`; gives the exit code when there is nothing more to
 // do (--help, --version, or a usage error, already reported).
 std::optional<int> readCommandLine(int argc, char** argv, Options& options) {
@@ -227,11 +239,15 @@ std::optional<int> readCommandLine(int argc, char** argv, Options& options) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {
-        app.exit(e);
-        return exitCode(Status());
+        return printHelpOrVersion(app, e);
     } catch (const CLI::ParseError& e) {
         // One line, named like every other message; CLI11's own would start with its text.
         cli::report(std::string(e.what()) + " (see pellora-convert --help)");
+        return exitCode(ErrorKind::Usage);
+    }
+    // An unset variable in a script (-o "$OUT") must not send the export elsewhere unseen.
+    if (app.count("--output") > 0 && options.output.empty()) {
+        cli::report("--output: an empty PATH names no file (write - for standard output)");
         return exitCode(ErrorKind::Usage);
     }
     if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
@@ -336,12 +352,14 @@ int main(int argc, char** argv) {
     cli::ProgressLine progress(!options.quiet && ::isatty(STDERR_FILENO), options.files.size(), totalBytes);
 
     std::optional<Drop> drop;
+    // Every record goes on with its number in the drop, which --list shows, --session takes
+    // and an unnamed session is called by ("Session N"), in the list and in every export.
     import::SessionSink sink([&](import::SessionRecord& record) {
         progress.delivered(recordBytes(record));
         if (options.list)
             list.add(sink.delivered(), drop->currentFile(), record);
         else
-            writer.append(record);
+            writer.append(record, sink.delivered());
     });
     sink.setFilter(filter);
 

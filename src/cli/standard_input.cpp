@@ -14,10 +14,10 @@
 namespace pellora::cli {
 namespace {
 
-// Standard input is held in a scratch file in $TMPDIR: when that folder is the trouble, the
-// message names it, since "standard input" alone would send the user looking at the input.
-Error scratchFolderError(const std::string& why) {
-    return Error{std::string("cannot hold a copy in ") + scratchFolder() + ": " + why, ErrorKind::Unreadable};
+// Standard input is held in a scratch file: when its folder is the trouble, the message
+// names it, since "standard input" alone would send the user looking at the input.
+Error scratchFolderError(const ScratchFolder& folder, const std::string& why) {
+    return Error{"cannot hold a copy in " + folder.named + ": " + why, ErrorKind::Unreadable};
 }
 
 }  // namespace
@@ -33,8 +33,9 @@ StandardInputFile::~StandardInputFile() {
 }
 
 Result<StandardInputFile> StandardInputFile::read() {
-    const int fd = openScratchFile();
-    if (fd < 0) return scratchFolderError(systemError(errno, ErrorKind::Unreadable).reason);
+    const ScratchFolder folder = scratchFolder();
+    const int fd = openScratchFile(folder);
+    if (fd < 0) return scratchFolderError(folder, systemError(errno, ErrorKind::Unreadable).reason);
     std::vector<char> buffer(std::size_t{1} << 16);
     long long size = 0;
     for (;;) {
@@ -46,7 +47,7 @@ Result<StandardInputFile> StandardInputFile::read() {
         const std::size_t n = got.value();
         if (Status written = writeAll(fd, {buffer.data(), n}, ErrorKind::Unreadable); !written) {
             ::close(fd);
-            return scratchFolderError(written.reason());
+            return scratchFolderError(folder, written.reason());
         }
         size += static_cast<long long>(n);
         if (n < buffer.size()) break;  // the input has ended

@@ -21,4 +21,19 @@ char32_t decodeAt(std::string_view text, std::size_t at, std::size_t& length);
 // `text` with every control character (isTerminalControl) replaced by a space.
 std::string withoutControls(std::string_view text);
 
+// An export on its way to a terminal, in pieces: its control characters but the line feed
+// shown as spaces, as withoutControls shows them, so that a page title cannot clear the
+// screen or set the clipboard (OSC 52). A UTF-8 sequence cut between two pieces is held
+// back until the next, so that its continuation bytes are not taken for C1 controls.
+class TerminalStream {
+public:
+    // What the piece shows, less the start of a sequence that it ends inside of.
+    std::string shown(std::string_view piece);
+    // What is still held back, shown as it stands (a cut sequence is single bytes then).
+    std::string finish();
+
+private:
+    std::string held_;
+};
+
 }  // namespace pellora::cli

@@ -20,13 +20,16 @@ ExportWriter::ExportWriter(const StyleWriter* style, ExportPieceWriter write)
 
 ExportWriter::ExportWriter(const StyleWriter* style) : style_(style), steps_(begin(style)), run_{buffer_, outline_} {}
 
-void ExportWriter::append(const json::Value& record) {
+void ExportWriter::append(const json::Value& record, std::size_t session) {
     if (!status_ || !steps_) return;
     start();
     ++run_.number;
+    run_.session = session;
     steps_->record(run_, record);
     handOnWhenFull();
 }
+
+void ExportWriter::append(const json::Value& record) { append(record, run_.number + 1); }
 
 void ExportWriter::appendAll(std::span<const json::Value> records) {
     if (!status_ || !steps_) return;

@@ -29,6 +29,9 @@ class ExportWriter {
 public:
     ExportWriter(const StyleWriter* style, ExportPieceWriter write);
 
+    // `session` is the record's number in the drop (StyleRun::session); without it, its place
+    // in the export, which is the same when no session of the drop was left out.
+    void append(const json::Value& record, std::size_t session);
     void append(const json::Value& record);
     void appendAll(std::span<const json::Value> records);
     // Closes the text, seals it, and hands on the rest; gives the first failed write or

@@ -23,6 +23,9 @@ struct StyleRun {
     std::string& out;                      // the text not yet handed on; steps append to it
     record::WindowOutlineReader& outline;  // for the styles that walk a record's windows
     std::size_t number = 0;                // the record's place in the export, from 1; at finish, the records written
+    // The record's number in the drop, from 1, the sessions that the shell's filter left out
+    // counted: a session without a name is called by it ("Session N"), as the shell lists it.
+    std::size_t session = 0;
     // Hands `out` on when it has grown past a piece; none when the whole text is kept. For a
     // step writing one large record, so that the record's text is not held whole as well.
     std::function<void()> handOnWhenFull{};

@@ -10,11 +10,13 @@
 #include <cstring>
 #include <ctime>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/atomic_write_detail.h"
@@ -178,12 +180,67 @@ Result<std::string> linkUnnamedFile(int fd, const std::string& stem, int& regist
     return systemError(EEXIST, ErrorKind::OutputFailed);
 }
 
+// The POSIX ACL of a file, kept by Linux as an extended attribute. For a file that has one,
+// the mode's group bits are the ACL's mask, not the owning group's access.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// One extended attribute's value (or the list of names, for a null `name`) into `bytes`,
+// read whole however it grows meanwhile: 0, or the errno that stopped it.
+int readAttribute(const char* file, const char* name, std::vector<char>& bytes) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        ssize_t n = name ? ::getxattr(file, name, nullptr, 0) : ::listxattr(file, nullptr, 0);
+        if (n >= 0) {
+            bytes.resize(static_cast<std::size_t>(n));
+            n = name ? ::getxattr(file, name, bytes.data(), bytes.size()) : ::listxattr(file, bytes.data(), bytes.size());
+        }
+        if (n >= 0) {
+            bytes.resize(static_cast<std::size_t>(n));
+            return 0;
+        }
+        if (errno != ERANGE) return errno;
+    }
+    return ERANGE;
+}
+
+// Gives `fd` the extended attributes of `target`, as cp --preserve=all does, the ACL among
+// them; called after the owner and the mode are set, so that the ACL sets the mode's group
+// bits back to its mask. The ACL must come over (without it the mask would be the owning
+// group's access); another attribute that the process may not read or set (security.*,
+// trusted.*) is left behind. A temporary file that inherited an ACL from its folder's
+// default ACL loses it when the target has none.
+Status copyExtendedAttributes(const char* target, int fd) {
+    std::vector<char> names, value;
+    if (const int error = readAttribute(target, nullptr, names); error != 0)
+        return error == ENOTSUP ? Status() : systemError(error, ErrorKind::OutputFailed);
+    bool aclCopied = false;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        const bool acl = std::strcmp(name, kAccessAcl) == 0;
+        int error = readAttribute(target, name, value);
+        if (error == 0 && ::fsetxattr(fd, name, value.data(), value.size(), 0) != 0) error = errno;
+        if (error == 0) aclCopied = aclCopied || acl;
+        else if (acl && error != ENODATA) return systemError(error, ErrorKind::OutputFailed);
+    }
+    if (!aclCopied && ::fremovexattr(fd, kAccessAcl) != 0 && errno != ENODATA && errno != ENOTSUP)
+        return systemError(errno, ErrorKind::OutputFailed);
+    return {};
+}
+
 }  // namespace
 
 namespace detail {
 void useNamedTemporaryFilesForTesting(bool named) { namedForTesting.store(named); }
 void setBeforeRenameHookForTesting(void (*hook)()) { beforeRenameForTesting.store(hook); }
 }  // namespace detail
+
+Status mayWrite(const std::filesystem::path& file) {
+    // Nothing there: whether it can be made is its folder's business.
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return {};
+    // By the effective IDs, as open() checks them; root's CAP_DAC_OVERRIDE included.
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0) return {};
+    return systemError(errno, ErrorKind::OutputFailed);
+}
 
 Result<std::filesystem::path> fileWrittenFor(const std::filesystem::path& target) {
     std::filesystem::path file = target;
@@ -210,6 +267,7 @@ Result<AtomicFileWriter> AtomicFileWriter::create(const std::filesystem::path& g
     if (::stat(target.c_str(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode)) return systemError(EISDIR, ErrorKind::OutputFailed);
         if (!S_ISREG(existing.st_mode)) return Error{"not a regular file", ErrorKind::OutputFailed};
+        if (Status writable = mayWrite(target); !writable) return writable.error();
     }
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
 
@@ -283,7 +341,7 @@ Status AtomicFileWriter::takeOverTargetsAttributes() {
         [[maybe_unused]] const int groupKept = ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid);
     }
     if (::fchmod(fd_, existing.st_mode & 07777) != 0) return systemError(errno, ErrorKind::OutputFailed);
-    return {};
+    return copyExtendedAttributes(target_.c_str(), fd_);
 }
 
 Status AtomicFileWriter::commit() {

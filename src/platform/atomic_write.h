@@ -16,8 +16,16 @@ namespace pellora {
 // keeps its old bytes, and a writer dropped without a commit (or after a failed write)
 // leaves no trace. Reasons carry the system's description, every failure of the kind
 // OutputFailed. A new file gets the usual mode (0666 less the umask); a replaced file
-// keeps its mode, and its owner and group where the process may set them (as root, or a
-// group of the user's own).
+// keeps its mode, its owner and group where the process may set them (as root, or a group
+// of the user's own), and its extended attributes, its POSIX ACL among them (as
+// cp --preserve=all keeps them: owner, then mode, then the ACL, so that the mode's group
+// bits are the ACL's mask again and the owning group gains nothing). An attribute that the
+// process may not read or set (security.*, trusted.*) is left behind; an ACL that cannot be
+// kept fails the commit.
+//
+// A file that the process may not write (mode 0444, another user's file in a folder the
+// user may write) is refused at create() with "Permission denied", as a shell's ">" refuses
+// it, although the rename would replace it; root may write any file, and does.
 //
 // A target that is a symbolic link is written through: the file the link leads to is
 // replaced and the link stays; a dangling link gets the file it names made. A file with
@@ -67,6 +75,10 @@ private:
     std::string temporary_;  // the temporary file's name; empty while it has none
     int registration_;       // its place among the names removed on a signal, or -1
 };
+
+// None when the process may write `file` as it stands, or when nothing is there to write;
+// else the reason a shell's ">" would give (EACCES, EROFS, ETXTBSY).
+Status mayWrite(const std::filesystem::path& file);
 
 // The file that a write of `target` replaces or makes: `target` with its symbolic links
 // followed, a relative link read from the link's own folder; a dangling link gives the

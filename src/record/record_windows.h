@@ -36,8 +36,8 @@ std::span<const json::Value> tabList(const json::Value& window);
 std::string_view textMember(const json::Value& object, std::string_view key);
 
 // The headings of the outline styles (bookmarks, Markdown, CSV): the record's "name" when it
-// is text with something other than white space in it, else "Session N" (N its place in the
-// export, from 1); the same for a window's "title", else "Window N" (its place in the record).
+// is text with something other than white space in it, else "Session N" (N its number in the
+// drop, from 1, the sessions left out of the export counted); the same for a window's "title", else "Window N" (its place in the record).
 std::string sessionHeading(const json::Value& record, std::size_t number);
 // The same for a session whose name is `name` (empty when it has none).
 std::string sessionHeading(std::string_view name, std::size_t number);

@@ -72,6 +72,7 @@ private slots:
     void filesFromTheCommandLine();
     void duplicateTabsAreLeftOutWhenChosen_data();
     void duplicateTabsAreLeftOutWhenChosen();
+    void anUnnamedSessionIsCalledByItsNumberInTheDrop();
     void outlineFilesDropAsOne();
 
 private:
@@ -668,6 +669,22 @@ void AppDelegateTest::duplicateTabsAreLeftOutWhenChosen() {
     const QString target = dir_->filePath("export.txt");
     QVERIFY(saveThrough(saveDialog_, *controller_, 0, target));
     QCOMPARE(readAll(target), saved);
+}
+
+// A session left out (its only tab a duplicate) still counts: the unnamed one after it is
+// "Session 3", as pellora-convert --dedupe and its --list call it.
+void AppDelegateTest::anUnnamedSessionIsCalledByItsNumberInTheDrop() {
+    QSettings().setValue("exportStyle", pellora::exporting::storedValue(pellora::exporting::ExportStyle::Markdown));
+    QSettings().setValue("leaveOutDuplicateTabs", true);
+    const QString file = write("drop.json", R"({"sessions":[{"name":"A","windows":[{"tabs":[{"url":"a"}]}]},)"
+                                            R"({"name":"","windows":[{"tabs":[{"url":"a"}]}]},)"
+                                            R"({"name":"","windows":[{"tabs":[{"url":"b"}]}]}]})");
+    controller_->importDroppedFiles({file});
+    QVERIFY(dropsFinished(*controller_));
+    QCOMPARE(saveDialog_.opened.size(), 1u);
+    const QString target = dir_->filePath("export.md");
+    QVERIFY(saveThrough(saveDialog_, *controller_, 0, target));
+    QCOMPARE(readAll(target), QByteArray("# A\n\n## 1 tab\n\n- [a](a)\n\n# Session 3\n\n## 1 tab\n\n- [b](b)\n"));
 }
 
 QTEST_MAIN(AppDelegateTest)

@@ -121,6 +121,31 @@ TEST_F(ChoosingSessionsTest, ASessionWithoutANameGoesByItsHeading) {
     const Outcome markdown = run({"--style", "markdown", a, b});
     for (const char* heading : {"# Work\n", "# Session 2\n", "# Session 3\n", "# Session 4\n"})
         EXPECT_NE(markdown.out.find(heading), std::string::npos) << heading << " in " << markdown.out;
+    // A chosen session keeps that number in every style that names sessions, whatever its
+    // place in the export; so does one that --dedupe leaves behind a session it left out.
+    const fs::path c = write("c.json", sessionsDocument({{"\"\"", {{"x"}}}, {"\"\"", {{"x"}}}, {"\"\"", {{"y"}}}}));
+    const struct {
+        std::vector<std::string> args;
+        const char* markdown;  // the whole export in the Markdown style
+        const char* named;     // what the other styles hold
+    } chosen[] = {
+        {{"--session", "4", a.string(), b.string()}, "# Session 4\n\n## 1 tab\n\n- [T](b1)\n", "Session 4"},
+        {{"--name", "session 4", a.string(), b.string()}, "# Session 4\n\n## 1 tab\n\n- [T](b1)\n", "Session 4"},
+        {{"--dedupe", c.string()},
+         "# Session 1\n\n## 1 tab\n\n- [T](x)\n\n# Session 3\n\n## 1 tab\n\n- [T](y)\n", "Session 3"},
+    };
+    for (const auto& choice : chosen) {
+        SCOPED_TRACE(::testing::PrintToString(choice.args));
+        std::vector<std::string> args = choice.args;
+        args.insert(args.begin(), {"--style", "markdown"});
+        EXPECT_EQ(run(args).out, choice.markdown);
+        for (const char* style : {"bookmarks", "csv"}) {
+            args[1] = style;
+            const Outcome styled = run(args);
+            EXPECT_NE(styled.out.find(choice.named), std::string::npos) << style << ": " << styled.out;
+            EXPECT_EQ(styled.out.find("Session 2"), std::string::npos) << style << ": " << styled.out;
+        }
+    }
 
     struct Case {
         const char* name;

@@ -9,8 +9,11 @@
 #include <grp.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <filesystem>
@@ -27,6 +30,7 @@
 
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/shell_quoted.h"
 
 namespace {
 
@@ -124,12 +128,47 @@ struct Target {
     std::string err;
     bool asNobody;        // run as an ordinary user (when the test runs as root)
     bool killable;        // fed through standard input, so it can be killed while reading
+    const char* input = nullptr;  // standard input, when not kInput: a conversion that fails on it
 };
 
 bool writeOld(const fs::path& file, mode_t mode) {
     std::ofstream(file) << "old";
     if (::geteuid() == 0 && ::chown(file.c_str(), 65534, 65534) != 0) return false;
     return ::chmod(file.c_str(), mode) == 0;
+}
+
+// What a shell command prints on standard output.
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "no pipe";
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+// The file's POSIX ACL and user attributes, as Debian's acl and attr packages show them.
+std::string attributesOf(const fs::path& file) {
+    const std::string quoted = pellora::testing::shellQuoted(file.string());
+    return commandOutput("getfacl -c " + quoted + " 2>&1; getfattr -d " + quoted + " 2>/dev/null");
+}
+
+// A file with an ACL that gives nobody write access (the mode's group bits become the ACL's
+// mask, rw-, while the owning group may only read) and a user attribute; false where the
+// file system takes neither (or the tools are missing).
+bool writeWithAcl(const fs::path& file) {
+    if (!writeOld(file, 0640)) return false;
+    const std::string quoted = pellora::testing::shellQuoted(file.string());
+    return std::system(("setfacl -m u:nobody:rw,g::r " + quoted + " 2>/dev/null && setfattr -n user.note -v kept " +
+                        quoted + " 2>/dev/null").c_str()) == 0;
+}
+
+// A file that only root may write, in a folder that everyone may write; only root can make
+// another user's file.
+bool writeRootsFile(const fs::path& dir, const char* name) {
+    std::ofstream(dir / name) << "old";
+    return ::geteuid() == 0 && ::chmod((dir / name).c_str(), 0644) == 0 && ::chmod(dir.c_str(), 0777) == 0;
 }
 
 std::vector<Target> targets() {
@@ -174,6 +213,28 @@ std::vector<Target> targets() {
              std::ofstream(d / "in.json") << kInput;
              return ::chmod((d / "in.json").c_str(), 0640) == 0;
          }, Reader::None, "in.json", 0, "", false, false},
+        // The ACL and the attribute stay (Snapshot::attributes), and the group keeps r--.
+        {"file with an ACL and a user attribute", "acl.txt", [](const fs::path& d) { return writeWithAcl(d / "acl.txt"); },
+         Reader::None, "acl.txt", 0, "", false, true},
+        // Refused as a shell's ">" refuses it, though the folder would let the file be replaced.
+        {"read-only file", "ro.txt", [](const fs::path& d) {
+             return writeOld(d / "ro.txt", 0444) && ::chmod(d.c_str(), 0777) == 0;
+         }, Reader::None, "ro.txt", 3, "pellora-convert: ro.txt: Permission denied\n", true, false},
+        {"another user's file", "theirs.txt", [](const fs::path& d) { return writeRootsFile(d, "theirs.txt"); },
+         Reader::None, "theirs.txt", 3, "pellora-convert: theirs.txt: Permission denied\n", true, false},
+        // Root may write any file, and replaces a read-only one as ">" would write it.
+        {"read-only file, as root", "ro.txt", [](const fs::path& d) {
+             return ::geteuid() == 0 && writeOld(d / "ro.txt", 0444);
+         }, Reader::None, "ro.txt", 0, "", false, true},
+        // Nothing to write: a reader waiting on the FIFO gets end of file, not a wait for ever.
+        {"FIFO with a reader, nothing imported", "fifo", [](const fs::path& d) {
+             return ::mkfifo((d / "fifo").c_str(), 0620) == 0;
+         }, Reader::Fifo, nullptr, 1,
+         "pellora-convert: standard input: the file is not JSON: the brackets and braces do not pair up\n", false,
+         false, "{"},
+        // An unset variable in a script: -o "$OUT".
+        {"an empty -o", "", [](const fs::path&) { return true; }, Reader::None, nullptr, 2,
+         "pellora-convert: --output: an empty PATH names no file (write - for standard output)\n", false, false},
     };
 }
 
@@ -184,6 +245,7 @@ struct Snapshot {
     std::string bytes;                         // of the file the export lands in
     mode_t mode = 0;
     uid_t owner = 0;
+    std::string attributes;                    // its ACL and user attributes
     std::set<std::string> names;               // everything in the folder, recursively
 };
 
@@ -197,11 +259,71 @@ Snapshot snapshot(const fs::path& dir, const fs::path& output, const char* writt
         s.bytes = readFileBytes(dir / written);
         s.mode = info.st_mode & 07777;
         s.owner = info.st_uid;
+        s.attributes = attributesOf(dir / written);
     }
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir))
         s.names.insert(entry.path().lexically_relative(dir).string());
     return s;
 }
+
+// What reads the target while the converter runs, as `cat fifo &` started before it: the
+// FIFO's reader, or the read end of the pipe that is the converter's descriptor 3.
+class TargetReader {
+public:
+    TargetReader(Reader kind, const fs::path& fifo) : kind_(kind), fifo_(fifo) {
+        if (kind == Reader::Descriptor3 && ::pipe(pipe_) == 0)
+            thread_ = std::thread([this] { finished(readAll(pipe_[0])); });
+        if (kind == Reader::Fifo)
+            thread_ = std::thread([this] {
+                const int fd = ::open(fifo_.c_str(), O_RDONLY | O_CLOEXEC);
+                finished(readAll(fd));
+                ::close(fd);
+            });
+    }
+    ~TargetReader() { finish(); }
+
+    // The pipe's write end, for the converter's descriptor 3; -1 for none.
+    int writeEnd() const { return pipe_[1]; }
+    // Once the converter has it: the reader then sees end of file when it ends.
+    void closeWriteEnd() {
+        if (pipe_[1] >= 0) ::close(std::exchange(pipe_[1], -1));
+    }
+    // Waits up to `bound` for the reader to see end of file; false when it still waited, and
+    // was then let go by a writer of the test's own.
+    bool finish(std::chrono::milliseconds bound = std::chrono::milliseconds(0)) {
+        if (!thread_.joinable()) return true;
+        for (auto waited = std::chrono::milliseconds(0); !done_ && waited < bound; waited += std::chrono::milliseconds(10))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool letGo = done_;
+        if (!letGo && kind_ == Reader::Fifo) {
+            // It waits in its open: a writer that opens and closes lets it go.
+            int writer = -1;
+            for (int tries = 0; writer < 0 && tries < 2000; ++tries) {
+                writer = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ::close(writer);
+        }
+        thread_.join();
+        closeWriteEnd();
+        if (pipe_[0] >= 0) ::close(std::exchange(pipe_[0], -1));
+        return letGo;
+    }
+    const std::string& readBack() const { return readBack_; }
+
+private:
+    void finished(std::string bytes) {
+        readBack_ = std::move(bytes);
+        done_ = true;
+    }
+
+    Reader kind_;
+    fs::path fifo_;
+    int pipe_[2] = {-1, -1};
+    std::string readBack_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
 
 // Killed or not, and the style: a text style hands its export on in pieces, the firefox
 // style seals the whole of it and hands it on at the end.
@@ -209,19 +331,45 @@ class OutputTargetsTest : public ::testing::TestWithParam<std::tuple<bool, const
 protected:
     bool killed() const { return std::get<0>(GetParam()); }
     std::string style() const { return std::get<1>(GetParam()); }
+
+    // The export of kInput in the style, written to a plain new file.
+    std::string referenceExport() const {
+        pellora::testing::ScratchFolder folder{"targets-expected"};
+        const fs::path input = folder.write("in.json", kInput), file = folder / "expected.txt";
+        Converter reference({"--style", style(), "-o", file.string(), input.string()}, folder.path(), folder / "so",
+                            folder / "se", -1, false);
+        return reference.wait() == 0 ? readFileBytes(file) : "";
+    }
+
+    // Runs the converter for the target in `dir`, whole or killed while it reads; its status.
+    int runFor(const Target& t, const fs::path& dir, const fs::path& standardOutput, const fs::path& err,
+               TargetReader& reader) const {
+        const std::string input = t.output == "in.json" ? "in.json" : "-";
+        Converter run({"--style", style(), "-o", t.output, input}, dir, standardOutput, err, reader.writeEnd(),
+                      t.asNobody && ::geteuid() == 0);
+        reader.closeWriteEnd();
+        if (killed()) {
+            if (!run.feed(std::string_view(kInput).substr(0, 40))) return -2;
+            run.kill(SIGTERM);
+            return run.wait();
+        }
+        // A run that fails must fail before it reads any input (the pipe is fed only after),
+        // unless it fails on its input.
+        int status = -1;
+        if ((t.status != 0 && !t.input) || input != "-") status = run.wait();
+        if (status == -1) {
+            run.feed(t.input ? t.input : kInput);
+            run.endInput();
+            status = run.wait();
+        }
+        return status;
+    }
 };
 
 // Each target once with a whole run and once killed while the input is still being read.
 TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
-    pellora::testing::ScratchFolder expectedFolder{"targets-expected"};
-    const fs::path inputCopy = expectedFolder.write("in.json", kInput);
-    const fs::path expectedFile = expectedFolder / "expected.txt";
     ::signal(SIGPIPE, SIG_IGN);  // a converter that ends early closes the pipe it reads
-    Converter reference({"--style", style(), "-o", expectedFile.string(), inputCopy.string()}, expectedFolder.path(),
-                        expectedFolder / "so",
-                        expectedFolder / "se", -1, false);
-    ASSERT_EQ(reference.wait(), 0);
-    const std::string exported = readFileBytes(expectedFile);
+    const std::string exported = referenceExport();
     ASSERT_NE(exported, "");
 
     for (const Target& t : targets()) {
@@ -233,58 +381,21 @@ TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
         std::ofstream(stdoutFile) << "kept:";
         std::ofstream(dir / "out.txt") << "old";
         if (!t.layOut(dir)) {
-            std::cout << "[  SKIPPED ] " << t.what << ": cannot be laid out here (" << std::strerror(errno) << ")\n";
+            std::cout << "[  SKIPPED ] " << t.what << ": cannot be laid out here, by this user on this file system\n";
             continue;
         }
         const fs::path output = t.output.starts_with("/") ? fs::path(t.output) : dir / t.output;
         const fs::path errFile = scratch.path().parent_path() / (dir.filename().string() + ".err");
         const Snapshot before = snapshot(dir, output, t.written);
 
-        // The reader of a FIFO or a pipe, as `cat fifo &` started before the converter.
-        int pipeEnds[2] = {-1, -1};
-        if (t.reader == Reader::Descriptor3) {
-            ASSERT_EQ(::pipe(pipeEnds), 0);
+        TargetReader reader(t.reader, output);
+        const int status = runFor(t, dir, stdoutFile, errFile, reader);
+        // Killed, the converter never opened the FIFO: its reader still waits, as it should.
+        const bool readerLetGo = reader.finish(std::chrono::seconds(killed() ? 0 : 10));
+        if (t.reader == Reader::Fifo && !killed()) {
+            EXPECT_TRUE(readerLetGo) << "the FIFO's reader still waits 10 s after the converter ended";
         }
-        std::string readBack;
-        std::thread reader;
-        if (t.reader == Reader::Fifo)
-            reader = std::thread([&] {
-                const int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
-                readBack = readAll(fd);
-                ::close(fd);
-            });
-        if (t.reader == Reader::Descriptor3)
-            reader = std::thread([&] { readBack = readAll(pipeEnds[0]); });
-
-        const std::string input = t.output == "in.json" ? "in.json" : "-";
-        Converter run({"--style", style(), "-o", t.output, input}, dir, stdoutFile, errFile, pipeEnds[1],
-                      t.asNobody && ::geteuid() == 0);
-        if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
-        int status = -1;
-        if (killed()) {
-            ASSERT_TRUE(run.feed(std::string_view(kInput).substr(0, 40)));
-            run.kill(SIGTERM);
-            status = run.wait();
-        } else {
-            // A run that fails must fail before it reads any input: the pipe is fed only after.
-            if (t.status != 0 || input != "-") status = run.wait();
-            if (status == -1) {
-                run.feed(kInput);
-                run.endInput();
-                status = run.wait();
-            }
-        }
-        if (t.reader == Reader::Fifo && killed()) {
-            // Nobody opened the FIFO for writing: let the reader go, once it waits in its open.
-            int writer = -1;
-            for (int tries = 0; writer < 0 && tries < 2000; ++tries) {
-                writer = ::open(output.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (writer < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            ::close(writer);
-        }
-        if (reader.joinable()) reader.join();
-        if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
+        const std::string& readBack = reader.readBack();
 
         const Snapshot after = snapshot(dir, output, t.written);
         EXPECT_EQ(status, killed() ? 128 + SIGTERM : t.status);
@@ -304,6 +415,7 @@ TEST_P(OutputTargetsTest, EveryTargetGetsTheExportInPlaceOrAtomically) {
             if (before.mode != 0) {
                 EXPECT_EQ(after.mode, before.mode) << "a replaced file keeps its mode";
                 EXPECT_EQ(after.owner, before.owner) << "and its owner";
+                EXPECT_EQ(after.attributes, before.attributes) << "and its ACL and attributes";
             }
         }
         std::set<std::string> names = before.names;

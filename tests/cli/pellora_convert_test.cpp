@@ -161,33 +161,47 @@ TEST_F(PelloraConvertTest, UnreadableStandardInputAndAnUnprintableListTakeTheirS
     EXPECT_EQ(full.err, "pellora-convert: standard output: No space left on device\n");
 }
 
-// Standard input is copied to $TMPDIR (or /tmp) before it is read: a folder that cannot take
-// the copy is named with the reason, and the other files are still converted.
-TEST_F(PelloraConvertTest, AScratchFolderThatCannotBeUsedIsNamed) {
+// Standard input's copy and standard output's spool go to $TMPDIR when it is a folder that
+// may be written, else to /tmp. A folder that cannot take them is named, with what became of
+// $TMPDIR, and what needed it fails: standard input as a file that failed (the other files
+// are still converted), the spool as an output that failed. A folder fills up here through
+// the file size limit (ulimit -f, in blocks of 512 or 1024 bytes, with SIGXFSZ ignored).
+TEST_F(PelloraConvertTest, ScratchFilesGoToTmpdirOrTmpAndAFolderThatFailsIsNamed) {
     const fs::path good = write("good.json", R"([{"name":"A"}])");
-    const fs::path input = write("input.json", R"([{"name":"B"}])");
+    // Larger than the 256 KiB that standard output's spool keeps in memory.
+    const std::string large = R"([{"name":"B","pad":")" + std::string(300 << 10, 'x') + "\"}]";
+    const fs::path input = write("input.json", large);
     const fs::path plainFile = write("plain", "");
     fs::create_directories(folder_ / "locked");
     fs::permissions(folder_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    struct Case {
-        fs::path folder;
-        const char* why;
+    const std::string both = R"([{"name":"A"},)" + large.substr(1);
+    const struct {
+        std::string tmpdir;
+        std::string named;  // how a failure names the folder
     } cases[] = {
-        {folder_ / "missing", "No such file or directory"},
-        {plainFile, "Not a directory"},
-        {folder_ / "locked", "Permission denied"},
+        {"", "/tmp ($TMPDIR not set)"},
+        {folder_.string(), "$TMPDIR (" + folder_.string() + ")"},
+        {(folder_ / "missing").string(), "/tmp ($TMPDIR " + (folder_ / "missing").string() + ": No such file or directory)"},
+        {plainFile.string(), "/tmp ($TMPDIR " + plainFile.string() + ": Not a directory)"},
+        {(folder_ / "locked").string(), "/tmp ($TMPDIR " + (folder_ / "locked").string() + ": Permission denied)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.folder);
-        if (std::string(c.why) == "Permission denied" && ::geteuid() == 0) continue;  // root writes anywhere
-        const Outcome r = run({good, "-"}, "TMPDIR=" + pellora::testing::shellQuoted(c.folder), "", input);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "pellora-convert: standard input: cannot hold a copy in " + c.folder.string() + ": " + c.why + "\n");
-        EXPECT_EQ(r.out, R"([{"name":"A"}])");
+    constexpr const char* kFull = "trap '' XFSZ; ulimit -f 100; ";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tmpdir);
+        if (c.named.find("Permission denied") != std::string::npos && ::geteuid() == 0) continue;  // root writes anywhere
+        const std::string tmpdir = "TMPDIR=" + pellora::testing::shellQuoted(c.tmpdir);
+        const Outcome r = run({good, "-"}, tmpdir, "", input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(r.out == both) << r.out.size() << " bytes";
+        const Outcome full = run({good, "-"}, kFull + tmpdir, "", input);
+        EXPECT_EQ(full.status, 1);
+        EXPECT_EQ(full.err, "pellora-convert: standard input: cannot hold a copy in " + c.named + ": File too large\n");
+        EXPECT_EQ(full.out, R"([{"name":"A"}])");
+        const Outcome spooled = run({input}, kFull + tmpdir);
+        EXPECT_EQ(spooled.status, 3);
+        EXPECT_EQ(spooled.err, "pellora-convert: standard output: cannot hold the export in " + c.named + ": File too large\n");
+        EXPECT_EQ(spooled.out.size(), 0u);
     }
-    const Outcome unset = run({good, "-"}, "TMPDIR=", "", input);
-    EXPECT_EQ(unset.status, 0) << "an empty TMPDIR is /tmp: " << unset.err;
-    EXPECT_EQ(unset.out, R"([{"name":"A"},{"name":"B"}])");
     fs::permissions(folder_ / "locked", fs::perms::owner_all);
 }
 
@@ -222,7 +236,9 @@ TEST_F(PelloraConvertTest, MessagesShowControlCharactersAsSpaces) {
 TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
     const fs::path good = write("good.json", R"([{"name":"A"}])");
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {}, {"--style", "xml", good}, {"--bogus", good}, {"--style"}, {"--session", "0", good}, {"-", "-"}}) {
+             {}, {"--style", "xml", good}, {"--bogus", good}, {"--style"}, {"--session", "0", good}, {"-", "-"},
+             // An unset variable in a script: -o "$OUT".
+             {"-o", "", good}, {"--output=", good}, {"--list", "--output", "", good}}) {
         Outcome r = run(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
@@ -234,6 +250,28 @@ TEST_F(PelloraConvertTest, UsageErrorsExitWithStatusTwo) {
     EXPECT_EQ(help.status, 0);
     for (const char* style : {"pellora", "json", "text"}) EXPECT_NE(help.out.find(style), std::string::npos);
     EXPECT_EQ(run({"--version"}).status, 0);
+    const Outcome empty = run({"-o", "", good});
+    EXPECT_EQ(empty.err, "pellora-convert: --output: an empty PATH names no file (write - for standard output)\n");
+}
+
+// --help and --version are output like any other: one that cannot be written is status 3.
+TEST_F(PelloraConvertTest, HelpAndVersionThatCannotBeWrittenFail) {
+    const struct {
+        const char* option;
+        const char* redirect;
+        const char* why;
+    } cases[] = {
+        {"--help", ">/dev/full", "No space left on device"},
+        {"--version", ">/dev/full", "No space left on device"},
+        {"--help", ">&-", "Bad file descriptor"},
+        {"--version", ">&-", "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.redirect);
+        const Outcome r = run({c.option}, "", c.redirect);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, std::string("pellora-convert: standard output: ") + c.why + "\n");
+    }
 }
 
 // The line of --help that starts "  NAME " (a style's or a shape's), without its line feed;
@@ -530,7 +568,7 @@ TEST_F(PelloraConvertTest, LargeExportsReachEveryDestinationWhole) {
     std::ofstream(out) << "kept:";
     EXPECT_EQ(run({big}, "", ">>" + pellora::testing::shellQuoted(out)).out, "kept:" + records) << "appending standard output";
     EXPECT_EQ(run({big}, "TMPDIR=" + pellora::testing::shellQuoted(folder_ / "no-such-folder")).out, records)
-        << "no folder for a spool file";
+        << "no such folder: the spool goes to /tmp";
     const fs::path target = folder_ / "export.json";
     EXPECT_EQ(run({"-o", target, big}).status, 0);
     EXPECT_EQ(pellora::testing::readFileBytes(target), records);

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "cli/terminal_text.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace pellora::cli {
@@ -48,6 +52,29 @@ TEST(TerminalText, DecodesWellFormedSequencesAndSingleBytesOtherwise) {
         EXPECT_EQ(decodeAt(c.text, 0, length), c.c) << ::testing::PrintToString(c.text);
         EXPECT_EQ(length, c.length) << ::testing::PrintToString(c.text);
     }
+}
+
+// An export shown on a terminal arrives in pieces: cut anywhere, even inside a character,
+// it shows what it shows whole, its line feeds kept and its controls as spaces.
+TEST(TerminalText, AStreamShowsTheSameTextWhereverItIsCut) {
+    // CJK and an emoji whose continuation bytes are 0x80-0x9F, C1 as UTF-8, ESC, DEL, CR.
+    const std::string text = "\xE6\x9D\xB1\xF0\x9F\x98\x80 \xC2\x9B" "2J\x1B]52;c;eA==\x07\r\n\xC2\xA0\x7F\t\xE6\x9D\n";
+    const std::string whole = "\xE6\x9D\xB1\xF0\x9F\x98\x80  2J ]52;c;eA==  \n\xC2\xA0 \t\xE6 \n";
+    const auto shownInPieces = [](const std::vector<std::string_view>& pieces) {
+        TerminalStream stream;
+        std::string out;
+        for (std::string_view piece : pieces) out += stream.shown(piece);
+        return out + stream.finish();
+    };
+    EXPECT_EQ(shownInPieces({text}), whole);
+    const std::string_view all(text);
+    for (std::size_t cut = 0; cut <= all.size(); ++cut)
+        EXPECT_EQ(shownInPieces({all.substr(0, cut), all.substr(cut)}), whole) << "cut at " << cut;
+    std::vector<std::string_view> bytes;
+    for (std::size_t at = 0; at < all.size(); ++at) bytes.push_back(all.substr(at, 1));
+    EXPECT_EQ(shownInPieces(bytes), whole) << "a byte at a time";
+    // A sequence cut short at the very end is its single bytes: a lone 0x9D is C1.
+    EXPECT_EQ(shownInPieces({"a\xE6", "\x9D"}), "a\xE6 ");
 }
 
 }  // namespace

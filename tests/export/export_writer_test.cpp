@@ -134,6 +134,30 @@ TEST(ExportWriter, OutlineStylesNameWhatHasNoUsableNameByItsPlace) {
     }
 }
 
+// A shell that left sessions out hands each record on with its number in the drop: an
+// unnamed session is called by that number, whatever its place in the export, in every
+// style that names sessions; the rest of the text is what the places give.
+TEST(ExportWriter, AnUnnamedSessionIsCalledByItsNumberInTheDrop) {
+    using testing::tab;
+    using testing::window;
+    const Value named = testing::record("Named", {window("W", {tab("t", "https://a.org/")})});
+    const Value unnamed = testing::record("", {window("W", {tab("t", "https://b.org/")})});
+    const Value calledFour = testing::record("Session 4", {window("W", {tab("t", "https://b.org/")})});
+    for (const ExportStyle style : kNamingStyles) {
+        SCOPED_TRACE(exportStyleInfo(style).name);
+        std::string text;
+        ExportWriter writer(styleWriter(style), [&text](std::string_view piece) {
+            text += piece;
+            return Status();
+        });
+        writer.append(named, 2);
+        writer.append(unnamed, 4);
+        ASSERT_TRUE(writer.finish());
+        EXPECT_EQ(text, renderExportText(style, std::vector<Value>{named, calledFour}));
+        EXPECT_NE(text.find("Session 4"), std::string::npos) << text;
+    }
+}
+
 TEST(ExportWriter, TabsWithoutATextAddressAreLeftOutOfEveryOutlineStyle) {
     using testing::tab;
     using testing::window;

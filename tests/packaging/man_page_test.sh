@@ -3,7 +3,9 @@
 # A man page against its program: the options listed under OPTIONS must be exactly those that
 # `PROGRAM --help` lists, so that neither can change without the other. Also: every option in
 # the SYNOPSIS is listed, each export style that --help names is described, the sections a
-# man page needs are there, and the page renders without a warning.
+# man page needs are there, the source holds no control byte but tab and line feed (a roff
+# escape such as \f mistyped can leave one, which man shows as nothing), and the page renders
+# without a warning.
 #   man_page_test.sh PAGE PROGRAM
 set -uo pipefail
 source "$(dirname "$0")/packaging_support.sh"
@@ -34,6 +36,9 @@ fi
 for s in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES "SEE ALSO"; do
   grep -qE "^\.SH \"?$s\"?\$" "$page" || fail "$page has no $s section"
 done
+
+stray=$(LC_ALL=C grep -naP '[\x00-\x08\x0B-\x1F\x7F]' "$page" | cut -d: -f1 | tr '\n' ' ')
+[ -z "$stray" ] || fail "$page holds control bytes on lines: $stray"
 
 warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man reports on $page: $warnings"

@@ -4,6 +4,8 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -21,6 +23,7 @@
 #include "platform/atomic_write_detail.h"
 #include "support/file_bytes.h"
 #include "support/scratch_folder.h"
+#include "support/shell_quoted.h"
 
 namespace pellora {
 namespace {
@@ -38,6 +41,17 @@ bool makesUnnamedFiles(const fs::path& folder) {
     if (fd < 0) return false;
     ::close(fd);
     return true;
+}
+
+// What a shell command prints on standard output.
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return "no pipe";
+    char buffer[256];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
 }
 
 std::set<std::string> namesIn(const fs::path& folder) {
@@ -336,17 +350,76 @@ TEST_P(AtomicWriteTest, AReplacedFileKeepsItsOwnerAndGroupWhereTheProcessMaySetT
     EXPECT_EQ(info.st_gid, 65534u);
     EXPECT_EQ(info.st_mode & 07777, 02750u) << "set after the owner, which would clear the set-group-ID bit";
 
-    // A user who may not give the file away keeps it as theirs and writes it all the same.
+    // Another user's file in a folder the user may write: refused unless the user may write
+    // the file itself, as a shell's ">" would; then, not allowed to give the file away, the
+    // user keeps it as theirs.
     ::chmod(folder_.c_str(), 0777);
     ASSERT_EQ(::chown(target.c_str(), 0, 0), 0);
-    const std::string said = runInChild([&] {
-        const Status written = writeFileAtomically(target, "by nobody");
-        return written.ok() ? std::string("ok") : written.reason();
-    }, true);
-    EXPECT_EQ(said, "ok");
+    const auto writtenByNobody = [&] {
+        return runInChild([&] {
+            const Status written = writeFileAtomically(target, "by nobody");
+            return written.ok() ? std::string("ok") : written.reason();
+        }, true);
+    };
+    EXPECT_EQ(writtenByNobody(), "Permission denied");
+    EXPECT_EQ(testing::readFileBytes(target), "new");
+    ::chmod(target.c_str(), 0646);
+    EXPECT_EQ(writtenByNobody(), "ok");
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0646u);
     EXPECT_EQ(testing::readFileBytes(target), "by nobody");
+}
+
+// A file the process may not write is refused before anything is made, and stays as it
+// was; root may write any file, as with a shell's ">".
+TEST_P(AtomicWriteTest, AFileThatMayNotBeWrittenIsRefused) {
+    const fs::path target = folder_ / "read-only.txt";
+    std::ofstream(target) << "old";
+    ::chmod(target.c_str(), 0444);
+    ::chmod(folder_.c_str(), 0777);
+    const std::string said = runInChild([&] {
+        if (::geteuid() == 0) return std::string("root");  // no user to run as
+        Result<AtomicFileWriter> file = AtomicFileWriter::create(target);
+        return file.ok() ? std::string("created") : file.reason();
+    }, true);
+    if (said != "root") {
+        EXPECT_EQ(said, "Permission denied");
+        EXPECT_EQ(testing::readFileBytes(target), "old");
+        EXPECT_EQ(names(), std::set<std::string>{"read-only.txt"});
+    }
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(writeFileAtomically(target, "by root").ok());
+        EXPECT_EQ(testing::readFileBytes(target), "by root");
+        EXPECT_EQ(modeOf(target), 0444u);
+    }
+}
+
+// Extended attributes and the POSIX ACL come over to the replaced file, as with
+// cp --preserve=all: the owning group keeps its own access, not the ACL's mask.
+TEST_P(AtomicWriteTest, AReplacedFileKeepsItsAclAndExtendedAttributes) {
+    const fs::path target = folder_ / "shared.txt";
+    std::ofstream(target) << "old";
+    ::chmod(target.c_str(), 0640);
+    const std::string file = testing::shellQuoted(target.string());
+    const std::string set = "setfacl -m u:nobody:rw,g::r " + file + " && setfattr -n user.note -v kept " + file;
+    if (std::system((set + " 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << folder_ << " takes no ACL or user attribute (setfacl, setfattr)";
+    const auto show = [&] {
+        return commandOutput("getfacl -c " + file + " && getfattr -d " + file);
+    };
+    const std::string before = show();
+    ASSERT_NE(before.find("mask::rw-"), std::string::npos) << before;
+    ASSERT_TRUE(writeFileAtomically(target, "new").ok());
+    EXPECT_EQ(show(), before);
+    EXPECT_EQ(modeOf(target), 0660u) << "the mask in the group bits";
+
+    // A file without an ACL gets none from its folder's default ACL.
+    ASSERT_EQ(std::system(("setfacl -b " + file + " && setfacl -d -m u:nobody:rwx " + testing::shellQuoted(folder_.string())).c_str()), 0);
+    ::chmod(target.c_str(), 0640);
+    ASSERT_TRUE(writeFileAtomically(target, "newer").ok());
+    EXPECT_EQ(commandOutput("getfacl -c -s " + file), "");
+    EXPECT_EQ(modeOf(target), 0640u);
 }
 
 // A child process that writes kPieces pieces of a large export through an AtomicFileWriter

@@ -76,7 +76,7 @@ namespace {
 
 void startFile(StyleRun& run) { appendBookmarkFileStart(run.out); }
 void appendFolder(StyleRun& run, const json::Value& record) {
-    appendBookmarkFolder(run.out, record, run.number, record::readOutline(record, run.outline), run.handOnWhenFull);
+    appendBookmarkFolder(run.out, record, run.session, record::readOutline(record, run.outline), run.handOnWhenFull);
 }
 void endFile(StyleRun& run) { appendBookmarkFileEnd(run.out); }
 

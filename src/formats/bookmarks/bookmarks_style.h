@@ -19,8 +19,8 @@ inline constexpr const char* kBookmarksTopFolder = "Pellora sessions";
 
 // The document's head and the opening of the top folder.
 void appendBookmarkFileStart(std::string& out);
-// The folder of the record and its windows (read with readOutline); `number` is its place
-// in the export, from 1. A record that holds no
+// The folder of the record and its windows (read with readOutline); `number` is its number
+// in the drop (StyleRun::session), which names it when it has no name. A record that holds no
 // list of windows gives an empty folder; tabs whose "url" is not text are left out.
 // `afterWindow`, when given, is called after each window: a run hands its output on there.
 void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number,

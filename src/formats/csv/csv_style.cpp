@@ -66,7 +66,7 @@ namespace {
 
 void startTable(StyleRun& run) { appendCsvHeader(run.out); }
 void appendRows(StyleRun& run, const json::Value& record) {
-    appendCsvRows(run.out, record, run.number, record::readOutline(record, run.outline), run.handOnWhenFull);
+    appendCsvRows(run.out, record, run.session, record::readOutline(record, run.outline), run.handOnWhenFull);
 }
 
 }  // namespace

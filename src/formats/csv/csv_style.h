@@ -16,8 +16,8 @@
 namespace pellora::exporting {
 
 void appendCsvHeader(std::string& out);
-// The rows of the record's windows (read with readOutline); `number` is its place in the
-// export, from 1. Tabs whose "url" is not
+// The rows of the record's windows (read with readOutline); `number` is its number in the
+// drop (StyleRun::session), which names it when it has no name. Tabs whose "url" is not
 // text are left out; a flag that is not a boolean is an empty field.
 // `afterWindow`, when given, is called after each window: a run hands its output on there.
 void appendCsvRows(std::string& out, const json::Value& record, std::size_t number,

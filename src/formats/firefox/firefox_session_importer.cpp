@@ -24,10 +24,11 @@ using json::FirefoxTab;
 using json::FirefoxTabGroup;
 using json::FirefoxWindow;
 
-// The input's name and, when the file holds it, the moment Firefox last wrote it.
+// The input's name and, when the file holds it, the moment Firefox last wrote it. A file
+// written by no Firefox (the firefox style's own) holds 0 there: no moment at all.
 std::string sessionName(std::string_view inputName, std::optional<double> lastUpdate) {
     std::string name(inputName);
-    if (!lastUpdate) return name;
+    if (!lastUpdate || *lastUpdate <= 0) return name;
     const double seconds = std::floor(*lastUpdate / 1000);
     // Beyond year 9999 or before 1970 is no moment Firefox wrote.
     if (!(seconds >= 0 && seconds < 253402300800.0)) return name;

@@ -103,7 +103,6 @@ void appendMarkdownDestination(std::string& out, std::string_view address) {
 
 void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number,
                            std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow) {
-    if (number > 1) out += '\n';
     out += "# ";
     appendMarkdownText(out, record::sessionHeading(record, number), true);
     out += '\n';
@@ -129,7 +128,8 @@ void appendMarkdownSession(std::string& out, const json::Value& record, std::siz
 namespace {
 
 void appendSession(StyleRun& run, const json::Value& record) {
-    appendMarkdownSession(run.out, record, run.number, record::readOutline(record, run.outline), run.handOnWhenFull);
+    if (run.number > 1) run.out += '\n';
+    appendMarkdownSession(run.out, record, run.session, record::readOutline(record, run.outline), run.handOnWhenFull);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 namespace pellora::exporting {
 
 // The headings and links of the record and its windows (read with readOutline); `number` is
-// its place in the export, from 1. A record
+// its number in the drop (StyleRun::session), which names it when it has no name. A record
 // that holds no list of windows gives its heading alone; tabs whose "url" is not text are
-// left out.
+// left out. The blank line before every session but the first is the caller's.
 // `afterWindow`, when given, is called after each window: a run hands its output on there.
 void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number,
                            std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow = {});

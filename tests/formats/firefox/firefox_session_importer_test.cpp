@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/export_styles.h"
 #include "formats/input_shapes.h"
 #include "import/import_dispatcher.h"
 #include "import/import_test_support.h"
+#include "platform/json_reader.h"
 #include "support/mozlz4_file.h"
 #include "support/shell_quoted.h"
 
@@ -226,7 +228,8 @@ TEST_F(FirefoxSession, NamesTheSessionAfterItsInputAndLastUpdate) {
         const char* name;
     };
     const Case cases[] = {
-        {R"({"lastUpdate":0})", "recovery 1970-01-01 00:00"},
+        {R"({"lastUpdate":0})", "recovery"},  // no save time, as the firefox style writes
+        {R"({"lastUpdate":60000})", "recovery 1970-01-01 00:01"},
         {R"({"lastUpdate":1797499859999.9})", "recovery 2026-12-17 09:30"},
         {R"({"lastUpdate":"1797499800000"})", "recovery"},
         {R"({"lastUpdate":-1})", "recovery"},
@@ -354,6 +357,19 @@ TEST_F(FirefoxSession, TheDispatcherTellsItByMagicWhateverTheName) {
     ASSERT_FALSE(damaged);
     EXPECT_EQ(damaged.reason(), "the mozLz4 block is truncated or corrupt");
     EXPECT_TRUE(collector.sessions().empty());
+}
+
+// What the firefox style wrote has no save time: it reads back named after its file alone.
+TEST_F(FirefoxSession, ItsOwnExportReadsBackNamedAfterTheFile) {
+    ScratchFolder folder("firefox-own");
+    const json::Value records = json::parse(
+        R"([{"name":"S","notes":"","windows":"[{\"tabs\":[{\"title\":\"A\",\"url\":\"https://a.org/\"}]}]"}])").value();
+    const std::string file = exporting::renderExportText(exporting::ExportStyle::Firefox, *records.asArray());
+    Collector collector;
+    const Status status = importFile(folder.write("sessionstore.jsonlz4", file), collector.sink).status;
+    ASSERT_TRUE(status) << status.reason();
+    ASSERT_EQ(collector.sessions().size(), 1u);
+    EXPECT_EQ(describe(collector.sessions()[0]), "sessionstore = 1 tab: https://a.org/ 'A' *");
 }
 
 // liblz4's own command-line tool wrote the block: its legacy frame is a magic, the block's

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct HeadingCase {
     const char* label;
-    Value record;                // numbered 4 in the export, with one window
+    Value record;                // numbered 4 in the drop, with one window
     std::string_view session;    // after "# "
     std::string_view window;     // after "## "
 };
@@ -134,7 +134,7 @@ class MarkdownHeading : public ::testing::TestWithParam<HeadingCase> {};
 
 TEST_P(MarkdownHeading, IsTheEscapedNameOrItsPlace) {
     const HeadingCase& c = GetParam();
-    EXPECT_EQ(sessionOf(c.record, 4), "\n# " + std::string(c.session) + "\n\n## " + std::string(c.window) + "\n");
+    EXPECT_EQ(sessionOf(c.record, 4), "# " + std::string(c.session) + "\n\n## " + std::string(c.window) + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
