@@ -117,9 +117,12 @@ std::vector<Peeked> JsonPeek::elements(const Peeked& array) const {
 }
 
 std::optional<Peeked> JsonPeek::member(const Peeked& object, std::string_view key) const {
-    for (const PeekedMember& found : members(object))
-        if (found.key == key) return found.value;
-    return std::nullopt;
+    std::optional<Peeked> last;
+    for (const PeekedMember& found : members(object)) {
+        if (found.key.find('\\') != std::string_view::npos) return std::nullopt;
+        if (found.key == key) last = found.value;
+    }
+    return last;
 }
 
 }  // namespace pellora::json

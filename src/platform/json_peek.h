@@ -38,7 +38,9 @@ public:
     // order; nothing for a value of another kind.
     std::vector<PeekedMember> members(const Peeked& object) const;
     std::vector<Peeked> elements(const Peeked& array) const;
-    // The first member of an object under `key`, when it is seen.
+    // The member of an object under `key`, when it is seen: the last of that key, as a JSON
+    // reader keeps it. Nothing as well when a key seen is written with an escape, which might
+    // spell `key`.
     std::optional<Peeked> member(const Peeked& object, std::string_view key) const;
 
 private:

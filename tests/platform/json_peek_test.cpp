@@ -27,14 +27,25 @@ TEST(JsonPeek, SeesTheMembersThatStartWithinItsBound) {
     EXPECT_EQ(members[1].value.text, "x]}\\\"");
     EXPECT_EQ(members[2].value.kind, PeekKind::Array);
     EXPECT_EQ(members[4].value.kind, PeekKind::Boolean);
-    EXPECT_EQ(whole.member(*whole.member(root, "f"), "g")->kind, PeekKind::Null);
-    EXPECT_EQ(whole.elements(*whole.member(root, "d")).size(), 1u);
+    EXPECT_EQ(whole.elements(members[2].value).size(), 1u);
+    EXPECT_EQ(whole.member(members[3].value, "g")->kind, PeekKind::Null);
+    // A key with an escape might spell any key: a member looked for beside it is not known.
+    EXPECT_EQ(whole.member(root, "a"), std::nullopt);
 
     // A value that runs past the bound is still seen; nothing after it is.
     const std::size_t inD = text.find("\"e\"");
     const JsonPeek cut(text, inD);
     EXPECT_EQ(keysOf(cut, cut.root()), "a;b\\\"c;d;");
     EXPECT_EQ(cut.member(cut.root(), "f"), std::nullopt);
+}
+
+TEST(JsonPeek, AMemberIsTheLastOfItsKeyAsAReaderKeepsIt) {
+    const JsonPeek peek(R"({"a":1,"b":[],"a":"two"})", 100);
+    const std::optional<Peeked> a = peek.member(peek.root(), "a");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->kind, PeekKind::Text);
+    EXPECT_EQ(a->text, "two");
+    EXPECT_EQ(peek.member(peek.root(), "c"), std::nullopt);
 }
 
 TEST(JsonPeek, StopsAtWhatIsNotWrittenAsJsonAndNeverRecurses) {

@@ -220,13 +220,13 @@ Status check(json::WalkedText& text, Heads& heads, ImportCounts& counts) {
 
 bool startsLikeSessionBuddyJson(std::string_view text) {
     const json::JsonPeek peek(text, kLookAt);
-    bool collections = false;
-    std::optional<json::Peeked> sessions;
-    for (const json::PeekedMember& member : peek.members(peek.root())) {
-        if (member.key == "collections" && member.value.kind == PeekKind::Array) collections = true;
-        if (member.key == "sessions" && !sessions) sessions = member.value;
-    }
-    return sessions ? olderSessions(peek, *sessions) : collections;
+    const json::Peeked root = peek.root();
+    // A key written with an escape might spell "sessions": such a root is left alone.
+    for (const json::PeekedMember& member : peek.members(root))
+        if (member.key.find('\\') != std::string_view::npos) return false;
+    if (const std::optional<json::Peeked> sessions = peek.member(root, "sessions")) return olderSessions(peek, *sessions);
+    const std::optional<json::Peeked> collections = peek.member(root, "collections");
+    return collections && collections->kind == PeekKind::Array;
 }
 
 Status importSessionBuddyJson(TextBuffer text, ImportContext& context) {

@@ -165,7 +165,8 @@ bool startsLikeTobyExport(std::string_view text) {
     const json::JsonPeek peek(text, kLookAt);
     bool version = false, lists = false;
     for (const json::PeekedMember& member : peek.members(peek.root())) {
-        if (member.key == "sessions") return false;
+        // A key written with an escape might spell "sessions".
+        if (member.key == "sessions" || member.key.find('\\') != std::string_view::npos) return false;
         version = version || member.key == "version";
         lists = lists || ((member.key == "lists" || member.key == "groups") && member.value.kind == PeekKind::Array);
     }

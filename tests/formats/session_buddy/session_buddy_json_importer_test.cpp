@@ -64,6 +64,12 @@ TEST(SessionBuddyJson, IsToldByItsOwnMembersAndNeverTakesASessionsDocument) {
         {"SessionsBesideCollections", R"({"collections":[],"sessions":[{"name":"a","windows":[]}]})",
          "sessions document"},
         {"CollectionsNotAList", R"({"collections":{"a":1}})", "sessions document"},
+        // What a JSON reader takes for "sessions": a key spelt with escapes, the last of two.
+        {"EscapedKeyBesideCollections", R"({"collections":[],"s\u0065ssions":[{"name":"a","windows":[]}]})",
+         "sessions document"},
+        {"OlderSessionsThenADocumentsOwn",
+         R"({"sessions":[{"type":"saved","generated":1,"windows":[{"tabs":[{"id":1}]}]}],"sessions":[]})",
+         "sessions document"},
         {"CollectionsPastTheFirst64KiB", "{\"pad\":\"" + padding + "\",\"collections\":[]}", "sessions document"},
         {"FirstTabPastTheFirst64KiB",
          R"({"sessions":[{"type":"saved","generated":1,"x":")" + padding + R"(","windows":[{"tabs":[{"id":1}]}]}]})",
