@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "import/outline_builder.h"
+#include "import/session_normaliser.h"
 #include "platform/json_peek.h"
 #include "platform/json_walk.h"
 #include "record/openable_links.h"
@@ -20,6 +21,10 @@ using json::PeekKind;
 
 constexpr std::size_t kLookAt = std::size_t{64} << 10;
 
+Error otherVersion(std::string_view version) {
+    return Error{"Toby's export of version " + std::string(version) + " is not read (versions 3 and 4 are)"};
+}
+
 // The export's version, read before anything else so that a file of another version is
 // refused for that and not for what it holds.
 Result<std::int64_t> versionOf(ondemand::object& root) {
@@ -28,16 +33,21 @@ Result<std::int64_t> versionOf(ondemand::object& root) {
         if (e == simdjson::NO_SUCH_FIELD) return Error{"not a Toby export: it has no \"version\""};
         return json::walkError(e);
     }
+    ondemand::json_type type;
+    if (auto e = value.type().get(type)) return json::walkError(e);
+    if (type == ondemand::json_type::string) {
+        std::string_view text;
+        if (auto e = value.get_string().get(text)) return json::walkError(e);
+        return otherVersion(quotedForReason(text));
+    }
+    if (type != ondemand::json_type::number) return Error{"Toby's export: \"version\" is not a number"};
     std::int64_t version = 0;
-    if (value.get_int64().get(version)) {
+    if (value.get_int64().get(version) || (version != 3 && version != 4)) {
         const std::string_view written = value.raw_json_token();
-        return Error{"Toby's export of version " + std::string(written.substr(0, written.find_last_not_of(" \t\r\n") + 1)) +
-                     " is not read (versions 3 and 4 are)"};
+        return otherVersion(written.substr(0, written.find_last_not_of(" \t\r\n") + 1));
     }
     bool moved = false;
     if (auto e = root.reset().get(moved)) return json::walkError(e);
-    if (version != 3 && version != 4)
-        return Error{"Toby's export of version " + std::to_string(version) + " is not read (versions 3 and 4 are)"};
     return version;
 }
 

@@ -104,6 +104,7 @@ TEST(TobyExport, AnotherVersionOrAFaultIsRefusedBeforeAnythingIsDelivered) {
         {R"({"version":"4","groups":[]})", "Toby's export of version \"4\" is not read (versions 3 and 4 are)"},
         {R"({"version":3.5,"lists":[]})", "Toby's export of version 3.5 is not read (versions 3 and 4 are)"},
         {R"({"lists":[]})", "not a Toby export: it has no \"version\""},
+        {R"({"lists":[],"version":[3]})", "Toby's export: \"version\" is not a number"},
         {R"({"version":3,"groups":[]})", "Toby's export of version 3 has no \"lists\""},
         {R"({"version":4,"lists":[]})", "Toby's export of version 4 has no \"groups\""},
         {R"({"version":3,"lists":"x"})", "\"lists\" is not a list"},
