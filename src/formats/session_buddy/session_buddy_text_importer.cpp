@@ -16,6 +16,7 @@ namespace pellora::import {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kLookAt = std::size_t{64} << 10;
 // How often, in bytes read, the text read so far goes back to the system.
 constexpr std::size_t kReleaseEvery = std::size_t{4} << 20;
 // The most a tab's record and a window's record write besides their texts (as link lines').
@@ -103,9 +104,10 @@ bool startsLink(const Line& line, const Lines& lines) {
     return line.kind == Kind::Text && next.kind == Kind::Address && next.indent == line.indent;
 }
 
-// The form, told by the text's first lines; nothing when they are in none.
+// The form, told by the text's first lines within its first 64 KiB (so that telling a large
+// text of another shape costs nothing like its size); nothing when they are in none.
 std::optional<Form> formOf(std::string_view text) {
-    Lines lines(text);
+    Lines lines(text.substr(0, kLookAt));
     const Line first = lines.takeFilled();
     if (!first.exists || first.indent > 0 || first.kind != Kind::Text || first.content.starts_with('{') ||
         first.content.starts_with('['))

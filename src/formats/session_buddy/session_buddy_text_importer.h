@@ -31,9 +31,9 @@
 
 namespace pellora::import {
 
-// Whether the text starts as one of these forms does: its first line a title or name at the
-// margin (not JSON's "{" or "["), followed by its address on the next line, or by a blank line
-// and then a link, or by an indented outline whose first link lies within its first lines.
+// Whether the text starts as one of these forms does, within its first 64 KiB: its first line
+// a title or name at the margin (not JSON's "{" or "["), followed by its address on the next
+// line, or by a blank line and then a link, or by an indented outline down to its first link.
 bool startsLikeSessionBuddyText(std::string_view text);
 
 Status importSessionBuddyText(TextBuffer text, ImportContext& context);
