@@ -374,7 +374,9 @@ TEST(HostileInputs, OtherToolsFilesNestedDeepFailCleanlyOrSkipWhatIsNotRead) {
         {"toby-version.json", "{\"lists\":[],\"version\":" + objects + "}", "refused: "},
         {"toby-skipped.json", "{\"version\":4,\"groups\":[{\"lists\":[{\"cards\":[{\"url\":\"u\"}]}]}],\"labels\":" + arrays + "}",
          "imported 1"},
-        {"buddy-indented.txt", "Folder\n" + std::string(kDeep, ' ') + "https://a.org/\n", "imported 1"},
+        // Told by its first 64 KiB: an indent within them is read, one beyond is no such text.
+        {"buddy-indented.txt", "Folder\n" + std::string(60'000, ' ') + "https://a.org/\n", "imported 1"},
+        {"buddy-indented-past.txt", "Folder\n" + std::string(kDeep, ' ') + "https://a.org/\n", "refused: "},
         {"buddy-misindented.txt", "C\n  F\n    https://a.org/\n" + std::string(kDeep, '\t') + "x\n", "refused: "},
     });
 }
