@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // pellora-generate SHAPE MEGABYTES OUTPUT [SEED]: writes one benchmark input file.
-// SHAPE: native, document, dataurl, plist-xml, plist-bin, bookmarks, markdown, links, csv or firefox. MEGABYTES
+// SHAPE: native, document, dataurl, plist-xml, plist-bin, bookmarks, markdown, links, csv, firefox, buddy or toby. MEGABYTES
 // may be fractional
 // (0.01 for a 10 KB file).
 #include <cstdio>
@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
     using namespace pellora::bench;
     if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: %s native|document|dataurl|plist-xml|plist-bin|bookmarks|markdown|links|csv|firefox MEGABYTES OUTPUT [SEED]\n",
+        std::fprintf(stderr, "usage: %s native|document|dataurl|plist-xml|plist-bin|bookmarks|markdown|links|csv|firefox|buddy|toby MEGABYTES OUTPUT [SEED]\n",
                      argv[0]);
         return 2;
     }

@@ -410,6 +410,78 @@ std::string firefoxSession(std::size_t target, std::uint64_t seed) {
     return firefoxFile(static_cast<std::size_t>(static_cast<double>(target) * target / stated), target, seed);
 }
 
+// Session Buddy's JSON export as it writes it: pretty-printed with two spaces, a collection per
+// session, a folder per window with its geometry, a link per tab with its favicon.
+void appendBuddyCollection(std::string& out, const Session& s) {
+    out += "    {\n      \"title\": ";
+    quote(out, s.name, json::Slash::Plain);
+    out += ",\n      \"folders\": [";
+    for (std::size_t w = 0; w < s.windows.size(); ++w) {
+        out += w ? ",\n" : "\n";
+        out += "        {\n          \"title\": \"\",\n          \"type\": \"normal\",\n          \"state\": \"maximized\",\n"
+               "          \"incognito\": false,\n          \"top\": 0,\n          \"left\": 0,\n          \"width\": 1440,\n"
+               "          \"height\": 875,\n          \"links\": [";
+        const auto& tabs = s.windows[w].tabs;
+        for (std::size_t t = 0; t < tabs.size(); ++t) {
+            out += t ? ",\n" : "\n";
+            out += "            {\n              \"title\": ";
+            quote(out, tabs[t].title, json::Slash::Plain);
+            out += ",\n              \"url\": ";
+            quote(out, tabs[t].url, json::Slash::Plain);
+            const std::size_t host = tabs[t].url.find('/', 8);
+            out += ",\n              \"favIconUrl\": ";
+            quote(out, tabs[t].url.substr(0, host) + "/favicon.ico", json::Slash::Plain);
+            out += ",\n              \"active\": ";
+            out += tabs[t].active ? "true" : "false";
+            out += ",\n              \"pinned\": ";
+            out += tabs[t].pinned ? "true" : "false";
+            out += "\n            }";
+        }
+        out += "\n          ]\n        }";
+    }
+    out += "\n      ]\n    }";
+}
+
+std::string sessionBuddy(std::size_t target, Generator& g) {
+    std::string out = "{\n  \"collections\": [";
+    const std::size_t start = out.size();
+    do {
+        out += out.size() > start ? ",\n" : "\n";
+        appendBuddyCollection(out, g.session());
+    } while (out.size() + 8 < target);
+    out += "\n  ]\n}\n";
+    return out;
+}
+
+// Toby's export, version 4: a group per session, a list per window, a card per tab.
+std::string toby(std::size_t target, Generator& g) {
+    std::string out = "{\"version\":4,\"groups\":[";
+    const std::size_t start = out.size();
+    do {
+        if (out.size() > start) out.push_back(',');
+        const Session s = g.session();
+        out += "{\"name\":";
+        quote(out, s.name, json::Slash::Plain);
+        out += ",\"lists\":[";
+        for (std::size_t w = 0; w < s.windows.size(); ++w) {
+            out += w ? ",{\"title\":\"List " : "{\"title\":\"List ";
+            out += std::to_string(w + 1) + "\",\"cards\":[";
+            const auto& tabs = s.windows[w].tabs;
+            for (std::size_t t = 0; t < tabs.size(); ++t) {
+                out += t ? ",{\"title\":" : "{\"title\":";
+                quote(out, tabs[t].title, json::Slash::Plain);
+                out += ",\"url\":";
+                quote(out, tabs[t].url, json::Slash::Plain);
+                out += ",\"customTitle\":\"\",\"customDescription\":\"\"}";
+            }
+            out += "]}";
+        }
+        out += "]}";
+    } while (out.size() + 2 < target);
+    out += "]}";
+    return out;
+}
+
 }  // namespace
 
 std::optional<Shape> shapeFromName(std::string_view name) {
@@ -430,6 +502,8 @@ std::string_view shapeName(Shape shape) {
         case Shape::Links: return "links";
         case Shape::Csv: return "csv";
         case Shape::Firefox: return "firefox";
+        case Shape::SessionBuddy: return "buddy";
+        case Shape::Toby: return "toby";
     }
     return "";
 }
@@ -446,6 +520,8 @@ std::string_view shapeExtension(Shape shape) {
         case Shape::Links: return "txt";
         case Shape::Csv: return "csv";
         case Shape::Firefox: return "jsonlz4";
+        case Shape::SessionBuddy:
+        case Shape::Toby: return "json";
     }
     return "";
 }
@@ -463,6 +539,8 @@ std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed) {
         case Shape::Links: return outline(targetBytes, g, exporting::ExportStyle::Links);
         case Shape::Csv: return outline(targetBytes, g, exporting::ExportStyle::Csv);
         case Shape::Firefox: return firefoxSession(targetBytes, seed);
+        case Shape::SessionBuddy: return sessionBuddy(targetBytes, g);
+        case Shape::Toby: return toby(targetBytes, g);
     }
     return {};
 }

@@ -35,7 +35,7 @@ select::DuplicateTabs::Titles windowTitles(std::string_view text) {
         std::string name(first == std::string_view::npos ? std::string_view()
                                                           : cell.raw.substr(first, cell.raw.find_last_not_of(" \t") - first + 1));
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (name == "window") return select::DuplicateTabs::Titles::Own;
+        if (name == "window" || name == "folder") return select::DuplicateTabs::Titles::Own;
         if (cell.endsRecord) break;
     }
     return select::DuplicateTabs::Titles::Counted;

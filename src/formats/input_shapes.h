@@ -30,7 +30,10 @@
 #include "formats/markdown/markdown_outline_importer.h"
 #include "formats/native_records/native_records_importer.h"
 #include "formats/property_list/property_list_importer.h"
+#include "formats/session_buddy/session_buddy_json_importer.h"
+#include "formats/session_buddy/session_buddy_text_importer.h"
 #include "formats/sessions_document/sessions_document_importer.h"
+#include "formats/toby/toby_importer.h"
 #include "import/import_dispatcher.h"
 #include "import/input_shape.h"
 #include "import/session_sink.h"
@@ -61,6 +64,14 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
      "a header row naming an address or url column, then a row per tab"},
     {"link lines", kLinkLinesExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeLinkLines, &importLinkLines},
      "lines of address | title, the first address with a scheme (https:)"},
+    {"Session Buddy JSON", kJsonTextExtensions, ExtensionRole::Shared,
+     ReadAsText{&startsLikeSessionBuddyJson, &importSessionBuddyJson},
+     "Session Buddy's export or backup: {\"collections\": [...]}, or older sessions whose tabs hold ids"},
+    {"Toby export", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeTobyExport, &importTobyExport},
+     "Toby's JSON: {\"version\": 3, \"lists\": [...]} or version 4's \"groups\""},
+    {"Session Buddy text", kLinkLinesExtensions, ExtensionRole::Shared,
+     ReadAsText{&startsLikeSessionBuddyText, &importSessionBuddyText},
+     "a title line over its address, or names over links: pairs, named or indented groups"},
     {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &intoSink<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},
     {"property list", kPropertyListExtensions, ExtensionRole::Decides,

@@ -52,6 +52,19 @@ const std::map<std::string_view, std::string> kOneSessionSamples = {
                                   R"({"entries":[{"url":"https://b.org/caf\u00e9"}]}]}]})")},
 };
 
+// Other tools' files, in their published structure (tests/data/*/SOURCES.md).
+const std::map<std::string_view, std::string> kOtherToolSamples = {
+    {"Session Buddy text", "Work\nhttps://a.org/\n\nCaf\xC3\xA9\nhttps://b.org/caf\xC3\xA9\n"},
+};
+const std::map<std::string_view, std::string> kOtherToolSamplesOfTwoSessions = {
+    {"Session Buddy JSON",
+     R"({"collections":[{"title":"Work","folders":[{"links":[{"url":"https://a.org/"},{"url":"https://b.org/caf\u00e9"}]}]},)"
+     R"({"title":"Other","folders":[{"links":[{"url":"https://c.org/"}]},{"links":[{"url":"https://d.org/"}]}]}]})"},
+    {"Toby export",
+     R"({"version":4,"groups":[{"name":"Work","lists":[{"cards":[{"url":"https://a.org/"},{"url":"https://b.org/caf\u00e9"}]}]},)"
+     R"({"name":"Other","lists":[{"cards":[{"url":"https://c.org/"}]},{"cards":[{"url":"https://d.org/"}]}]}]})"},
+};
+
 struct Sample {
     std::string bytes;
     std::size_t sessions;
@@ -61,6 +74,9 @@ std::vector<Sample> samplesOf(const InputShape& shape) {
     std::vector<Sample> samples;
     if (const auto one = kOneSessionSamples.find(shape.name); one != kOneSessionSamples.end())
         samples.push_back({one->second, 1});
+    if (const auto one = kOtherToolSamples.find(shape.name); one != kOtherToolSamples.end()) samples.push_back({one->second, 1});
+    if (const auto two = kOtherToolSamplesOfTwoSessions.find(shape.name); two != kOtherToolSamplesOfTwoSessions.end())
+        samples.push_back({two->second, 2});
     const auto labels = kSamplesOfShape.find(shape.name);
     if (labels == kSamplesOfShape.end()) return samples;
     std::vector<pellora::testing::SessionFile> files = pellora::testing::sessionFilesOf(kUrlListSessions);

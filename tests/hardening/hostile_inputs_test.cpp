@@ -356,6 +356,88 @@ TEST(HostileInputs, FiftyMegabytesOfBase64DecodeWithMemoryLinearInTheirSize) {
     EXPECT_TRUE(expectClean(bad).starts_with("refused: "));
 }
 
+// Other tab tools' files: nesting where a list stands and in what is not read, members of
+// every wrong kind, and a million links.
+TEST(HostileInputs, OtherToolsFilesNestedDeepFailCleanlyOrSkipWhatIsNotRead) {
+    const ScratchFolder folder;
+    const std::string arrays = repeat("[", kDeep) + repeat("]", kDeep);
+    const std::string objects = repeat("{\"a\":", kDeep) + "1" + repeat("}", kDeep);
+    expectEach(folder, {
+        {"buddy-collections.json", "{\"collections\":" + arrays + "}", "refused: "},
+        {"buddy-links.json", "{\"collections\":[{\"folders\":[{\"links\":" + arrays + "}]}]}", "refused: "},
+        {"buddy-skipped.json", "{\"collections\":[{\"folders\":[{\"links\":[{\"url\":\"u\",\"x\":" + objects + "}]}]}]}",
+         "imported 1"},
+        {"buddy-older.json",
+         "{\"sessions\":[{\"type\":\"saved\",\"generated\":1,\"windows\":[{\"tabs\":[{\"id\":" + arrays + ",\"url\":\"u\"}]}]}]}",
+         "imported 1"},
+        {"toby-lists.json", "{\"version\":3,\"lists\":" + arrays + "}", "refused: "},
+        {"toby-version.json", "{\"lists\":[],\"version\":" + objects + "}", "refused: "},
+        {"toby-skipped.json", "{\"version\":4,\"groups\":[{\"lists\":[{\"cards\":[{\"url\":\"u\"}]}]}],\"labels\":" + arrays + "}",
+         "imported 1"},
+        // Told by its first 64 KiB: an indent within them is read, one beyond is no such text.
+        {"buddy-indented.txt", "Folder\n" + std::string(60'000, ' ') + "https://a.org/\n", "imported 1"},
+        {"buddy-indented-past.txt", "Folder\n" + std::string(kDeep, ' ') + "https://a.org/\n", "refused: "},
+        {"buddy-misindented.txt", "C\n  F\n    https://a.org/\n" + std::string(kDeep, '\t') + "x\n", "refused: "},
+    });
+}
+
+TEST(HostileInputs, OtherToolsMembersOfEveryWrongKindAreRefusedOrTakenAsAbsent) {
+    const ScratchFolder folder;
+    const std::string kinds[] = {"1", "-0.5e999", "true", "null", "\"t\"", "[]", "{}", "[{}]", "[1]"};
+    // Each member read, with the value in its place written as "@".
+    const std::string templates[] = {
+        R"({"collections":@})",
+        R"({"collections":[{"title":@,"created":@,"folders":[{"links":[{"url":"u"}]}]}]})",
+        R"({"collections":[{"folders":@}]})",
+        R"({"collections":[{"folders":[{"title":@,"incognito":@,"links":@}]}]})",
+        R"({"collections":[{"folders":[{"links":[{"url":@,"title":@,"pinned":@,"active":@}]}]}]})",
+        R"({"collections":[],"history":[{"id":@,"windows":[{"tabs":[{"url":"u"}]}]}]})",
+        R"({"version":@,"lists":[{"cards":[{"url":"u"}]}]})",
+        R"({"version":3,"lists":[{"title":@,"cards":@}]})",
+        R"({"version":3,"lists":[{"cards":[{"url":@,"title":@,"customTitle":@}]}]})",
+        R"({"version":4,"groups":[{"name":@,"lists":@}]})",
+    };
+    for (const std::string& shape : templates) {
+        for (const std::string& kind : kinds) {
+            std::string json = shape;
+            for (std::size_t at; (at = json.find('@')) != std::string::npos;) json.replace(at, 1, kind);
+            const std::string report = expectClean(folder.write("kinds.json", json));
+            EXPECT_TRUE(report.starts_with("refused: ") || report == "imported 1") << json << ": " << report;
+        }
+    }
+}
+
+// A million links in one window: two walks over one index of the text, the links' texts read
+// where they stand. The file, the parser's index and the record's windows text each hold the
+// links once; a generous bound for the sanitizers' overhead on top.
+TEST(HostileInputs, AMillionLinksOfOtherToolsImportWithMemoryLinearInTheirSize) {
+    const ScratchFolder folder;
+    constexpr std::size_t kLinks = 1'000'000;
+    const struct {
+        const char* name;
+        const char* before;
+        const char* link;
+        const char* after;
+    } cases[] = {
+        {"buddy.json", R"({"collections":[{"title":"big","folders":[{"links":[)", R"({"url":"https://example.org/a","title":"t","pinned":false},)",
+         R"({"url":"u"}]}]}]})"},
+        {"toby.json", R"({"version":3,"lists":[{"title":"big","cards":[)", R"({"url":"https://example.org/a","title":"t","customTitle":""},)",
+         R"({"url":"u"}]}]})"},
+        {"buddy.txt", "Big\n\n", "t\nhttps://example.org/a\n\n", "u\nhttps://example.org/b\n"},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = folder / c.name;
+        FileBuilder(path).add(c.before).add(c.link, kLinks).add(c.after);
+        const std::uint64_t size = fs::file_size(path);
+        const std::uint64_t before = residentBytes();
+        const ChildRun run = importInChild(path, exporting::ExportStyle::Pellora, 600);
+        EXPECT_TRUE(run.exited && run.status == 0) << c.name << ": " << run.status << " " << run.message;
+        EXPECT_EQ(run.message, "imported 1") << c.name;
+        EXPECT_LT(run.peakBytes, before + 16 * size) << c.name << ": peak " << run.peakBytes / kMiB << " MiB";
+        fs::remove(path);
+    }
+}
+
 TEST(HostileInputs, PathsThatAreNoRegularFileAreRefusedWithoutWaiting) {
     const ScratchFolder folder;
     fs::create_directory(folder / "folder.json");

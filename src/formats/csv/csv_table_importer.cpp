@@ -34,6 +34,9 @@ std::string_view trimmed(std::string_view text) {
 std::optional<Column> columnNamed(std::string_view name) {
     name = trimmed(name);
     if (isWord(name, "url")) return kAddress;
+    // Session Buddy's names for its sessions and windows.
+    if (isWord(name, "collection")) return kSession;
+    if (isWord(name, "folder")) return kWindow;
     for (std::uint8_t column = 0; column < kColumns; ++column)
         if (isWord(name, kColumnNames[column])) return static_cast<Column>(column);
     return std::nullopt;

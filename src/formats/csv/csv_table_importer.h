@@ -5,9 +5,9 @@
 //   address (or url)   the tab's address; required. A row with an empty address is left out
 //                      and starts no session or window.
 //   title              the tab's title
-//   session            a session starts where it changes (two sessions of one name in a
-//                      row read as one); without it, one session is named after the input
-//   window             a window starts where it changes, and with every session; without
+//   session (or collection)  a session starts where it changes (two sessions of one name
+//                      in a row read as one); without it, one session is named after the input
+//   window (or folder) a window starts where it changes, and with every session; without
 //                      it, windows are untitled
 //   tab                the tab's place: a window also starts where it does not grow (an
 //                      empty cell takes no part), which tells apart two windows of one title

@@ -159,7 +159,8 @@ TEST(LinkLines, AreOneShapeOfTextFiles) {
         const char* reason;
     } refused[] = {
         {R"({"sessions": [{"name": "a",}]})", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
-        {"Title: foo\nhttps://a.org/", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
+        // (A title over its address is Session Buddy's text: session_buddy_text_importer.h.)
+        {"Title: foo\nnot a link", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
         {"", "the file is not JSON: the text is empty"},
     };
     for (const auto& c : refused) {
