@@ -51,7 +51,7 @@ public:
         bool opened = false;
         std::string_view openGroup;
         for (const FirefoxTab& tab : tabs) {
-            if (record::opensNoPage(tab.url)) {
+            if (record::noTabCanOpen(tab.url)) {
                 ++counts_.linksLeftOut;
                 continue;
             }
