@@ -237,7 +237,7 @@ TEST(CsvTableRecognition, TheFirstRowNamesAnAddressColumnAndIsNoJson) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(startsLikeCsvTable(c.text), c.table) << c.text;
-        const InputShape* shape = shapeByText(c.text, Naming::Unnamed, kInputShapes);
+        const InputShape* shape = shapeByText(c.text, kInputShapes);
         EXPECT_EQ(shape && shape->name == "CSV table", c.table) << c.text;
     }
 }
