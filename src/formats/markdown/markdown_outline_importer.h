@@ -39,9 +39,10 @@
 
 namespace pellora::import {
 
-// For standard input: whether the first line with anything but white space on it is an ATX
-// heading ("#" to "######", then a space, a tab or the line's end) or a list item whose
-// content starts with "[", after at most three spaces. JSON and data: text are neither.
+// For input whose extension does not decide: whether the first line with anything but white
+// space on it is an ATX heading ("#" to "######", then a space, a tab or the line's end) or a
+// list item whose content starts with "[", after at most three spaces. JSON and data: text
+// are neither.
 bool startsLikeMarkdownOutline(std::string_view text);
 
 Status importMarkdownOutline(TextBuffer text, ImportContext& context);
