@@ -66,6 +66,8 @@ struct Options {
     std::vector<std::string> sessions;
     std::vector<std::string> names;
     std::vector<std::string> files;
+    std::vector<std::string> from;                     // each --from, in order
+    std::vector<const import::InputShape*> shapes;     // by file: the shape forced on it, or null
 };
 
 constexpr const char* kExamples =
@@ -75,6 +77,7 @@ constexpr const char* kExamples =
     "  pellora-convert --list backup.txt\n"
     "  pellora-convert --session 3-7 --name work backup.txt -o chosen.json\n"
     "  pellora-convert --dedupe --style links *.json -o links.txt\n"
+    "  pellora-convert --from csv export.txt --from links urls.log -o sessions.json\n"
     "  unzip -p backups.zip backup.txt | pellora-convert --style markdown - > sessions.md";
 
 // The styles' names and one line each, from the style table.
@@ -87,25 +90,39 @@ std::string stylesHelp() {
     return help + "\n\n" + kExamples;
 }
 
-// The input shapes, the extensions each claims and how it is told, from the table of shapes.
+// The input shapes in the order content tells them (by their first bytes, then as text):
+// their keys, the extensions each claims and how it is told, from the table.
 std::string shapesHelp() {
     const auto extensionsOf = [](const import::InputShape& shape) {
         std::string extensions;
         for (std::string_view extension : shape.extensions) extensions.append(extensions.empty() ? "." : " .").append(extension);
         return extensions;
     };
-    std::size_t nameWidth = 0, extensionsWidth = 0;
-    for (const import::InputShape& shape : import::kInputShapes) {
-        nameWidth = std::max(nameWidth, shape.name.size());
-        extensionsWidth = std::max(extensionsWidth, extensionsOf(shape).size());
+    std::vector<const import::InputShape*> shapes;
+    for (const bool fromBytes : {true, false})
+        for (const import::InputShape& shape : import::kInputShapes)
+            if (std::holds_alternative<import::ReadFromBytes>(shape.reading) == fromBytes) shapes.push_back(&shape);
+    std::size_t keyWidth = 0, nameWidth = 0, extensionsWidth = 0;
+    for (const import::InputShape* shape : shapes) {
+        keyWidth = std::max(keyWidth, shape->key.size());
+        nameWidth = std::max(nameWidth, shape->name.size());
+        extensionsWidth = std::max(extensionsWidth, extensionsOf(*shape).size());
     }
-    std::string help = "Input shapes (a FILE of any name is read; its content tells the shape unless its extension decides):";
-    for (const import::InputShape& shape : import::kInputShapes) {
-        const std::string extensions = extensionsOf(shape);
-        help.append("\n  ").append(shape.name).append(nameWidth + 2 - shape.name.size(), ' ');
-        help.append(extensions).append(extensionsWidth + 2 - extensions.size(), ' ').append(shape.recognisedBy);
+    std::string help = "Input shapes (--from KEY forces one; else a FILE is the shape its extension decides, or the\n"
+                       "first whose content fits, in this order, as standard input is):";
+    for (const import::InputShape* shape : shapes) {
+        const std::string extensions = extensionsOf(*shape);
+        help.append("\n  ").append(shape->key).append(keyWidth + 2 - shape->key.size(), ' ');
+        help.append(shape->name).append(nameWidth + 2 - shape->name.size(), ' ');
+        help.append(extensions).append(extensionsWidth + 2 - extensions.size(), ' ').append(shape->recognisedBy);
     }
     return help;
+}
+
+std::vector<std::string> shapeKeys() {
+    std::vector<std::string> keys;
+    for (const import::InputShape& shape : import::kInputShapes) keys.emplace_back(shape.key);
+    return keys;
 }
 
 std::vector<std::string> styleNames() {
@@ -134,6 +151,10 @@ void describe(CLI::App& app, Options& options) {
     app.add_flag("--closed", options.closed,
                  "Also read the closed windows and closed tabs a Firefox session store keeps, as two more sessions per file");
     app.add_flag("-q,--quiet", options.quiet, "Show no progress on a terminal");
+    app.add_option("-f,--from", options.from, "Read every FILE after it in the input shape of this key (see below), whatever its name and content")
+        ->allow_extra_args(false)
+        ->type_name("KEY")
+        ->check(CLI::IsMember(shapeKeys()));
     app.add_option("FILE", options.files, "Files to import, in order, as one drop; - reads standard input")->required();
 }
 
@@ -169,9 +190,10 @@ public:
     // Imports every file; the first failure, if any.
     Status importAll() {
         Status all;
-        for (const std::string& file : options_.files) {
+        for (std::size_t i = 0; i < options_.files.size(); ++i) {
+            const std::string& file = options_.files[i];
             current_ = file == "-" ? "standard input" : file;
-            const import::ImportResult result = importOne(file);
+            const import::ImportResult result = importOne(file, options_.shapes[i]);
             const Status& imported = result.status;
             progress_.finishFile();
             reportLinksLeftOut(result.counts.linksLeftOut);
@@ -194,11 +216,11 @@ private:
         if (n == 0) return;
         progress_.clear();
         cli::report(current_, "left out " + cli::withThousands(n) + (n == 1 ? " link" : " links") +
-                                  " that no tab can open (javascript: or place:)");
+                                  " that no tab can open (javascript:, place:, empty or without a scheme)");
     }
 
-    import::ImportResult importOne(const std::string& file) {
-        import::ImportRequest request{import::Naming::Named, &formatOptions_, &readProgress_};
+    import::ImportResult importOne(const std::string& file, const import::InputShape* shape) {
+        import::ImportRequest request{import::Naming::Named, &formatOptions_, &readProgress_, shape};
         if (file != "-") {
             progress_.startFile(fileSize(file));
             return import::importFile(file, sink_, request);
@@ -230,6 +252,24 @@ int printHelpOrVersion(const CLI::App& app, const CLI::Success& done) {
     return exitCode(Status());
 }
 
+// Which shape each FILE is forced into: the --from before it on the command line, if any.
+Status assignShapes(const CLI::App& app, Options& options) {
+    const CLI::Option* from = app.get_option("--from");
+    const CLI::Option* file = app.get_option("FILE");
+    const import::InputShape* shape = nullptr;
+    std::size_t froms = 0;
+    bool applied = true;  // the last --from has a FILE after it
+    for (const CLI::Option* option : app.parse_order()) {
+        if (option == from) shape = import::shapeByKey(options.from[froms++], import::kInputShapes);
+        if (option == file) options.shapes.push_back(shape);
+        applied = option == file || (applied && option != from);
+    }
+    options.shapes.resize(options.files.size());
+    if (applied) return {};
+    return Error{"--from " + options.from.back() + " has no FILE after it (it applies to the files that follow it)",
+                 ErrorKind::Usage};
+}
+
 // Reads the command line into `options`; gives the exit code when there is nothing more to
 // do (--help, --version, or a usage error, already reported).
 std::optional<int> readCommandLine(int argc, char** argv, Options& options) {
@@ -253,6 +293,10 @@ std::optional<int> readCommandLine(int argc, char** argv, Options& options) {
     if (std::count(options.files.begin(), options.files.end(), "-") > 1) {
         cli::report("standard input (-) can be read only once in a drop");
         return exitCode(ErrorKind::Usage);
+    }
+    if (const Status assigned = assignShapes(app, options); !assigned) {
+        cli::report(assigned.reason());
+        return exitCode(assigned);
     }
     return std::nullopt;
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The input shapes, and the one table that tells them apart for the dispatcher and names the
-// file extensions that the app accepts and that both programs' help lists. A shape lives in
-// its format's folder (formats/NAME/: its importer) and is one row here.
+// The input shapes, and the one table that tells them apart for the dispatcher, names the
+// file extensions that the app accepts and that both programs' help lists, and gives each
+// shape the key that forces it (pellora-convert --from KEY). A shape lives in its format's
+// folder (formats/NAME/: its importer) and is one row here.
 //
 // The dispatcher (import/import_dispatcher.h) looks for one input's shape in three steps:
 //  1. a file whose extension, letter case kept, is claimed by a row whose extension decides
@@ -9,8 +10,15 @@
 //  2. the rows read from bytes are tried in table order on the input's first bytes;
 //  3. the input is read as UTF-8 text (failing as unreadable), and the rows read as text are
 //     tried on it in table order; the last of them takes any text.
-// A row whose extension decides is tried on its content only for input that has no name
-// (standard input); any other row, for every input.
+// (The rows' order also orders the extensions that the app lists.)
+// Steps 2 and 3 are the same for every input that step 1 leaves: a .txt, a .json, a file
+// of any other name and standard input. A shape forced by its key skips all three.
+//
+// The four shapes the extension itself writes (the backup, the records, the sessions
+// document, the property list) are told as it tells them: a text that starts with the
+// backup's prefix is a backup, a JSON array a file of records, and what no row before the
+// sessions document claims is refused with that importer's reason. The rows between them
+// claim no text that the records' or the sessions document's importer would take.
 #pragma once
 
 #include <array>
@@ -51,36 +59,38 @@ inline constexpr std::array<std::string_view, 2> kFirefoxSessionExtensions{"json
 inline constexpr std::array<std::string_view, 1> kFirefoxSessionNamePatterns{"upgrade.jsonlz4-*"};
 
 inline constexpr auto kInputShapes = std::to_array<InputShape>({
-    {"data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
+    {"dataurl", "data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeDataUrlBackup, &intoSink<&importDataUrlBackup>}, "text that starts with data:image/png;base64,"},
-    {"JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
+    {"native", "JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&json::startsWithArray, &importNativeRecords}, "a non-empty JSON array of objects"},
-    {"bookmark file", kBookmarkFileExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeBookmarkFile, &importBookmarkFile},
-     "Netscape bookmark HTML, told by its extension; standard input by its doctype or <DL> lists"},
-    {"Markdown outline", kMarkdownExtensions, ExtensionRole::Decides,
-     ReadAsText{&startsLikeMarkdownOutline, &importMarkdownOutline},
-     "told by its extension; standard input by a first # heading or - [link] line"},
-    {"CSV table", kCsvTableExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeCsvTable, &importCsvTable},
-     "a header row naming an address or url column, then a row per tab"},
-    {"link lines", kLinkLinesExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeLinkLines, &importLinkLines},
-     "lines of address | title, the first address with a scheme (https:)"},
-    {"Session Buddy JSON", kJsonTextExtensions, ExtensionRole::Shared,
+    {"bookmarks", "bookmark file", kBookmarkFileExtensions, ExtensionRole::Decides,
+     ReadFromBytes{&startsLikeBookmarkFile, &readBookmarkFile},
+     "Netscape bookmark HTML: its doctype, or <DL> lists of <DT> items in its first 4 KiB"},
+    {"markdown", "Markdown outline", kMarkdownExtensions, ExtensionRole::Decides,
+     ReadAsText{&startsLikeMarkdownOutline, &importMarkdownOutline}, "a first line that is a # heading or a - [link] item"},
+    {"csv", "CSV table", kCsvTableExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeCsvTable, &importCsvTable},
+     "a header row naming an address or url column, cells split by , ; or tab"},
+    {"links", "link lines", kLinkLinesExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeLinkLines, &importLinkLines},
+     "address | title lines, the first address one a tab opens (https://, about:)"},
+    {"firefox-json", "Firefox session JSON", kJsonTextExtensions, ExtensionRole::Shared,
+     ReadAsText{&startsLikeFirefoxSessionJson, &importFirefoxSessionJson},
+     "sessionstore.js, unwrapped: JSON with \"windows\" and \"session\""},
+    {"sessionbuddy", "Session Buddy JSON", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeSessionBuddyJson, &importSessionBuddyJson},
      "Session Buddy's export or backup: {\"collections\": [...]}, or older sessions whose tabs hold ids"},
-    {"Toby export", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeTobyExport, &importTobyExport},
+    {"toby", "Toby export", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeTobyExport, &importTobyExport},
      "Toby's JSON: {\"version\": 3, \"lists\": [...]} or version 4's \"groups\""},
-    {"Session Buddy text", kLinkLinesExtensions, ExtensionRole::Shared,
+    {"sessionbuddy-text", "Session Buddy text", kLinkLinesExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeSessionBuddyText, &importSessionBuddyText},
      "a title line over its address, or names over links: pairs, named or indented groups"},
-    {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &intoSink<&importSessionsDocument>},
-     "any other JSON: {\"sessions\": [...]}"},
-    {"property list", kPropertyListExtensions, ExtensionRole::Decides,
+    {"document", "sessions document", kJsonTextExtensions, ExtensionRole::Shared,
+     ReadAsText{&anyText, &intoSink<&importSessionsDocument>}, "any other text: JSON {\"sessions\": [...]}"},
+    {"plist", "property list", kPropertyListExtensions, ExtensionRole::Decides,
      ReadFromBytes{&startsLikePropertyList, &fileIntoSink<&importPropertyList>},
-     "XML or binary, told by its extension; standard input by its magic or XML prolog"},
-    {"Firefox session store", kFirefoxSessionExtensions, ExtensionRole::Shared,
+     "XML or binary: its bplist00 magic, or its XML prolog and plist root"},
+    {"firefox", "Firefox session store", kFirefoxSessionExtensions, ExtensionRole::Shared,
      ReadFromBytes{&startsLikeFirefoxSession, &importFirefoxSession},
-     "Firefox's sessionstore.jsonlz4 and its backups, any name: told by the mozLz40 magic",
-     kFirefoxSessionNamePatterns},
+     "Firefox's sessionstore.jsonlz4 and its backups, any name: the mozLz40 magic", kFirefoxSessionNamePatterns},
 });
 
 // The MIME type of each claimed extension, as the desktop entry names the files that the app

@@ -12,16 +12,11 @@ std::string_view pathExtension(const std::string& name) {
     return dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
 }
 
-// Whether the row's content is looked at for this input.
-bool toldByContent(const InputShape& shape, Naming naming) {
-    return naming == Naming::Unnamed || shape.extensionRole != ExtensionRole::Decides;
-}
-
 // Whether some row would look at the input's first bytes: only then are they read.
-bool firstBytesTell(Naming naming, std::span<const InputShape> shapes) {
+bool firstBytesTell(std::span<const InputShape> shapes) {
     for (const InputShape& shape : shapes) {
         const auto* bytes = std::get_if<ReadFromBytes>(&shape.reading);
-        if (bytes && bytes->recognises && toldByContent(shape, naming)) return true;
+        if (bytes && bytes->recognises) return true;
     }
     return false;
 }
@@ -30,6 +25,12 @@ bool firstBytesTell(Naming naming, std::span<const InputShape> shapes) {
 
 std::string inputName(const std::filesystem::path& path, Naming naming) {
     return naming == Naming::Unnamed ? "standard input" : path.stem().string();
+}
+
+const InputShape* shapeByKey(std::string_view key, std::span<const InputShape> shapes) {
+    for (const InputShape& shape : shapes)
+        if (shape.key == key) return &shape;
+    return nullptr;
 }
 
 const InputShape* shapeByName(const std::filesystem::path& path, std::span<const InputShape> shapes) {
@@ -44,39 +45,41 @@ const InputShape* shapeByName(const std::filesystem::path& path, std::span<const
     return nullptr;
 }
 
-const InputShape* shapeByFirstBytes(std::string_view firstBytes, Naming naming, std::span<const InputShape> shapes) {
+const InputShape* shapeByFirstBytes(std::string_view firstBytes, std::span<const InputShape> shapes) {
     for (const InputShape& shape : shapes) {
         const auto* bytes = std::get_if<ReadFromBytes>(&shape.reading);
-        if (bytes && bytes->recognises && toldByContent(shape, naming) && bytes->recognises(firstBytes)) return &shape;
+        if (bytes && bytes->recognises && bytes->recognises(firstBytes)) return &shape;
     }
     return nullptr;
 }
 
-const InputShape* shapeByText(std::string_view text, Naming naming, std::span<const InputShape> shapes) {
+const InputShape* shapeByText(std::string_view text, std::span<const InputShape> shapes) {
     for (const InputShape& shape : shapes) {
         const auto* asText = std::get_if<ReadAsText>(&shape.reading);
-        if (asText && asText->recognises && toldByContent(shape, naming) && asText->recognises(text)) return &shape;
+        if (asText && asText->recognises && asText->recognises(text)) return &shape;
     }
     return nullptr;
 }
 
 namespace {
 
-// The shape the input is in, and its import; the shape's reason when it fails.
-Status importShaped(const std::filesystem::path& path, Naming naming, std::span<const InputShape> shapes,
+// The shape the input is in (the forced one, if any), and its import; the shape's reason
+// when it fails.
+Status importShaped(const std::filesystem::path& path, const ImportRequest& request, std::span<const InputShape> shapes,
                     ImportContext& context) {
-    const InputShape* shape = naming == Naming::Named ? shapeByName(path, shapes) : nullptr;
-    if (!shape && firstBytesTell(naming, shapes)) {
+    const InputShape* shape = request.shape;
+    if (!shape && request.naming == Naming::Named) shape = shapeByName(path, shapes);
+    if (!shape && firstBytesTell(shapes)) {
         // What cannot be read here is reported by the text reading that follows.
         const Result<std::string> start = readFirstBytes(path, kFirstBytes);
-        if (start) shape = shapeByFirstBytes(start.value(), naming, shapes);
+        if (start) shape = shapeByFirstBytes(start.value(), shapes);
     }
     const auto* bytes = shape ? std::get_if<ReadFromBytes>(&shape->reading) : nullptr;
     if (bytes) return bytes->import(path, context);
 
     Result<TextBuffer> file = readTextFile(path);
     if (!file) return file.error();
-    if (!shape) shape = shapeByText(file.value().text(), naming, shapes);
+    if (!shape) shape = shapeByText(file.value().text(), shapes);
     if (!shape) return Error{"the file is in no shape that can be imported"};
     return std::get<ReadAsText>(shape->reading).import(std::move(file).value(), context);
 }
@@ -88,7 +91,7 @@ ImportResult importInput(const std::filesystem::path& path, SessionSink& sink, s
     const std::string name = inputName(path, request.naming);
     ImportContext context{sink, name, request.options ? *request.options : kNoFormatOptions,
                           ReadProgress(request.progress)};
-    Status status = importShaped(path, request.naming, shapes, context);
+    Status status = importShaped(path, request, shapes, context);
     return {std::move(status), context.counts};
 }
 

@@ -29,6 +29,7 @@ struct ImportRequest {
     Naming naming = Naming::Named;
     const FormatOptions* options = nullptr;          // none: every format as by default
     const ReadProgress::Receiver* progress = nullptr;  // none: progress is told to nobody
+    const InputShape* shape = nullptr;               // forced: this shape, whatever the input's name and content
 };
 
 // One input, over a table of shapes.
@@ -39,12 +40,17 @@ ImportResult importInput(const std::filesystem::path& path, SessionSink& sink, s
 // or "standard input".
 std::string inputName(const std::filesystem::path& path, Naming naming);
 
-// The three steps of the search, each giving the shape it finds or null.
+// The row of this key; null when none has it.
+const InputShape* shapeByKey(std::string_view key, std::span<const InputShape> shapes);
+
+// The three steps of the search, each giving the shape it finds or null. Content is one
+// recognition for every input that no extension decides: a file of another name is told as
+// standard input is.
 // 1. The row whose extension decides and is the file's extension, exactly.
 const InputShape* shapeByName(const std::filesystem::path& path, std::span<const InputShape> shapes);
 // 2. The first row read from bytes that recognises the first bytes.
-const InputShape* shapeByFirstBytes(std::string_view firstBytes, Naming naming, std::span<const InputShape> shapes);
+const InputShape* shapeByFirstBytes(std::string_view firstBytes, std::span<const InputShape> shapes);
 // 3. The first row read as text that recognises the text.
-const InputShape* shapeByText(std::string_view text, Naming naming, std::span<const InputShape> shapes);
+const InputShape* shapeByText(std::string_view text, std::span<const InputShape> shapes);
 
 }  // namespace pellora::import

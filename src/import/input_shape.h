@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// One row of the table of input shapes (formats/input_shapes.h): a shape's name, the file
-// extensions it claims, how its content tells it, and its importer. The dispatcher
+// One row of the table of input shapes (formats/input_shapes.h): a shape's key and name,
+// the file extensions it claims, how its content tells it, and its importer. The dispatcher
 // (import_dispatcher.h) walks such a table without knowing any shape.
 #pragma once
 
@@ -22,7 +22,8 @@ namespace pellora::import {
 inline constexpr std::size_t kFirstBytes = 4096;
 
 // A shape whose importer reads the file's bytes itself, told by the input's first bytes
-// (recognises: null when only its extension tells it).
+// (recognises: null when only its extension tells it). Its importer refuses what is not
+// in its shape with its own reason, since a shape may be forced on any input.
 struct ReadFromBytes {
     bool (*recognises)(std::string_view firstBytes);
     Status (*import)(const std::filesystem::path& path, ImportContext& context);
@@ -48,10 +49,12 @@ Status fileIntoSink(const std::filesystem::path& path, ImportContext& context) {
 }
 
 // Whether a file's extension alone decides its shape, or content tells the shape from the
-// others that claim the same extension.
+// others that claim the same extension. Either way, content tells the shape of an input
+// whose extension decides none.
 enum class ExtensionRole { Decides, Shared };
 
 struct InputShape {
+    std::string_view key;                          // a short word that names the shape to force it (--from)
     std::string_view name;                         // as --help and the man page name it
     std::span<const std::string_view> extensions;  // the extensions it claims: lower case, no dot
     ExtensionRole extensionRole;

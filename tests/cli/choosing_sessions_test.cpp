@@ -305,7 +305,7 @@ TEST_F(ChoosingSessionsTest, StandardInputIsReadOnceAndToldByItsContent) {
 // A Firefox session store: its closed windows and tabs are sessions only with --closed, and
 // the choices and --dedupe apply to those sessions as to any other.
 TEST_F(ChoosingSessionsTest, ClosedReadsAFirefoxFilesClosedWindowsAndTabs) {
-    const auto tab = [](const std::string& url) { return R"({"entries":[{"url":")" + url + R"("}]})"; };
+    const auto tab = [](const std::string& url) { return R"({"entries":[{"url":"about:)" + url + R"("}]})"; };
     const std::string json = R"({"windows":[{"selected":1,"tabs":[)" + tab("a") + "," + tab("b") +
                              R"(],"_closedTabs":[{"state":)" + tab("a") + R"(},{"state":)" + tab("c") + "}]}],"
                              R"("_closedWindows":[{"tabs":[)" + tab("d") + "]}]}";
@@ -324,7 +324,7 @@ TEST_F(ChoosingSessionsTest, ClosedReadsAFirefoxFilesClosedWindowsAndTabs) {
                           "total\t\t3 sessions\t3\t5\n");
     const Outcome chosen = run({"--closed", "--dedupe", "--session", "1", "--session", "3", "--style", "text", file});
     EXPECT_EQ(chosen.status, 0) << chosen.err;
-    EXPECT_EQ(addressLines(chosen.out), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(addressLines(chosen.out), (std::vector<std::string>{"about:a", "about:b", "about:c"}));
     EXPECT_EQ(chosen.err, "pellora-convert: left out 1 duplicate tab\n");
     const Outcome fromInput = run({"--closed", "--session", "3", "--list", "-"}, "", "", file);
     EXPECT_EQ(fromInput.status, 0) << fromInput.err;

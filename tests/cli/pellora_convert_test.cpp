@@ -285,10 +285,11 @@ std::string helpLine(const std::string& help, std::string_view name) {
 TEST_F(PelloraConvertTest, HelpListsEveryStyleWithItsLine) {
     Outcome help = run({"--help"});
     ASSERT_EQ(help.status, 0) << help.err;
+    const std::string styles = help.out.substr(help.out.find("\nExport styles:"));
     for (const pellora::exporting::ExportStyleInfo& info : pellora::exporting::kExportStyles) {
         SCOPED_TRACE(info.name);
         // "  NAME   summary": the name first on its line, its summary after it.
-        const std::string text = helpLine(help.out, info.name);
+        const std::string text = helpLine(styles, info.name);
         ASSERT_FALSE(text.empty()) << help.out;
         EXPECT_NE(text.find(info.summary), std::string::npos) << text;
     }
@@ -297,11 +298,13 @@ TEST_F(PelloraConvertTest, HelpListsEveryStyleWithItsLine) {
 TEST_F(PelloraConvertTest, HelpListsEveryInputShapeWithItsExtensions) {
     Outcome help = run({"--help"});
     ASSERT_EQ(help.status, 0) << help.err;
+    const std::string shapes = help.out.substr(help.out.find("\nInput shapes"));
     for (const pellora::import::InputShape& shape : pellora::import::kInputShapes) {
         SCOPED_TRACE(shape.name);
-        // "  NAME   .ext .ext   how it is told"
-        const std::string text = helpLine(help.out, shape.name);
+        // "  KEY   NAME   .ext .ext   how it is told"
+        const std::string text = helpLine(shapes, shape.key);
         ASSERT_FALSE(text.empty()) << help.out;
+        EXPECT_NE(text.find("  " + std::string(shape.name) + "  "), std::string::npos) << text;
         for (std::string_view extension : shape.extensions)
             EXPECT_NE(text.find(" ." + std::string(extension) + " "), std::string::npos) << text;
         EXPECT_TRUE(text.ends_with(shape.recognisedBy)) << text;
@@ -527,7 +530,7 @@ TEST_F(PelloraConvertTest, OutlineInputsComeBackInFromFilesAndStandardInput) {
          "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n<DT><H3>Toolbar</H3>\n<DL><p>\n"
          "<DT><A HREF=\"https://a.org/\">A</A>\n<DT><A HREF=\"javascript:alert(1)\">J</A>\n"
          "<DT><A HREF=\"place:sort=8\">P</A>\n</DL><p>\n</DL><p>\n",
-         0, "Toolbar\t1\t1\n", "pellora-convert: FILE: left out 2 links that no tab can open (javascript: or place:)\n"},
+         0, "Toolbar\t1\t1\n", "pellora-convert: FILE: left out 2 links that no tab can open (javascript:, place:, empty or without a scheme)\n"},
         {"empty.md", "# Nothing here\n\nJust words.\n", 1, "", "pellora-convert: FILE: no links found\n"},
     };
     for (const Case& c : cases) {
@@ -548,6 +551,48 @@ TEST_F(PelloraConvertTest, OutlineInputsComeBackInFromFilesAndStandardInput) {
         if (const std::size_t at = err.find("FILE"); at != std::string::npos)
             err.replace(at, 4, fromStandardInput ? std::string("standard input") : file.string());
         EXPECT_EQ(r.err, err);
+    }
+}
+
+// --from forces a shape on every input after it, standard input too, up to the next one;
+// the inputs before the first are recognised. A file not in the shape gets its reason.
+TEST_F(PelloraConvertTest, FromForcesTheShapeOfTheInputsAfterIt) {
+    const fs::path records = write("records.json", R"([{"name":"R","windows":"[]"}])");
+    const fs::path table = write("export.txt", "Title;URL\r\nA;https://a.org/\r\n");
+    const fs::path note = write("urls.log", "Note:buy milk\nhttps://b.org/ | B\n");
+    const fs::path outline = write("notes.txt", "Links\n\n- [C](https://c.org/)\n");
+    const fs::path input = write("input", "see https://d.org/\nhttps://d.org/ | D\n");
+    const Outcome r = run({"--style", "links", records, "--from", "csv", table, "--from=links", note, "-f", "markdown",
+                           outline, "--from", "links", "-"},
+                          "", "", input);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "https://a.org/ | A\n\nNote:buy milk\nhttps://b.org/ | B\n\nhttps://c.org/ | C\n\nhttps://d.org/ | D\n");
+    EXPECT_EQ(r.err, "pellora-convert: standard input: left out 1 link that no tab can open (javascript:, place:, empty or "
+                     "without a scheme)\n");
+
+    // Without --from the same files are refused, or read otherwise.
+    const Outcome guessed = run({"--list", note, outline});
+    EXPECT_EQ(guessed.status, 1);
+    EXPECT_EQ(guessed.err, "pellora-convert: " + note.string() +
+                               ": the file is not JSON: a comma, colon, bracket or brace is missing or out of place\n"
+                               "pellora-convert: " + outline.string() +
+                               ": the file is not JSON: a comma, colon, bracket or brace is missing or out of place\n");
+
+    const Outcome refused = run({"--from", "csv", records, table});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "pellora-convert: " + records.string() +
+                               ": line 1: something other than a comma or a line end follows a closing quote\n");
+    EXPECT_TRUE(refused.out.starts_with(R"([{"name":"export",)")) << refused.out;
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{table, "--from", "csv"},
+                                                 std::vector<std::string>{"--from", "csv", table, "--from", "links"},
+                                                 std::vector<std::string>{"--from", "tsv", table},
+                                                 std::vector<std::string>{"--from", table}}) {
+        SCOPED_TRACE(args.back());
+        const Outcome usage = run(args);
+        EXPECT_EQ(usage.status, 2) << usage.err;
+        EXPECT_EQ(usage.out, "");
+        EXPECT_TRUE(usage.err.starts_with("pellora-convert: --from")) << usage.err;
     }
 }
 

@@ -2,8 +2,9 @@
 // The table of input shapes: every row found by its extensions and by its content, through
 // the dispatcher's three steps and through a whole import; the property list's first bytes;
 // and rows of the kinds the table is made to take (magic bytes whatever the name, an
-// extension that decides for text, an extension shared with content telling) in a table of
-// their own.
+// extension that decides for text, an extension shared with content telling, a shape
+// forced by its key) in a table of their own. (Everyday inputs against the real table:
+// tests/import/recognition_test.cpp.)
 #include "formats/input_shapes.h"
 
 #include <algorithm>
@@ -44,12 +45,15 @@ const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
     {"bookmark file", {"BookmarkFile"}},
 };
 
+// Firefox's session JSON of the first window of "Work" alone.
+constexpr const char* kFirefoxJson = R"({"version":["sessionrestore",1],"windows":[{"tabs":[)"
+                                     R"({"entries":[{"url":"https://a.org/"}]},{"entries":[{"url":"https://b.org/caf\u00e9"}]}]}]})";
+
 // Shapes that hold one session, named after the input: the first window of "Work" alone.
 const std::map<std::string_view, std::string> kOneSessionSamples = {
     {"link lines", "https://a.org/\nhttps://b.org/caf\xC3\xA9\n"},
-    {"Firefox session store",
-     pellora::testing::mozLz4File(R"({"windows":[{"tabs":[{"entries":[{"url":"https://a.org/"}]},)"
-                                  R"({"entries":[{"url":"https://b.org/caf\u00e9"}]}]}]})")},
+    {"Firefox session store", pellora::testing::mozLz4File(kFirefoxJson)},
+    {"Firefox session JSON", kFirefoxJson},
 };
 
 // Other tools' files, in their published structure (tests/data/*/SOURCES.md).
@@ -103,8 +107,8 @@ bool readFromBytes(const InputShape& shape) { return std::holds_alternative<Read
 const InputShape* shapeOf(const fs::path& path, Naming naming, std::string_view bytes) {
     if (naming == Naming::Named)
         if (const InputShape* byName = shapeByName(path, kInputShapes)) return byName;
-    if (const InputShape* byBytes = shapeByFirstBytes(bytes.substr(0, kFirstBytes), naming, kInputShapes)) return byBytes;
-    return shapeByText(bytes, naming, kInputShapes);
+    if (const InputShape* byBytes = shapeByFirstBytes(bytes.substr(0, kFirstBytes), kInputShapes)) return byBytes;
+    return shapeByText(bytes, kInputShapes);
 }
 
 TEST(InputShapes, EveryShapeIsFoundByItsExtensionsAndByItsContent) {
@@ -136,6 +140,13 @@ TEST(InputShapes, EveryShapeIsFoundByItsExtensionsAndByItsContent) {
                 if (sessions == 1) expected[0].first = "sessions";
                 EXPECT_EQ(readBack(named), expected);
             }
+            // Content tells a file of any other name as it tells standard input; the key
+            // forces the shape whatever the name.
+            EXPECT_EQ(shapeOf(folder.write("sessions.log", bytes), Naming::Named, bytes), &shape);
+            Collector forced;
+            const ImportRequest request{Naming::Named, nullptr, nullptr, shapeByKey(shape.key, kInputShapes)};
+            ASSERT_TRUE(importFile(folder.write("sessions.csv", bytes), forced.sink, request));
+            EXPECT_EQ(readBack(forced).size(), sessions);
         }
     }
 }
@@ -145,6 +156,10 @@ TEST(InputShapes, TheTableNamesEachExtensionOnceWithItsMimeType) {
     for (const InputShape& shape : kInputShapes) {
         SCOPED_TRACE(shape.name);
         EXPECT_TRUE(names.insert(shape.name).second) << "two shapes of one name";
+        EXPECT_EQ(shapeByKey(shape.key, kInputShapes), &shape) << "two shapes of one key";
+        EXPECT_TRUE(!shape.key.empty() && std::all_of(shape.key.begin(), shape.key.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || c == '-';
+        })) << shape.key << ": a key is a lower-case word";
         EXPECT_FALSE(shape.extensions.empty());
         EXPECT_FALSE(shape.recognisedBy.empty());
         for (std::string_view extension : shape.extensions) {
@@ -175,13 +190,13 @@ TEST(InputShapes, TheLastShapeReadAsTextTakesAnyText) {
     ASSERT_NE(last, nullptr);
     for (const char* text : {"", " ", "not json", "{}", "\xC3\xA9", "<html>", "[1,", "data:"}) {
         EXPECT_TRUE(std::get<ReadAsText>(last->reading).recognises(text)) << text;
-        for (Naming naming : {Naming::Named, Naming::Unnamed}) EXPECT_NE(shapeByText(text, naming, kInputShapes), nullptr) << text;
+        EXPECT_NE(shapeByText(text, kInputShapes), nullptr) << text;
     }
 }
 
-// Input without a name: a property list by its magic or its XML prolog. A named file is never
-// looked at so: its extension decides.
-TEST(InputShapes, PropertyListsAreToldByMagicOrPrologOnlyWithoutAName) {
+// A property list by its magic or its XML prolog, whatever the input's name (a ".plist"
+// file is one by its name, whatever it holds).
+TEST(InputShapes, PropertyListsAreToldByMagicOrProlog) {
     struct Case {
         const char* bytes;
         bool propertyList;
@@ -203,10 +218,8 @@ TEST(InputShapes, PropertyListsAreToldByMagicOrPrologOnlyWithoutAName) {
     };
     const InputShape* propertyList = shapeByName("Extension.plist", kInputShapes);
     ASSERT_NE(propertyList, nullptr);
-    for (const Case& c : cases) {
-        EXPECT_EQ(shapeByFirstBytes(c.bytes, Naming::Unnamed, kInputShapes), c.propertyList ? propertyList : nullptr) << c.bytes;
-        EXPECT_EQ(shapeByFirstBytes(c.bytes, Naming::Named, kInputShapes), nullptr) << c.bytes;
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(shapeByFirstBytes(c.bytes, kInputShapes), c.propertyList ? propertyList : nullptr) << c.bytes;
 }
 
 // ---- rows of other kinds, in a table of their own ---------------------------------------
@@ -237,10 +250,10 @@ constexpr std::array<std::string_view, 2> kMarkedExtensions{"md", "markdown"};
 constexpr std::array<std::string_view, 1> kTextExtensions{"txt"};
 
 constexpr auto kOtherShapes = std::to_array<InputShape>({
-    {"magic", kMagicExtensions, ExtensionRole::Shared, ReadFromBytes{&startsWithMagic, &importMagic}, "its magic"},
-    {"marked", kMarkedExtensions, ExtensionRole::Decides, ReadAsText{&startsWithHash, &importMarked}, "# first"},
-    {"lines", kTextExtensions, ExtensionRole::Shared, ReadAsText{&holdsBar, &importLines}, "a | b"},
-    {"plain", kTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &importPlain}, "anything"},
+    {"magic", "magic", kMagicExtensions, ExtensionRole::Shared, ReadFromBytes{&startsWithMagic, &importMagic}, "its magic"},
+    {"marked", "marked", kMarkedExtensions, ExtensionRole::Decides, ReadAsText{&startsWithHash, &importMarked}, "# first"},
+    {"lines", "lines", kTextExtensions, ExtensionRole::Shared, ReadAsText{&holdsBar, &importLines}, "a | b"},
+    {"plain", "plain", kTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &importPlain}, "anything"},
 });
 
 TEST(InputShapes, RowsOfOtherKindsFitTheTable) {
@@ -249,6 +262,7 @@ TEST(InputShapes, RowsOfOtherKindsFitTheTable) {
         std::string bytes;
         std::optional<ErrorKind> failure;  // none: imported
         const char* ran;
+        const char* forced = "";  // the key of the shape forced on the input
     };
     const Case cases[] = {
         // Magic bytes tell a shape whatever the name, and before any text is read.
@@ -260,10 +274,17 @@ TEST(InputShapes, RowsOfOtherKindsFitTheTable) {
         {"a.markdown", "", std::nullopt, "marked:"},
         {"a.md", "\xFF", ErrorKind::Unreadable, ""},
         // ... and exactly: letter case kept.
-        {"a.MD", "# x", std::nullopt, "plain:# x"},
-        // Its content tells it only when there is no name.
+        {"a.MD", "a b", std::nullopt, "plain:a b"},
+        // Where no extension decides, its content tells it, for a file as for standard input.
         {"", "# x", std::nullopt, "marked:# x"},
-        {"a.txt", "# x", std::nullopt, "plain:# x"},
+        {"a.txt", "# x", std::nullopt, "marked:# x"},
+        {"a.MD", "# x", std::nullopt, "marked:# x"},
+        // A forced shape takes the input whatever its name and content: the bytes of a
+        // shape read from them, or the text of a shape read as text (failing as unreadable).
+        {"a.md", "MZ4\x01 | b", std::nullopt, "lines:a:MZ4\x01 | b", "lines"},
+        {"a.txt", "a b", std::nullopt, "magic:a b", "magic"},
+        {"", "# x", std::nullopt, "plain:# x", "plain"},
+        {"a.txt", "\xFF", ErrorKind::Unreadable, "", "plain"},
         // A shared extension: the content tells, the last row takes the rest.
         {"a.txt", "a | b", std::nullopt, "lines:a:a | b"},
         {"a", "a b", std::nullopt, "plain:a b"},
@@ -277,7 +298,9 @@ TEST(InputShapes, RowsOfOtherKindsFitTheTable) {
         ranImporter.clear();
         Collector collector;
         const std::string name = *c.name ? c.name : "input";
-        const Status result = importInput(folder.write(name, c.bytes), collector.sink, kOtherShapes, {*c.name ? Naming::Named : Naming::Unnamed}).status;
+        const ImportRequest request{*c.name ? Naming::Named : Naming::Unnamed, nullptr, nullptr,
+                                    shapeByKey(c.forced, kOtherShapes)};
+        const Status result = importInput(folder.write(name, c.bytes), collector.sink, kOtherShapes, request).status;
         EXPECT_EQ(result ? std::nullopt : std::optional(result.kind()), c.failure) << result.reason();
         EXPECT_EQ(ranImporter, c.ran);
     }

@@ -112,14 +112,14 @@ TEST(HostileInputs, NestingOneHundredThousandDeepFailsCleanlyInEveryLayer) {
          "refused: "},
         // Markdown nests without limit: block quotes, lists, emphasis and brackets, each
         // around one link in a list item.
-        {"quotes.md", repeat(">", kDeep) + " - [a](u)\n", "imported 1"},
-        {"lists.md", repeat("- ", kDeep) + "[a](u)\n", "imported 1"},
-        {"emphasis.md", "- " + repeat("*_", kDeep) + "[a](u)" + repeat("_*", kDeep) + "\n", "imported 1"},
-        {"brackets.md", "- " + repeat("[", kDeep) + "[a](u)" + repeat("]", kDeep) + "\n", "imported 1"},
+        {"quotes.md", repeat(">", kDeep) + " - [a](about:u)\n", "imported 1"},
+        {"lists.md", repeat("- ", kDeep) + "[a](about:u)\n", "imported 1"},
+        {"emphasis.md", "- " + repeat("*_", kDeep) + "[a](about:u)" + repeat("_*", kDeep) + "\n", "imported 1"},
+        {"brackets.md", "- " + repeat("[", kDeep) + "[a](about:u)" + repeat("]", kDeep) + "\n", "imported 1"},
         // Firefox's session store: deep where a window stands, and deep in what is not read.
         {"deep-window.jsonlz4", testing::mozLz4File("{\"windows\":[" + arrays + "]}"), "refused: "},
         {"deep-form.jsonlz4",
-         testing::mozLz4File(R"({"windows":[{"tabs":[{"entries":[{"url":"u"}],"formdata":)" + objects + "}]}]}"),
+         testing::mozLz4File(R"({"windows":[{"tabs":[{"entries":[{"url":"about:u"}],"formdata":)" + objects + "}]}]}"),
          "imported 1"},
     });
     for (exporting::ExportStyle style : {exporting::ExportStyle::ReadableJson, exporting::ExportStyle::Text})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The bash completion of pellora-convert, run with bash-completion's own helpers: what it
-# offers for a table of command lines, and that its options are those of --help and its
-# style names those of the man page (and so at least those that --help names).
+# offers for a table of command lines, and that its options are those of --help, its style
+# names those of the man page (and so at least those that --help names), and its input
+# shape keys those of --help.
 #   bash_completion_test.sh COMPLETION PROGRAM MAN_PAGE
 set -uo pipefail
 source "$(dirname "$0")/packaging_support.sh"
@@ -45,6 +46,8 @@ expect() {
 help=$("$program" --help 2>/dev/null) || fail "$program --help failed"
 help_opts=$(help_options <<<"$help")
 help_style_names=$(help_styles <<<"$help")
+help_shape_keys=$(help_shapes <<<"$help")
+[ -n "$help_shape_keys" ] || fail "no input shape keys found in the --help of $program"
 page_styles=$(page_tags "$page" "EXPORT STYLES" | words)
 [ -n "$help_style_names" ] || fail "no style names found in the --help of $program"
 [ -n "$page_styles" ] || fail "no style names found under EXPORT STYLES in $page"
@@ -68,6 +71,10 @@ offered=$(offers pellora-convert --style "")
 for style in $help_style_names; do
   [[ " $offered " == *" $style "* ]] || fail "style $style of --help is not offered"
 done
+# Input shape keys after --from or -f: those of --help.
+expect "$help_shape_keys" pellora-convert --from ""
+expect "$help_shape_keys" pellora-convert a.json -f ""
+expect "firefox firefox-json" pellora-convert --from = fi
 # Files everywhere else: input files, and the output after -o or --output.
 expect "Extension.plist a.json b.txt sub" pellora-convert ""
 expect "a.json" pellora-convert --strict a
@@ -77,4 +84,4 @@ expect "b.txt" pellora-convert --style text --output b
 expect "" pellora-convert --version ""
 
 finish
-echo "completion offers options $help_opts; styles $page_styles"
+echo "completion offers options $help_opts; styles $page_styles; shapes $help_shape_keys"

@@ -109,17 +109,21 @@ TEST(InputShapesDocumented, TheAppsManPageListsTheAcceptedExtensions) {
     EXPECT_EQ(matches(sentence, R"((?:^|\s)\.([a-z0-9]+))"), claimed()) << sentence;
 }
 
-// Every shape is an item of the converter's man page; where a shape's extension decides, the
-// item says so.
+// Every shape is an item of the converter's man page, with the key that --from takes; where a
+// shape's extension decides, the item says so.
 TEST(InputShapesDocumented, TheConvertersManPageDescribesEveryShape) {
     const auto items = pageItems(readSource("data/man/pellora-convert.1"), "DESCRIPTION");
     Words described;
     for (const auto& [tag, body] : items) described.insert(tag);
     EXPECT_EQ(described, shapeNames());
     for (const InputShape& shape : kInputShapes) {
-        if (shape.extensionRole != ExtensionRole::Decides) continue;
         const auto item = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.first == shape.name; });
         if (item == items.end()) continue;
+        // roff writes each "-" as "\-".
+        const std::string key = std::regex_replace(std::string(shape.key), std::regex("-"), "\\\\-");
+        EXPECT_TRUE(std::regex_search(item->second, std::regex("\\\\-\\\\-from " + key + "(?![a-z\\\\-])")))
+            << shape.name << ": " << item->second;
+        if (shape.extensionRole != ExtensionRole::Decides) continue;
         for (std::string_view extension : shape.extensions)
             EXPECT_NE(item->second.find(" ." + std::string(extension)), std::string::npos) << shape.name << ": " << item->second;
     }
@@ -130,9 +134,9 @@ TEST(InputShapesDocumented, TheReadmeNamesEveryShapeAndTheAcceptedExtensions) {
     const std::string sentence = between(readme, "Drop ", "session files");
     EXPECT_EQ(matches(sentence, R"(`\.([a-z0-9]+)`)"), claimed()) << sentence;
 
-    // One row of the table of input shapes for each shape; where its extension decides, the
-    // row names the extension.
-    const std::string table = between(readme, "| input shape | recognised by |\n|---|---|\n", "\n\n");
+    // One row of the table of input shapes for each shape, with its key; where its extension
+    // decides, the row names the extension.
+    const std::string table = between(readme, "| input shape | `--from` | recognised by |\n|---|---|---|\n", "\n\n");
     const std::vector<std::string> rows = linesOf(table);
     EXPECT_EQ(rows.size(), kInputShapes.size()) << table;
     for (const InputShape& shape : kInputShapes) {
@@ -142,6 +146,7 @@ TEST(InputShapesDocumented, TheReadmeNamesEveryShapeAndTheAcceptedExtensions) {
         const auto row = std::find_if(rows.begin(), rows.end(), named);
         ASSERT_NE(row, rows.end()) << shape.name << " has no row";
         EXPECT_EQ(std::count_if(rows.begin(), rows.end(), named), 1) << shape.name;
+        EXPECT_NE(row->find(" | `" + std::string(shape.key) + "` | "), std::string::npos) << *row;
         if (shape.extensionRole != ExtensionRole::Decides) continue;
         for (std::string_view extension : shape.extensions)
             EXPECT_NE(row->find("`" + std::string(extension) + "`"), std::string::npos) << *row;

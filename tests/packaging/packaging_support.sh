@@ -15,6 +15,8 @@ options_in() { grep -oE '(^|[][ ,|])--?[A-Za-z][A-Za-z0-9-]*' | sed -E 's/^[][ ,
 help_options() { sed -nE 's/^ +(-[^ ].*)$/\1/p' | sed -E 's/  .*//' | options_in; }
 # The export styles a --help text names, as CLI11 shows them: --style TEXT:{a,b,...}.
 help_styles() { grep -E '^ +--style' | grep -oE '\{[^}]*\}' | tr -d '{}' | tr ',' '\n' | words; }
+# The input shape keys a --help text names: -f,--from KEY:{a,b,...}.
+help_shapes() { grep -E '^ +-f,--from' | grep -oE '\{[^}]*\}' | tr -d '{}' | tr ',' '\n' | words; }
 
 # The roff lines of one section of a man page, from its .SH line to the next.
 page_section() { awk -v want="$2" '

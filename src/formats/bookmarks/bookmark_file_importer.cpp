@@ -2,14 +2,19 @@
 #include "formats/bookmarks/bookmark_file_importer.h"
 
 #include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "formats/bookmarks/bookmark_folders.h"
+#include "formats/bookmarks/declared_charset.h"
 #include "platform/ascii_case.h"
+#include "platform/text_file.h"
 
 namespace pellora::import {
 namespace {
@@ -56,9 +61,13 @@ public:
     // Counts what an error of the markup cost libxml2; stops it when that is too much.
     void noteError(const xmlError& error);
     bool tooBroken() const { return tooBroken_; }
+    void doctype(std::string_view name) {
+        if (equalsIgnoringAsciiCase(name, "netscape-bookmark-file-1")) bookmarkDoctype_ = true;
+    }
 
     Status finish() {
         endCapture();
+        if (!bookmarkDoctype_ && !listItemSeen_) return Error{"not a bookmark file: no bookmark list found"};
         return folders_.finish();
     }
 
@@ -75,6 +84,8 @@ private:
     std::vector<bool> listIsFolder_;  // for every open <DL>: whether a heading opened it
     std::size_t visitsLeft_;
     bool tooBroken_ = false;
+    bool bookmarkDoctype_ = false;
+    bool listItemSeen_ = false;  // a <DT> inside a <DL>: what makes a page a bookmark file
 };
 
 void Reading::noteError(const xmlError& error) {
@@ -114,6 +125,7 @@ void Reading::start(std::string_view name, const xmlChar** attributes) {
         return;
     }
     headingRead_ = false;  // a heading without a list: an empty folder
+    if (name == "dt" && !listIsFolder_.empty()) listItemSeen_ = true;
     if (name == "h3") {
         capture_ = Capture::Heading;
         return;
@@ -147,6 +159,9 @@ void onEnd(void* context, const xmlChar* name) { readingOf(context).end(nameOf(n
 void onText(void* context, const xmlChar* text, int size) {
     readingOf(context).text({reinterpret_cast<const char*>(text), static_cast<std::size_t>(size)});
 }
+void onDoctype(void* context, const xmlChar* name, const xmlChar*, const xmlChar*) {
+    if (name) readingOf(context).doctype(nameOf(name));
+}
 // Errors in the markup are read past, never printed.
 void onError(void* context, xmlErrorPtr error) {
     if (error) readingOf(context).noteError(*error);
@@ -159,6 +174,7 @@ htmlSAXHandler handlers() {
     sax.characters = onText;
     sax.ignorableWhitespace = onText;
     sax.cdataBlock = onText;
+    sax.internalSubset = onDoctype;
     sax.serror = onError;
     sax.initialized = XML_SAX2_MAGIC;  // so that libxml2 reports errors through serror
     return sax;
@@ -181,14 +197,27 @@ bool startsLikeBookmarkFile(std::string_view text) {
 
 Status importBookmarkFile(TextBuffer file, ImportContext& context) {
     std::string_view text = file.text();
-    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    // A byte order mark says UTF-8 whatever the file declares, as it does to a browser.
+    const bool marked = text.starts_with(kByteOrderMark);
+    if (marked) text.remove_prefix(kByteOrderMark.size());
+    const std::optional<std::string> declared = marked ? std::nullopt : declaredCharset(text);
+    const std::string encoding = declared ? encodingOf(*declared) : std::string(kUtf8);
+    const bool utf8 = encoding == kUtf8;
+    if (utf8 && !isValidUtf8(text)) return Error{"not valid UTF-8 text", ErrorKind::Unreadable};
+
     Reading reading(context, text.size());
     htmlSAXHandler sax = handlers();
-    std::unique_ptr<htmlParserCtxt, ContextFree> parser(
-        htmlCreatePushParserCtxt(&sax, &reading, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8));
+    std::unique_ptr<htmlParserCtxt, ContextFree> parser(htmlCreatePushParserCtxt(
+        &sax, &reading, nullptr, 0, nullptr, utf8 ? XML_CHAR_ENCODING_UTF8 : XML_CHAR_ENCODING_NONE));
     if (!parser) return Error{"out of memory reading the bookmark file", ErrorKind::Unreadable};
+    // The encoding is chosen here, once: a <META> in the file changes nothing while it is read.
     htmlCtxtUseOptions(parser.get(), HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                          HTML_PARSE_IGNORE_ENC);
+    if (!utf8) {
+        xmlCharEncodingHandlerPtr decoder = xmlFindCharEncodingHandler(encoding.c_str());
+        if (!decoder) return Error{"the bookmark file declares a character set that cannot be read (" + *declared + ")"};
+        xmlSwitchToEncoding(parser.get(), decoder);  // which the parser then owns
+    }
     do {
         const std::size_t size = pieceSize(text);
         htmlParseChunk(parser.get(), text.data(), static_cast<int>(size), size == text.size());
@@ -199,6 +228,12 @@ Status importBookmarkFile(TextBuffer file, ImportContext& context) {
                      "misplaced <body> tags, deep inside nested elements"};
     if (parser->errNo == XML_ERR_NO_MEMORY) return Error{"out of memory reading the bookmark file", ErrorKind::Unreadable};
     return reading.finish();
+}
+
+Status readBookmarkFile(const std::filesystem::path& path, ImportContext& context) {
+    Result<TextBuffer> bytes = readFileBytes(path);
+    if (!bytes) return bytes.error();
+    return importBookmarkFile(std::move(bytes).value(), context);
 }
 
 }  // namespace pellora::import

@@ -13,17 +13,23 @@
 //    A top-level folder without links anywhere under it gives no session.
 //  * Links outside any folder (and directly in "Pellora sessions") form one session, last,
 //    of one window, both named after the input.
-//  * Bookmarklets (javascript:) and place: queries are left out and counted as links left
-//    out; so is an <A> without HREF, uncounted (HREF="" is a tab without an address).
-//    Separators, descriptions and every attribute but HREF are ignored.
+//  * Links that no tab can open (record/openable_links.h: bookmarklets, place: queries,
+//    HREF="" and relative addresses) are left out and counted as links left out; an <A>
+//    without HREF is left out uncounted. Separators, descriptions and every attribute but
+//    HREF are ignored.
 //  * A link's text is its tab's title, exactly as written, entities decoded (&#13; is a
 //    carriage return); a link without text has no title.
-//  * A file without a link kept fails with "no links found".
+//  * A page that is no bookmark file - without the bookmark file's doctype and without a
+//    <DT> item in a <DL> list anywhere - fails with "not a bookmark file: no bookmark list
+//    found"; a file without a link kept, with "no links found".
+//  * The text is read in the character set that a <META> near its start declares
+//    (declared_charset.h; libxml2 decodes it), else as UTF-8, which it then must be.
 // Nothing is fetched or printed while reading. Folders may nest to any depth; but markup that
 // would make libxml2 search deep stacks of open elements over and over (end tags without
 // start tags far inside nested lists) is refused past a cost in proportion to its size.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 #include "import/import_context.h"
@@ -32,12 +38,16 @@
 
 namespace pellora::import {
 
-// For standard input: after white space (and a byte order mark) the text starts with the
-// bookmark file doctype, letter case aside, or starts with markup that opens a <DL> list
-// holding a <DT> item within its first 4 KiB.
-bool startsLikeBookmarkFile(std::string_view text);
+// For input whose extension does not decide: after white space (and a byte order mark) the
+// first bytes start with the bookmark file doctype, letter case aside, or start with markup
+// that opens a <DL> list holding a <DT> item within the first 4 KiB.
+bool startsLikeBookmarkFile(std::string_view firstBytes);
 
-// The input's name names the session of the links outside any folder.
-Status importBookmarkFile(TextBuffer text, ImportContext& context);
+// The file's bytes, in the character set it declares. The input's name names the session of
+// the links outside any folder.
+Status importBookmarkFile(TextBuffer bytes, ImportContext& context);
+
+// The same for a file, read here.
+Status readBookmarkFile(const std::filesystem::path& path, ImportContext& context);
 
 }  // namespace pellora::import

@@ -50,7 +50,7 @@ void BookmarkFolders::endFolder() {
 }
 
 void BookmarkFolders::addLink(std::string_view url, std::string_view title) {
-    if (record::opensNoPage(url)) {
+    if (record::noTabCanOpen(url)) {
         ++leftOut_;
         return;
     }

@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "formats/csv/csv_cells.h"
 
-#include <array>
 #include <cstring>
 
 namespace pellora::csv {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-// The bytes that end an unquoted cell.
-constexpr std::array<bool, 256> kEndsPlainCell = [] {
-    std::array<bool, 256> ends{};
-    ends[static_cast<unsigned char>(',')] = true;
-    ends[static_cast<unsigned char>('\r')] = true;
-    ends[static_cast<unsigned char>('\n')] = true;
-    return ends;
-}();
 
 }  // namespace
 
@@ -30,7 +20,8 @@ std::string_view cellText(const Cell& cell, std::string& scratch) {
     return scratch;
 }
 
-CellReader::CellReader(std::string_view text) : text_(text) {
+CellReader::CellReader(std::string_view text, char separator) : text_(text), separator_(separator) {
+    for (const char ending : {separator, '\r', '\n'}) endsPlainCell_[static_cast<unsigned char>(ending)] = true;
     if (text_.starts_with(kByteOrderMark)) pos_ = kByteOrderMark.size();
 }
 
@@ -44,7 +35,7 @@ bool CellReader::next(Cell& cell) {
         const char* const begin = text_.data() + pos_;
         const char* const end = text_.data() + text_.size();
         const char* p = begin;
-        while (p != end && !kEndsPlainCell[static_cast<unsigned char>(*p)]) ++p;
+        while (p != end && !endsPlainCell_[static_cast<unsigned char>(*p)]) ++p;
         cell.raw = std::string_view(begin, static_cast<std::size_t>(p - begin));
         pos_ += cell.raw.size();
     }
@@ -70,7 +61,7 @@ bool CellReader::readQuoted(Cell& cell) {
     const char* const begin = text_.data() + open + 1;
     cell.raw = std::string_view(begin, static_cast<std::size_t>(p - begin));
     pos_ = static_cast<std::size_t>(p + 1 - text_.data());
-    if (pos_ < text_.size() && !kEndsPlainCell[static_cast<unsigned char>(text_[pos_])]) {
+    if (pos_ < text_.size() && !endsPlainCell_[static_cast<unsigned char>(text_[pos_])]) {
         fault_ = Fault::TextAfterQuote;
         faultAt_ = pos_;
         return false;
@@ -83,7 +74,7 @@ bool CellReader::endCell(Cell& cell) {
     cell.endsRecord = true;
     if (pos_ == text_.size()) return true;
     const char ending = text_[pos_++];
-    if (ending == ',') {
+    if (ending == separator_) {
         cellFollows_ = true;
         cell.endsRecord = false;
     } else if (ending == '\r' && pos_ < text_.size() && text_[pos_] == '\n') {

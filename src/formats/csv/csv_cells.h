@@ -2,10 +2,12 @@
 // Reading RFC 4180 text cell by cell, in one pass, without copying: a cell is a view into
 // the text, and only a cell whose quotes are doubled needs copying to read its text.
 // Records end at CR LF, LF or a lone CR; a quoted cell may hold any of them. A quote inside
-// an unquoted cell is a plain character; after a quoted cell's closing quote only a comma,
-// a line end or the end of the text may come.
+// an unquoted cell is a plain character; after a quoted cell's closing quote only the
+// separator, a line end or the end of the text may come. Cells are separated by commas, or
+// by another byte as spreadsheets write it in some locales (";", a tab).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,13 +26,14 @@ std::string_view cellText(const Cell& cell, std::string& scratch);
 enum class Fault {
     None,
     UnclosedQuote,     // a quoted cell runs to the end of the text
-    TextAfterQuote,    // something other than a comma or a line end after a closing quote
+    TextAfterQuote,    // something other than the separator or a line end after a closing quote
 };
 
 class CellReader {
 public:
-    // Reads `text`, which must outlive the reader; a leading UTF-8 byte order mark is skipped.
-    explicit CellReader(std::string_view text);
+    // Reads `text`, which must outlive the reader, with cells separated by `separator`; a
+    // leading UTF-8 byte order mark is skipped.
+    explicit CellReader(std::string_view text, char separator = ',');
 
     // The next cell; false at the end of the text or at a fault. Text without any
     // character holds no record; a line end at the very end closes the last record.
@@ -45,8 +48,10 @@ private:
     bool endCell(Cell& cell);
 
     std::string_view text_;
+    char separator_;
+    std::array<bool, 256> endsPlainCell_{};  // the separator and the line ends
     std::size_t pos_ = 0;
-    bool cellFollows_ = false;  // a comma was read: a cell comes even at the end of the text
+    bool cellFollows_ = false;  // a separator was read: a cell comes even at the end of the text
     Fault fault_ = Fault::None;
     std::size_t faultAt_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "formats/csv/csv_formula_guard.h"
 #include "import/outline_builder.h"
 #include "platform/ascii_case.h"
+#include "record/openable_links.h"
 
 namespace pellora::import {
 namespace {
@@ -46,6 +47,7 @@ std::optional<Column> columnNamed(std::string_view name) {
 struct Header {
     std::vector<std::uint8_t> columnAt;        // by place; places past its end are ignored
     std::array<std::size_t, kColumns> placeOf;  // kAbsent: the header has no such column
+    std::size_t cells = 0;
     bool has(Column column) const { return placeOf[column] != kAbsent; }
 };
 
@@ -55,6 +57,7 @@ std::optional<Header> readHeader(csv::CellReader& reader) {
     header.placeOf.fill(kAbsent);
     csv::Cell cell;
     for (std::size_t place = 0; reader.next(cell); ++place) {
+        header.cells = place + 1;
         const std::optional<Column> column = columnNamed(cell.raw);
         if (column && !header.has(*column)) {
             header.placeOf[*column] = place;
@@ -64,6 +67,44 @@ std::optional<Header> readHeader(csv::CellReader& reader) {
         if (cell.endsRecord) return header;
     }
     return std::nullopt;
+}
+
+// The separators that spreadsheets write between cells, in the order they are tried.
+constexpr std::array<char, 3> kSeparators{',', ';', '\t'};
+
+std::string_view separatorName(char separator, bool plural) {
+    switch (separator) {
+    case ';': return plural ? "semicolons" : "a semicolon";
+    case '\t': return plural ? "tabs" : "a tab";
+    default: return plural ? "commas" : "a comma";
+    }
+}
+
+// The first separator with which the first row names an address column.
+std::optional<char> separatorWithAddress(std::string_view text) {
+    for (const char separator : kSeparators) {
+        csv::CellReader reader(text, separator);
+        const std::optional<Header> header = readHeader(reader);
+        if (header && reader.fault() == csv::Fault::None && header->has(kAddress)) return separator;
+    }
+    return std::nullopt;
+}
+
+// The table's separator: the one that finds the address column, else the one that splits
+// the first row into the most cells (a comma when none splits it), for the reason to name.
+char separatorOf(std::string_view text) {
+    if (const std::optional<char> separator = separatorWithAddress(text)) return *separator;
+    char seen = ',';
+    std::size_t most = 1;
+    for (const char separator : kSeparators) {
+        csv::CellReader reader(text, separator);
+        const std::optional<Header> header = readHeader(reader);
+        if (header && reader.fault() == csv::Fault::None && header->cells > most) {
+            most = header->cells;
+            seen = separator;
+        }
+    }
+    return seen;
 }
 
 // One data row's cells by column; a column that the header or the row lacks is empty.
@@ -133,24 +174,31 @@ Status checkRow(const Row& row, const Header& header, std::string& scratch) {
     return {};
 }
 
-Error faultReason(const csv::CellReader& reader) {
+Error faultReason(const csv::CellReader& reader, char separator) {
     const std::string line = "line " + std::to_string(reader.faultLine());
     if (reader.fault() == csv::Fault::UnclosedQuote) return Error{line + ": a quoted cell has no closing quote"};
-    return Error{line + ": something other than a comma or a line end follows a closing quote"};
+    return Error{line + ": something other than " + std::string(separatorName(separator, false)) +
+                 " or a line end follows a closing quote"};
+}
+
+Error noAddressReason(const std::optional<Header>& header, char separator) {
+    const std::string reason = "the first row names no \"address\" or \"url\" column";
+    if (header && header->cells > 1) return Error{reason + " (its cells are separated by " + std::string(separatorName(separator, true)) + ")"};
+    return Error{reason + " (it holds no comma, semicolon or tab between cells)"};
 }
 
 // The header of a table whose every row reads: one pass over the text, so that a table
 // that fails delivers nothing.
-Result<Header> checkTable(std::string_view text) {
-    csv::CellReader reader(text);
+Result<Header> checkTable(std::string_view text, char separator) {
+    csv::CellReader reader(text, separator);
     std::optional<Header> header = readHeader(reader);
-    if (reader.fault() != csv::Fault::None) return faultReason(reader);
-    if (!header || !header->has(kAddress)) return Error{"the first row names no \"address\" or \"url\" column"};
+    if (reader.fault() != csv::Fault::None) return faultReason(reader, separator);
+    if (!header || !header->has(kAddress)) return noAddressReason(header, separator);
     Row row;
     std::string scratch;
     while (readRow(reader, *header, row))
         if (Status checked = checkRow(row, *header, scratch); !checked) return checked.error();
-    if (reader.fault() != csv::Fault::None) return faultReason(reader);
+    if (reader.fault() != csv::Fault::None) return faultReason(reader, separator);
     return std::move(*header);
 }
 
@@ -158,8 +206,8 @@ Result<Header> checkTable(std::string_view text) {
 
 class TableOutline {
 public:
-    TableOutline(const Header& header, std::string_view inputName, SessionSink& sink)
-        : header_(header), builder_(sink, std::string(inputName)) {}
+    TableOutline(const Header& header, ImportContext& context)
+        : header_(header), builder_(context.sink, std::string(context.inputName)), counts_(context.counts) {}
 
     void add(const Row& row);
     Status finish() { return builder_.finish(); }
@@ -175,6 +223,7 @@ private:
 
     const Header& header_;
     OutlineBuilder builder_;
+    ImportCounts& counts_;
     std::array<std::string, kColumns> scratch_;  // the text of cells whose quotes are doubled
     bool started_ = false;
     std::string session_;
@@ -184,7 +233,12 @@ private:
 
 void TableOutline::add(const Row& row) {
     const std::string_view address = text(row, kAddress);
-    if (address.empty()) return;
+    if (record::noTabCanOpen(address)) {
+        // A row without anything in it is no link.
+        if (std::any_of(row.cells.begin(), row.cells.end(), [](const csv::Cell& cell) { return !cell.raw.empty(); }))
+            ++counts_.linksLeftOut;
+        return;
+    }
     // A column that the header lacks reads empty in every row, and so never changes.
     const std::string_view session = text(row, kSession);
     const std::string_view window = text(row, kWindow);
@@ -217,18 +271,17 @@ bool startsLikeCsvTable(std::string_view text) {
     const std::string_view content = text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
     const std::size_t first = content.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && (content[first] == '[' || content[first] == '{')) return false;
-    csv::CellReader reader(text);
-    const std::optional<Header> header = readHeader(reader);
-    return header && header->has(kAddress);
+    return separatorWithAddress(text).has_value();
 }
 
 Status importCsvTable(TextBuffer buffer, ImportContext& context) {
     const std::string_view text = buffer.text();
-    const Result<Header> header = checkTable(text);
+    const char separator = separatorOf(text);
+    const Result<Header> header = checkTable(text, separator);
     if (!header) return header.error();
-    csv::CellReader reader(text);
+    csv::CellReader reader(text, separator);
     (void)readHeader(reader);
-    TableOutline outline(header.value(), context.inputName, context.sink);
+    TableOutline outline(header.value(), context);
     Row row;
     while (readRow(reader, header.value(), row)) outline.add(row);
     return outline.finish();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // CSV tables (RFC 4180, csv_cells.h) of one tab a row, under a header row that
 // names the columns, in any order and letter case; columns of other names are ignored.
+// Cells are separated by commas, semicolons or tabs, as spreadsheets write them: the first
+// of the three with which the header row names an address column.
 //
-//   address (or url)   the tab's address; required. A row with an empty address is left out
-//                      and starts no session or window.
+//   address (or url)   the tab's address; required. A row whose address no tab can open
+//                      (record/openable_links.h; empty too) is left out, counted unless
+//                      the whole row is empty, and starts no session or window.
 //   title              the tab's title
 //   session (or collection)  a session starts where it changes (two sessions of one name
 //                      in a row read as one); without it, one session is named after the input
@@ -28,8 +31,8 @@
 
 namespace pellora::import {
 
-// Text (standard input) whose first row names an address or url column and that does not
-// start as JSON does.
+// Text whose first row names an address or url column, with one of the separators, and
+// that does not start as JSON does.
 bool startsLikeCsvTable(std::string_view text);
 
 // The input's name names the session of a table without a session column.

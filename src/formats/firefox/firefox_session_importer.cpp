@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <span>
@@ -58,7 +59,7 @@ public:
         bool opened = false;
         std::string_view openGroup;
         for (const FirefoxTab& tab : tabs) {
-            if (record::opensNoPage(tab.url)) {
+            if (record::noTabCanOpen(tab.url)) {
                 ++counts_.linksLeftOut;
                 continue;
             }
@@ -150,6 +151,11 @@ Status importFirefoxSession(const std::filesystem::path& path, ImportContext& co
 }
 
 Status importFirefoxSessionJson(TextBuffer json, ImportContext& context) {
+    if (constexpr std::string_view mark = "\xEF\xBB\xBF"; json.text().starts_with(mark)) {
+        const std::size_t size = json.text().size() - mark.size();
+        std::memmove(json.data(), json.data() + mark.size(), size);
+        json.truncate(size);
+    }
     Result<json::FirefoxSession> read = json::readFirefoxSession(std::move(json));
     if (!read) return read.error();
     const std::string name = sessionName(context.inputName, read.value().lastUpdate);

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Firefox's own session store: sessionstore.jsonlz4 in the profile, and the files in its
 // sessionstore-backups folder (recovery.jsonlz4, recovery.baklz4, previous.jsonlz4,
-// upgrade.jsonlz4-<build>), all told by their mozLz4 magic (mozlz4.h).
+// upgrade.jsonlz4-<build>), all told by their mozLz4 magic (mozlz4.h); and the same JSON
+// without that wrapper, as older Firefox wrote it (sessionstore.js) and as a decompressed
+// file holds it, told by its top-level members.
 //
 // A file is one session, named after the input and the moment Firefox last wrote it
 // ("recovery 2026-12-17 09:30"; the input's name alone when the file holds no moment). Each
@@ -40,8 +42,14 @@ bool startsLikeFirefoxSession(std::string_view firstBytes);
 // Reads, decodes and imports a session store file.
 Status importFirefoxSession(const std::filesystem::path& path, ImportContext& context);
 
-// Imports the session store's JSON text (what the container holds). The whole text is read
-// and checked before the first session is delivered.
+// Whether the text (past a byte order mark) is a JSON object whose top-level members name
+// "windows" and either "session" or a "version" of ["sessionrestore", ...], and none
+// "sessions", which makes a sessions document. Only the member names are read, and the
+// object must close; the values are skipped, not checked.
+bool startsLikeFirefoxSessionJson(std::string_view text);
+
+// Imports the session store's JSON text (what the container holds; a leading byte order
+// mark is skipped). The whole text is read and checked before the first session is delivered.
 Status importFirefoxSessionJson(TextBuffer json, ImportContext& context);
 
 }  // namespace pellora::import

@@ -2,28 +2,27 @@
 #include "formats/link_lines/link_lines_importer.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 
-#include "formats/data_url_backup/data_url_backup_importer.h"
 #include "import/outline_builder.h"
 #include "platform/ascii_case.h"
 #include "platform/json_writer.h"
 #include "platform/line_breaks.h"
+#include "record/openable_links.h"
 
 namespace pellora::import {
 namespace {
 
 constexpr std::string_view kSeparator = " | ";
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // How often, in bytes read, the text read so far goes back to the system.
 constexpr std::size_t kReleaseEvery = std::size_t{4} << 20;
 // The most a tab's record and a window's record write besides their texts (and the quotes
 // around them): the tab's keys and flags, the window's UUID, keys and "N tabs" title.
 constexpr std::size_t kTabRecordBytes = 80;
 constexpr std::size_t kWindowRecordBytes = 128;
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool isSchemeByte(char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
 
 bool isWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -46,31 +45,58 @@ std::size_t windowsTextBound(std::string_view text) {
     return json::quotedSize(text) + lines * kTabRecordBytes + (lines / 2 + 1) * kWindowRecordBytes;
 }
 
-// Whether the text starts with the backup's prefix in any letter case, as a scheme may be
-// written: such a text is taken for a damaged backup, not for a link.
-bool startsLikeBackup(std::string_view text) { return startsWithIgnoringAsciiCase(text, kDataUrlPrefix); }
+// The schemes whose addresses a browser opens without "//" after the colon.
+constexpr std::array<std::string_view, 9> kSchemesWithoutSlashes{"about", "blob",  "data", "mailto",     "magnet",
+                                                                 "news",  "sms",   "tel",  "view-source"};
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
+}
+
+// Whether a data: address is base64 (its media type ends in ";base64"): such a first line is
+// taken for a damaged backup, whatever its media type or letter case, not for a link.
+bool isBase64DataAddress(std::string_view line) {
+    const std::string_view mediaType = line.substr(0, line.find(','));
+    return mediaType.size() >= 7 && equalsIgnoringAsciiCase(mediaType.substr(mediaType.size() - 7), ";base64");
+}
+
+// Whether the line starts with an address that a tab can open: its scheme followed by "//",
+// or one of the schemes that go without, and something other than white space after that.
+bool startsWithOpenableAddress(std::string_view line) {
+    const std::optional<std::string_view> scheme = record::schemeOf(line);
+    if (!scheme || scheme->data() != line.data() || record::noTabCanOpen(line)) return false;
+    std::string_view rest = line.substr(scheme->size() + 1);
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+    } else if (std::none_of(kSchemesWithoutSlashes.begin(), kSchemesWithoutSlashes.end(),
+                            [&](std::string_view known) { return equalsIgnoringAsciiCase(*scheme, known); })) {
+        return false;
+    }
+    if (equalsIgnoringAsciiCase(*scheme, "data") && isBase64DataAddress(line)) return false;
+    return !rest.empty() && !isWhiteSpace(rest[0]);
+}
 
 }  // namespace
 
 bool startsLikeLinkLines(std::string_view text) {
+    text = withoutByteOrderMark(text);
     const std::size_t first = std::find_if_not(text.begin(), text.end(), isWhiteSpace) - text.begin();
     const std::string_view rest = text.substr(first);
-    if (startsLikeBackup(rest) || rest.empty() || !isLetter(rest[0])) return false;
-    const std::size_t colon = std::find_if_not(rest.begin() + 1, rest.end(), isSchemeByte) - rest.begin();
-    return colon + 1 < rest.size() && rest[colon] == ':' && !isWhiteSpace(rest[colon + 1]);
+    return startsWithOpenableAddress(rest.substr(0, rest.find_first_of("\r\n")));
 }
 
 Status importLinkLines(TextBuffer text, ImportContext& context) {
     OutlineBuilder builder(context.sink, std::string(context.inputName));
     builder.reserveWindowsText(windowsTextBound(text.text()));
-    bool inGroup = false;
+    bool windowOpen = false;  // the group's window, which its first line that a tab can open opens
     std::size_t released = 0;
-    const std::string_view all = text.text();
+    const std::string_view all = withoutByteOrderMark(text.text());
+    const std::size_t markSize = text.text().size() - all.size();
     LineBreaks breaks(all);
     for (std::size_t start = 0, next = 0; start < all.size(); start = next) {
         if (start - released >= kReleaseEvery) {
             released = start;
-            text.releaseBefore(released);
+            text.releaseBefore(markSize + released);
         }
         next = breaks.nextLineStart(start);
         const std::string_view line = lineBetween(all, start, next);
@@ -78,11 +104,15 @@ Status importLinkLines(TextBuffer text, ImportContext& context) {
         const std::string_view address = line.substr(0, split);
         const std::string_view title = split == std::string_view::npos ? std::string_view() : line.substr(split + kSeparator.size());
         if (title.empty() && isBlank(address)) {
-            inGroup = false;
+            windowOpen = false;
             continue;
         }
-        if (!inGroup) builder.startUntitledWindow();
-        inGroup = true;
+        if (record::noTabCanOpen(address)) {
+            ++context.counts.linksLeftOut;
+            continue;
+        }
+        if (!windowOpen) builder.startUntitledWindow();
+        windowOpen = true;
         builder.addTab({address, title});
     }
     return builder.finish();

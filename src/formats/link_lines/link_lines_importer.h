@@ -6,7 +6,9 @@
 // with or without a bare " | " among them - is blank: it ends a group of lines. Each group
 // is an untitled window; the whole input is one session, named after the input. Addresses
 // and titles are taken byte for byte, white space included, so that the links style reads
-// back exactly; link lines carry no session names, window titles or tab flags.
+// back exactly; link lines carry no session names, window titles or tab flags. A line whose
+// address no tab can open (record/openable_links.h) is left out and counted. A leading byte
+// order mark is no part of the first line.
 #pragma once
 
 #include <string_view>
@@ -17,11 +19,14 @@
 
 namespace pellora::import {
 
-// Whether the text looks like link lines: after any white space, its first line starts with
-// an address that has a scheme (RFC 3986: a letter, then letters, digits, "+", "-" or ".",
-// then ":") and something other than white space after the colon. So "Title: x" is not,
-// nor is JSON (it starts with "[" or "{"), nor what starts like a data-URL backup, even
-// after white space and in another letter case: that is taken for a damaged backup.
+// Whether the text looks like link lines: after a byte order mark and white space, its first
+// line starts with an address that a tab can open - a scheme of two characters or more
+// (RFC 3986: a letter, then letters, digits, "+", "-" or ".") and "//" after its colon
+// ("https://", "file:///"), or a scheme that goes without (about:, blob:, data:, mailto:,
+// magnet:, news:, sms:, tel:, view-source:) - then something other than white space. So a
+// drive ("C:\Users"), "Re:meeting" or "Title: x" is not, nor is JSON. A base64 data:
+// address ("data:image/jpeg;base64,", in any letter case) is taken for a damaged
+// data-URL backup, not for a link.
 bool startsLikeLinkLines(std::string_view text);
 
 // One session named after the input; fails with "no links found" when no line holds a link,

@@ -9,6 +9,7 @@
 #include "formats/markdown/cmark_arena.h"
 #include "formats/markdown/markdown_pieces.h"
 #include "import/outline_builder.h"
+#include "record/openable_links.h"
 
 namespace pellora::import {
 namespace {
@@ -72,7 +73,8 @@ void appendPlainText(cmark_node* node, std::string& out) {
 // builder's. With an arena, each piece's tree is let go at once.
 class OutlineReader {
 public:
-    OutlineReader(OutlineBuilder& builder, CmarkArena* arena) : builder_(builder), arena_(arena) {}
+    OutlineReader(OutlineBuilder& builder, CmarkArena* arena, ImportCounts& counts)
+        : builder_(builder), arena_(arena), counts_(counts) {}
 
     void read(std::string_view piece) {
         cmark_parser* parser =
@@ -125,11 +127,16 @@ private:
 
     void addTab(cmark_node* link) {
         const char* url = cmark_node_get_url(link);
-        builder_.addTab({url ? url : "", textOf(link)});
+        if (record::noTabCanOpen(url ? url : "")) {
+            ++counts_.linksLeftOut;
+            return;
+        }
+        builder_.addTab({url, textOf(link)});
     }
 
     OutlineBuilder& builder_;
     CmarkArena* arena_;
+    ImportCounts& counts_;
     std::string text_;
 };
 
@@ -156,7 +163,7 @@ Status readMarkdownOutline(std::string_view text, ImportContext& context,
     // tree is freed node by node, as the arena would hold every buffer cmark grows.
     const bool inPieces = canReadInPieces(text);
     CmarkArena arena;
-    OutlineReader reader(builder, inPieces ? &arena : nullptr);
+    OutlineReader reader(builder, inPieces ? &arena : nullptr, context.counts);
     MarkdownPieces pieces(text, inPieces ? pieceBytes : std::numeric_limits<std::size_t>::max());
     for (std::string_view piece = pieces.next(); !piece.empty(); piece = pieces.next()) {
         if (piece.size() > kLargestMarkdownPiece + pieceBytes)

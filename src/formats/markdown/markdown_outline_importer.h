@@ -12,7 +12,9 @@
 // description, a soft line break a space, a hard one a line feed, inline HTML tags left out.
 // Only headings outside block quotes and lists give structure; deeper headings ("###" on)
 // are text inside the window they are in. Links outside list items (in paragraphs, headings,
-// block quotes) are prose around the outline, not tabs: they are left out, uncounted.
+// block quotes) are prose around the outline, not tabs: they are left out, uncounted. A
+// link in a list that no tab can open (record/openable_links.h: "#top", "INSTALL.md",
+// javascript:) is left out and counted.
 // An input without a single tab fails with "no links found".
 //
 // The Markdown export style (markdown_style.h) reads back exactly: every session
@@ -37,9 +39,10 @@
 
 namespace pellora::import {
 
-// For standard input: whether the first line with anything but white space on it is an ATX
-// heading ("#" to "######", then a space, a tab or the line's end) or a list item whose
-// content starts with "[", after at most three spaces. JSON and data: text are neither.
+// For input whose extension does not decide: whether the first line with anything but white
+// space on it is an ATX heading ("#" to "######", then a space, a tab or the line's end) or a
+// list item whose content starts with "[", after at most three spaces. JSON and data: text
+// are neither.
 bool startsLikeMarkdownOutline(std::string_view text);
 
 Status importMarkdownOutline(TextBuffer text, ImportContext& context);

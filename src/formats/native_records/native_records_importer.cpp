@@ -10,6 +10,8 @@
 namespace pellora::import {
 
 Status importNativeRecords(TextBuffer text, ImportContext& context) {
+    // Only a shape forced on the input hands over anything else.
+    if (!json::startsWithArray(text.text())) return Error{"the file is not a JSON array of session records"};
     Result<json::ArrayStream> records = json::ArrayStream::open(std::move(text));
     if (!records) return Error{notJsonReason("the file", records.reason())};
     if (records.value().size() == 0 || !records.value().allObjects())

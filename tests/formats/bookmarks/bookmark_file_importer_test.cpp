@@ -128,12 +128,13 @@ TEST(BookmarkFile, FoldersBecomeSessionsAndWindowsByTheRule) {
               "<DT><H3>w</H3><DL><p></DL><p><DT><A HREF=\"https://s2.org/\">s2</A></DL><p>"
               "</DL><p></DL><p>"),
          "S S\n  W S\n    T s <https://s.org/>\n    T s2 <https://s2.org/>\n  W w\nS marks\n  W marks\n    T o <https://o.org/>\n"},
-        {"BookmarkletsAndQueriesAreCountedAnchorsWithoutHrefAreNot",
+        {"LinksNoTabCanOpenAreCountedAnchorsWithoutHrefAreNot",
          file("<DL><p><DT><H3>F</H3><DL><p><DT><A HREF=\"javascript:alert(1)\">js</A>"
               "<DT><A HREF=\"JavaScript:void(0)\">JS</A><DT><A HREF=\"place:sort=8\">recent</A>"
-              "<DT><A NAME=\"x\">anchor</A><DT><A HREF=\"\">no address</A>"
-              "<DT><A HREF=\"https://k.org/\">kept</A></DL><p></DL><p>"),
-         "S F\n  W F\n    T no address <>\n    T kept <https://k.org/>\n", 3},
+              "<DT><A NAME=\"x\">anchor</A><DT><A HREF=\"\">no address</A><DT><A HREF=\"#top\">top</A>"
+              "<DT><A HREF=\"/about\">about</A><DT><A HREF=\"C:\\notes.txt\">drive</A>"
+              "<DT><A HREF=\"https://k.org/\">kept</A><DT><A HREF=\" about:blank\">blank</A></DL><p></DL><p>"),
+         "S F\n  W F\n    T kept <https://k.org/>\n    T blank < about:blank>\n", 7},
         {"TitlesAreTheTextAsWritten",
          file("<DL><p><DT><H3> F &amp; G </H3><DL><p>"
               "<DT><A HREF=\"https://a.org/?a=1&amp;b=&quot;2&quot;\"> a&#13;b &lt;c&gt; caf\xC3\xA9 </A>"
@@ -163,32 +164,97 @@ TEST(BookmarkFile, FoldersBecomeSessionsAndWindowsByTheRule) {
     }
 }
 
-TEST(BookmarkFile, AFileWithoutALinkKeptFails) {
+// A page without the bookmark file's doctype or lists is no bookmark file; a bookmark file
+// without a link kept has no links.
+TEST(BookmarkFile, APageWithoutBookmarksFails) {
+    constexpr const char* kNoList = "not a bookmark file: no bookmark list found";
     const struct {
         const char* label;
         std::string text;
+        const char* reason;
         std::size_t leftOut;
     } cases[] = {
-        {"Empty", "", 0},
-        {"NotMarkup", "just some text", 0},
-        {"FoldersOnly", file("<DL><p><DT><H3>F</H3><DL><p></DL><p></DL><p>"), 0},
+        {"Empty", "", kNoList, 0},
+        {"NotMarkup", "just some text", kNoList, 0},
+        {"AWebPage",
+         "<!DOCTYPE html><html><head><title>Home</title></head><body><a href=\"#top\">top</a>"
+         "<ul><li><a href=\"/about\">About</a><li><a href=\"https://a.org/\">A</a></ul></body></html>",
+         kNoList, 0},
+        {"AnItemOutsideAList", "<html><dt><a href=\"https://a.org/\">a</a></dt></html>", kNoList, 0},
+        {"DoctypeAlone", file(""), "no links found", 0},
+        {"FoldersOnly", file("<DL><p><DT><H3>F</H3><DL><p></DL><p></DL><p>"), "no links found", 0},
         {"OurExportOfSessionsWithoutTabs",
          file("<DL><p><DT><H3>Pellora sessions</H3><DL><p><DT><H3>S</H3><DL><p><DT><H3>w</H3><DL><p></DL><p>"
               "</DL><p></DL><p></DL><p>"),
-         0},
-        {"OnlyBookmarklets", file("<DL><p><DT><A HREF=\"javascript:x\">x</A><DT><A HREF=\"place:y\">y</A></DL>"), 2},
+         "no links found", 0},
+        {"OnlyBookmarklets", file("<DL><p><DT><A HREF=\"javascript:x\">x</A><DT><A HREF=\"place:y\">y</A></DL>"),
+         "no links found", 2},
+        {"AGlossaryOfRelativeLinks", "<html><dl><dt><a href=\"intro.html\">Intro</a><dd>the start</dl></html>",
+         "no links found", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         const Imported imported = importText(c.text);
         ASSERT_FALSE(imported.status);
-        EXPECT_EQ(imported.status.reason(), "no links found");
+        EXPECT_EQ(imported.status.reason(), c.reason);
+        EXPECT_EQ(imported.status.kind(), ErrorKind::Refused);
         EXPECT_EQ(imported.outline, "");
         EXPECT_EQ(imported.leftOut, c.leftOut);
     }
 }
 
-TEST(BookmarkFile, StandardInputIsToldByDoctypeOrListsAtItsStart) {
+// What browsers exported before UTF-8 was the rule declares its character set in a <META>
+// (Internet Explorer's and old Netscape's exports: CONTENT="text/html; charset=windows-1252"
+// or ISO-8859-1); the file is read in it. A file that declares none, or UTF-8, must be UTF-8.
+TEST(BookmarkFile, TheDeclaredCharacterSetIsHonoured) {
+    const auto declaring = [](std::string_view meta, std::string_view body) {
+        return "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n" + std::string(meta) + "\n<TITLE>Bookmarks</TITLE>\n<DL><p>" +
+               std::string(body) + "</DL><p>\n";
+    };
+    const std::string legacyLink = "<DT><H3>Caf\xE9</H3><DL><p><DT><A HREF=\"https://a.org/\">\x93quoted\x94 \x80</A></DL><p>";
+    const std::string utf8Link = "<DT><H3>Caf\xC3\xA9</H3><DL><p><DT><A HREF=\"https://a.org/\">a</A></DL><p>";
+    constexpr const char* kLegacyOutline = "S Caf\xC3\xA9\n  W Caf\xC3\xA9\n    T \xE2\x80\x9Cquoted\xE2\x80\x9D \xE2\x82\xAC <https://a.org/>\n";
+    constexpr const char* kUtf8Outline = "S Caf\xC3\xA9\n  W Caf\xC3\xA9\n    T a <https://a.org/>\n";
+    const struct {
+        const char* label;
+        std::string text;
+        const char* outlineOrReason;
+        bool imported = true;
+    } cases[] = {
+        {"Windows1252", declaring("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=windows-1252\">", legacyLink), kLegacyOutline},
+        // Browsers read Latin-1's 0x80 to 0x9F as windows-1252 does.
+        {"Latin1", declaring("<meta http-equiv=content-type content='text/html;charset=ISO-8859-1'>", legacyLink), kLegacyOutline},
+        {"MetaCharset", declaring("<meta charset=\"cp1252\">", legacyLink), kLegacyOutline},
+        {"Utf8Declared", declaring("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">", utf8Link), kUtf8Outline},
+        {"NoneDeclared", declaring("", utf8Link), kUtf8Outline},
+        // A byte order mark says UTF-8 whatever the file declares; UTF-16 declared in ASCII cannot be.
+        {"ByteOrderMarkWins", "\xEF\xBB\xBF" + declaring("<meta charset=\"windows-1252\">", utf8Link), kUtf8Outline},
+        {"Utf16Declared", declaring("<meta charset=\"utf-16\">", utf8Link), kUtf8Outline},
+        // Only a <meta> tag declares, and not inside a comment.
+        {"InAComment", declaring("<!-- <meta charset=\"windows-1252\"> -->", utf8Link), kUtf8Outline},
+        {"InText", declaring("<TITLE>charset=windows-1252</TITLE>", utf8Link), kUtf8Outline},
+        {"NoneDeclaredNotUtf8", declaring("", legacyLink), "not valid UTF-8 text", false},
+        {"Utf8DeclaredNotUtf8", declaring("<meta charset=\"utf-8\">", legacyLink), "not valid UTF-8 text", false},
+        {"UnknownCharset", declaring("<meta charset=\"klingon-7\">", legacyLink),
+         "the bookmark file declares a character set that cannot be read (klingon-7)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Imported imported = importText(c.text);
+        if (!c.imported) {
+            ASSERT_FALSE(imported.status);
+            EXPECT_EQ(imported.status.reason(), c.outlineOrReason);
+            EXPECT_EQ(imported.status.kind(), std::string_view(c.outlineOrReason).starts_with("not valid")
+                                                  ? ErrorKind::Unreadable
+                                                  : ErrorKind::Refused);
+            continue;
+        }
+        ASSERT_TRUE(imported.status) << imported.status.reason();
+        EXPECT_EQ(imported.outline, c.outlineOrReason);
+    }
+}
+
+TEST(BookmarkFile, IsToldByDoctypeOrListsAtItsStart) {
     const struct {
         std::string text;
         bool bookmarks;
@@ -207,7 +273,7 @@ TEST(BookmarkFile, StandardInputIsToldByDoctypeOrListsAtItsStart) {
     for (const auto& c : cases) EXPECT_EQ(startsLikeBookmarkFile(c.text), c.bookmarks) << c.text;
 }
 
-TEST(BookmarkFile, TheExtensionDecidesAndStandardInputIsReadByContent) {
+TEST(BookmarkFile, TheExtensionDecidesAndOtherInputIsReadByContent) {
     ScratchFolder folder("bookmark-dispatch");
     const std::string marks = file("<DL><p><DT><A HREF=\"https://a.org/\">a</A></DL>");
     for (const char* name : {"saved.html", "saved.htm"}) {
@@ -219,7 +285,13 @@ TEST(BookmarkFile, TheExtensionDecidesAndStandardInputIsReadByContent) {
     Collector json;
     const Status refused = importFile(folder.write("records.html", "[{\"name\":\"x\",\"windows\":\"[]\"}]"), json.sink).status;
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.reason(), "no links found");
+    EXPECT_EQ(refused.reason(), "not a bookmark file: no bookmark list found");
+    // A file of another name is told by its content, as standard input is; one in a legacy
+    // character set too, which is not UTF-8 text.
+    Collector renamed;
+    ASSERT_TRUE(importFile(folder.write("saved.txt", "\n<META charset=windows-1252>" + marks + "<DT><A HREF=\"https://b.org/\">\xE9</A>"),
+                           renamed.sink));
+    EXPECT_EQ(outlineOf(renamed.sessions()), "S saved\n  W saved\n    T a <https://a.org/>\n    T \xC3\xA9 <https://b.org/>\n");
 
     Collector piped;
     ASSERT_TRUE(importFile(folder.write("stdin-copy", marks), piped.sink, {Naming::Unnamed}));

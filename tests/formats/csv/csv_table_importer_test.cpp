@@ -67,6 +67,7 @@ struct TableCase {
     std::string table;
     std::string outline;  // what outlineOf gives, or the reason of the refusal
     bool refused = false;
+    std::size_t leftOut = 0;  // links no tab can open
 };
 
 void PrintTo(const TableCase& c, std::ostream* out) { *out << c.label; }
@@ -77,7 +78,9 @@ class CsvTables : public ::testing::TestWithParam<TableCase> {};
 TEST_P(CsvTables, ReadAsTheRulesSay) {
     const TableCase& c = GetParam();
     Collector collector;
-    const Status result = importNamed(importCsvTable, TextBuffer(c.table), "tabs", collector.sink).status;
+    const ImportResult imported = importNamed(importCsvTable, TextBuffer(c.table), "tabs", collector.sink);
+    const Status& result = imported.status;
+    EXPECT_EQ(imported.counts.linksLeftOut, c.leftOut);
     if (c.refused) {
         ASSERT_FALSE(result);
         EXPECT_EQ(result.reason(), c.outline);
@@ -103,63 +106,87 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"AnyOrderAndLetterCaseUnknownColumnsIgnored",
                   "Notes,TITLE,uRl,Extra\nx,A,https://a.org/,y\n,B,https://b.org/,\n",
                   "tabs: 2 tabs=[https://a.org/ \"A\" https://b.org/ \"B\"]"},
-        TableCase{"NamesTrimmedAQuoteAfterASpaceIsPlain", "\" Address \", \"title\"\na,t\n", "tabs: 1 tab=[a]"},
-        TableCase{"TheFirstOfTwoColumnsOfOneNameCounts", "url,address,Title,title\na,b,T,U\n",
-                  "tabs: 1 tab=[a \"T\"]"},
-        TableCase{"MissingCellsAreEmptyAndExtraCellsIgnored", "url,title,pinned,session\na\nb,B,yes,S,more,cells\n",
-                  ": 1 tab=[a] | S: 1 tab=[b \"B\" /pinned]"},
-        TableCase{"ByteOrderMarkAndLineEndsOfEveryKind", "\xEF\xBB\xBFurl,title\r\na,A\nb,B\rc,C\r\nd,D",
-                  "tabs: 4 tabs=[a \"A\" b \"B\" c \"C\" d \"D\"]"},
+        TableCase{"NamesTrimmedAQuoteAfterASpaceIsPlain", "\" Address \", \"title\"\nabout:a,t\n", "tabs: 1 tab=[about:a]"},
+        TableCase{"TheFirstOfTwoColumnsOfOneNameCounts", "url,address,Title,title\nabout:a,about:b,T,U\n",
+                  "tabs: 1 tab=[about:a \"T\"]"},
+        TableCase{"MissingCellsAreEmptyAndExtraCellsIgnored",
+                  "url,title,pinned,session\nabout:a\nabout:b,B,yes,S,more,cells\n",
+                  ": 1 tab=[about:a] | S: 1 tab=[about:b \"B\" /pinned]"},
+        TableCase{"ByteOrderMarkAndLineEndsOfEveryKind",
+                  "\xEF\xBB\xBFurl,title\r\nabout:a,A\nabout:b,B\rabout:c,C\r\nabout:d,D",
+                  "tabs: 4 tabs=[about:a \"A\" about:b \"B\" about:c \"C\" about:d \"D\"]"},
+        TableCase{"SemicolonsAsSpreadsheetsWriteThem", "Title;URL\r\n\"a;b\";https://a.org/?x=1,2\r\nB;about:b\r\n",
+                  "tabs: 2 tabs=[https://a.org/?x=1,2 \"a;b\" about:b \"B\"]"},
+        TableCase{"TabsAsSpreadsheetsWriteThem", "\xEF\xBB\xBFtitle\turl\tpinned\nA, a\tabout:a\tyes\n",
+                  "tabs: 1 tab=[about:a \"A, a\" /pinned]"},
+        TableCase{"CommasFirst", "url,title\nabout:a;b,T;U\n", "tabs: 1 tab=[about:a;b \"T;U\"]"},
         TableCase{"QuotedCellsHoldCommasQuotesAndLineEnds",
                   "url,title\r\n\"https://a.org/?x=1,2\",\"say \"\"hi\"\"\r\nline\nend\"\r\n\"\",\"\"\r\n"
-                  "b,a\"b\"\r\n\"\"\"\",\"\"\"\"\"\"\r\n",
-                  "tabs: 3 tabs=[https://a.org/?x=1,2 \"say \"hi\"\r\nline\nend\" b \"a\"b\"\" \" \"\"\"\"]"},
+                  "about:b,a\"b\"\r\n\"about:\"\"\",\"\"\"\"\"\"\r\n",
+                  "tabs: 3 tabs=[https://a.org/?x=1,2 \"say \"hi\"\r\nline\nend\" about:b \"a\"b\"\" about:\" \"\"\"\"]"},
         TableCase{"FormulaGuardsComeOffTextCells",
-                  "session,window,title,url\n'=S,'-W,'@t,'+u\n'=S,'-W,''=t,'\t\n'=S,'-W,'x,'\n'=S,'-W,''x,'''-1\n",
-                  "=S: -W=[+u \"@t\" \t \"'=t\" ' \"'x\" ''-1 \"''x\"]"}),
+                  "session,window,title,url\n'=S,'-W,'@t,'\tabout:u\n'=S,'-W,''=t,\"'\ragain:u\"\n'=S,'-W,'x,about:'\n"
+                  "'=S,'-W,''x,'''-1\n",
+                  "=S: -W=[\tabout:u \"@t\" \ragain:u \"'=t\" about:' \"'x\"]", false, 1}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     SessionsAndWindows, CsvTables,
     ::testing::Values(
-        TableCase{"ASessionStartsWhereItsCellChanges", "session,url\nA,a\nA,b\nB,c\nA,d\n",
-                  "A: 2 tabs=[a b] | B: 1 tab=[c] | A: 1 tab=[d]"},
-        TableCase{"AWindowStartsWhereItsCellChanges", "window,url\nW,a\nW,b\nV,c\nW,d\n", "tabs: W=[a b] V=[c] W=[d]"},
-        TableCase{"ANewSessionStartsAWindowOfTheSameName", "session,window,url\nS,W,a\nT,W,b\nS,W,c\n",
-                  "S: W=[a] | T: W=[b] | S: W=[c]"},
-        TableCase{"AWindowStartsWhereThePlaceDoesNotGrow", "url,tab\na,1\nb,3\nc,1\nd,1\ne,9\n",
-                  "tabs: 2 tabs=[a b] 1 tab=[c] 2 tabs=[d e]"},
-        TableCase{"PlacesMayCountFromZero", "window,tab,url\nW,0,a\nW,1,b\nW,0,c\n", "tabs: W=[a b] W=[c]"},
-        TableCase{"AnEmptyPlaceTakesNoPart", "url,tab\na,2\nb,\nc, 3 \nd,3\n", "tabs: 3 tabs=[a b c] 1 tab=[d]"},
-        TableCase{"PlacesCountAfreshInEachWindow", "window,tab,url\nW,5,a\nV,,b\nV,3,c\nV,4,d\n",
-                  "tabs: W=[a] V=[b c d]"},
-        TableCase{"ARowWithoutAnAddressStartsNothing", "session,tab,url\nS,1,a\nT,1,\nS,2,b\n",
-                  "S: 2 tabs=[a b]"},
-        TableCase{"BlankLinesAreLeftOut", "url\n\na\r\n\r\n\nb\n\n", "tabs: 2 tabs=[a b]"},
-        TableCase{"AnEmptySessionCellIsAnEmptyName", "session,url\n,a\nS,b\n", ": 1 tab=[a] | S: 1 tab=[b]"}),
+        TableCase{"ASessionStartsWhereItsCellChanges", "session,url\nA,about:a\nA,about:b\nB,about:c\nA,about:d\n",
+                  "A: 2 tabs=[about:a about:b] | B: 1 tab=[about:c] | A: 1 tab=[about:d]"},
+        TableCase{"AWindowStartsWhereItsCellChanges", "window,url\nW,about:a\nW,about:b\nV,about:c\nW,about:d\n",
+                  "tabs: W=[about:a about:b] V=[about:c] W=[about:d]"},
+        TableCase{"ANewSessionStartsAWindowOfTheSameName", "session,window,url\nS,W,about:a\nT,W,about:b\nS,W,about:c\n",
+                  "S: W=[about:a] | T: W=[about:b] | S: W=[about:c]"},
+        TableCase{"AWindowStartsWhereThePlaceDoesNotGrow",
+                  "url,tab\nabout:a,1\nabout:b,3\nabout:c,1\nabout:d,1\nabout:e,9\n",
+                  "tabs: 2 tabs=[about:a about:b] 1 tab=[about:c] 2 tabs=[about:d about:e]"},
+        TableCase{"PlacesMayCountFromZero", "window,tab,url\nW,0,about:a\nW,1,about:b\nW,0,about:c\n",
+                  "tabs: W=[about:a about:b] W=[about:c]"},
+        TableCase{"AnEmptyPlaceTakesNoPart", "url,tab\nabout:a,2\nabout:b,\nabout:c, 3 \nabout:d,3\n",
+                  "tabs: 3 tabs=[about:a about:b about:c] 1 tab=[about:d]"},
+        TableCase{"PlacesCountAfreshInEachWindow", "window,tab,url\nW,5,about:a\nV,,about:b\nV,3,about:c\nV,4,about:d\n",
+                  "tabs: W=[about:a] V=[about:b about:c about:d]"},
+        TableCase{"ARowWithoutAnAddressATabCanOpenStartsNothing",
+                  "session,tab,url\nS,1,about:a\nT,1,\nT,2,#top\nT,3,javascript:x\nS,2,about:b\n",
+                  "S: 2 tabs=[about:a about:b]", false, 3},
+        TableCase{"BlankLinesAreLeftOutUncounted", "url\n\nabout:a\r\n\r\n\nabout:b\n\n",
+                  "tabs: 2 tabs=[about:a about:b]"},
+        TableCase{"AnEmptySessionCellIsAnEmptyName", "session,url\n,about:a\nS,about:b\n",
+                  ": 1 tab=[about:a] | S: 1 tab=[about:b]"}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, CsvTables,
     ::testing::Values(
         TableCase{"WordsInAnyLetterCase",
-                  "url,pinned,private,active\na,yes,YES,Yes\nb,true,TRUE,True\nc,1, 1 ,1\nd,no,NO,No\ne,false,FALSE,False\n"
-                  "f,0,0,0\ng,,,\n",
-                  "tabs: 7 tabs=[a /pinned /private /active b /pinned /private /active c /pinned /private /active d e f g]"},
-        TableCase{"EachInItsOwnColumn", "active,url,private\nyes,a,no\nno,b,yes\n\"1\",c,\n",
-                  "tabs: 3 tabs=[a /active b /private c /active]"}),
+                  "url,pinned,private,active\nabout:a,yes,YES,Yes\nabout:b,true,TRUE,True\nabout:c,1, 1 ,1\n"
+                  "about:d,no,NO,No\nabout:e,false,FALSE,False\nabout:f,0,0,0\nabout:g,,,\n",
+                  "tabs: 7 tabs=[about:a /pinned /private /active about:b /pinned /private /active"
+                  " about:c /pinned /private /active about:d about:e about:f about:g]"},
+        TableCase{"EachInItsOwnColumn", "active,url,private\nyes,about:a,no\nno,about:b,yes\n\"1\",about:c,\n",
+                  "tabs: 3 tabs=[about:a /active about:b /private about:c /active]"}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CsvTables,
     ::testing::Values(
         TableCase{"NoAddressColumn", "session,title,link\nS,t,https://a.org/\n",
-                  "the first row names no \"address\" or \"url\" column", true},
-        TableCase{"AnAddressColumnOnlyAfterTheFirstRow", "title\nurl\na\n",
-                  "the first row names no \"address\" or \"url\" column", true},
-        TableCase{"NoText", "", "the first row names no \"address\" or \"url\" column", true},
+                  "the first row names no \"address\" or \"url\" column (its cells are separated by commas)", true},
+        TableCase{"NoAddressColumnBetweenSemicolons", "Name;Link\r\nA;https://a.org/\r\n",
+                  "the first row names no \"address\" or \"url\" column (its cells are separated by semicolons)", true},
+        TableCase{"NoAddressColumnBetweenTabs", "Name\tLink\tNotes,more\n",
+                  "the first row names no \"address\" or \"url\" column (its cells are separated by tabs)", true},
+        TableCase{"AnAddressColumnOnlyAfterTheFirstRow", "title\nurl\nabout:a\n",
+                  "the first row names no \"address\" or \"url\" column (it holds no comma, semicolon or tab between cells)",
+                  true},
+        TableCase{"NoText", "",
+                  "the first row names no \"address\" or \"url\" column (it holds no comma, semicolon or tab between cells)",
+                  true},
         TableCase{"OnlyTheHeader", "Session,Window,Tab,Title,Address\r\n", "no links found", true},
-        TableCase{"NoRowWithAnAddress", "url,title\n,a\n\"\",b\n", "no links found", true},
+        TableCase{"NoRowWithAnAddress", "url,title\n,a\n\"\",b\n", "no links found", true, 2},
+        TableCase{"NoRowWithAnAddressATabCanOpen", "url,title\nINSTALL.md,a\n#top,b\n", "no links found", true, 2},
         TableCase{"AnUnclosedQuoteAfterASession", "session,url\nS,a\nT,\"b\r\nc\r\nd\n",
                   "line 3: a quoted cell has no closing quote", true},
         TableCase{"AnUnclosedQuoteInTheHeader", "url,\"title\n", "line 1: a quoted cell has no closing quote", true},
@@ -167,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "line 4: a quoted cell has no closing quote", true},
         TableCase{"TextAfterAClosingQuote", "url\na\n\"b\"c\n",
                   "line 3: something other than a comma or a line end follows a closing quote", true},
+        TableCase{"TextAfterAClosingQuoteBetweenSemicolons", "title;url\n\"a\",b;about:a\n",
+                  "line 2: something other than a semicolon or a line end follows a closing quote", true},
         TableCase{"AFlagThatIsNone", "session,url,x,Pinned\nS,a,,yes\nT,b,,maybe\n",
                   "row 3, column 4 (\"pinned\"): \"maybe\" is not yes, no, true, false, 1 or 0", true},
         TableCase{"RowsCountedAsASpreadsheetDoes", "url,title,private\na,\"x\ny\",no\n\nb,t,2\n",
@@ -193,6 +222,9 @@ TEST(CsvTableRecognition, TheFirstRowNamesAnAddressColumnAndIsNoJson) {
         {"url", true},
         {"\xEF\xBB\xBFtitle, URL \nt,u", true},
         {"\"a,b\",\"Address\"\n", true},
+        {"Title;URL\r\nA;https://a.org/\r\n", true},
+        {"\xEF\xBB\xBFName\tAddress\n", true},
+        {"Name;Link\n", false},
         {"title,link\nt,u\n", false},
         {"title\nurl\n", false},
         {"urls,addresses\n", false},
@@ -205,7 +237,7 @@ TEST(CsvTableRecognition, TheFirstRowNamesAnAddressColumnAndIsNoJson) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(startsLikeCsvTable(c.text), c.table) << c.text;
-        const InputShape* shape = shapeByText(c.text, Naming::Unnamed, kInputShapes);
+        const InputShape* shape = shapeByText(c.text, kInputShapes);
         EXPECT_EQ(shape && shape->name == "CSV table", c.table) << c.text;
     }
 }
@@ -249,10 +281,11 @@ std::vector<Value> awkwardRecords(bool headings) {
                 window(named("", "Window 3"), {tab("Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80",
                                                    "https://xn--a.org/\xC3\xA9")})}),
         record(headings ? Value("Session 2") : Value(nullptr),
-               {window("w", {tab("'=already guarded", "''-1"), tab("'", "''"), tab("'x", "'@home"),
-                             tab("\t=1", "\r=1"), tab("+cmd", "-1"), tab("  padded  ", " https://a.org/a b ")})}),
-        record("'''@x", {window("'\t", {tab("@", "=")}), window("\"", {tab("\"\"", ",")})}),
-        record(named("   ", "Session 4"), {window(named(" \t", "Window 1"), {tab("t", "u")})}),
+               {window("w", {tab("'=already guarded", "about:''-1"), tab("'", "about:''"), tab("'x", "\tabout:'@home"),
+                             tab("\t=1", "\rhttps://a.org/=1"), tab("+cmd", "about:-1"),
+                             tab("  padded  ", " https://a.org/a b ")})}),
+        record("'''@x", {window("'\t", {tab("@", "about:=")}), window("\"", {tab("\"\"", "about:,")})}),
+        record(named("   ", "Session 4"), {window(named(" \t", "Window 1"), {tab("t", "about:u")})}),
     };
 }
 
@@ -282,8 +315,8 @@ TEST(CsvTableReadBack, TheGuardIsTakenOffExactlyWhereTheWriterPutsIt) {
         exporting::appendCsvField(cell, text);
         SCOPED_TRACE(cell);
         Collector read;
-        ASSERT_TRUE(importNamed(importCsvTable, TextBuffer("title,url\n" + cell + ",u\n"), "t", read.sink));
-        EXPECT_EQ(outlineOf(read.sessions()), text.empty() ? "t: 1 tab=[u]" : "t: 1 tab=[u \"" + text + "\"]");
+        ASSERT_TRUE(importNamed(importCsvTable, TextBuffer("title,url\n" + cell + ",about:u\n"), "t", read.sink));
+        EXPECT_EQ(outlineOf(read.sessions()), text.empty() ? "t: 1 tab=[about:u]" : "t: 1 tab=[about:u \"" + text + "\"]");
     }
 }
 
@@ -298,21 +331,25 @@ TEST(CsvTableReadBack, CsvThatPythonRewroteReadsBackToTheSameSessions) {
         const char* ending;
         const char* columns;
         const char* encoding;
+        const char* delimiter = "comma";
     };
     const Rewrite rewrites[] = {
         {"QUOTE_ALL", "lf", "Notes,Active,Private,Pinned,Address,Title,Tab,Window,Session", "utf-8"},
         {"QUOTE_NONNUMERIC", "lf", "session,window,TAB,url,title,extra,pinned,private,active", "utf-8-sig"},
         {"QUOTE_MINIMAL", "crlf", "Title,Address,Session,Window,Pinned,Private,Active,Tab,Comment", "utf-8"},
+        {"QUOTE_MINIMAL", "crlf", "Session,Window,Tab,Title,Address,Pinned,Private,Active", "utf-8-sig", "semicolon"},
+        // (Python quotes a cell holding a CR only where CR is part of the line end it writes.)
+        {"QUOTE_MINIMAL", "crlf", "Notes,url,Title,Session,Window,Tab,Active,Private,Pinned", "utf-8", "tab"},
     };
     testing::ScratchFolder folder("csv-python");
     const std::string exported = csvOf(awkwardRecords(false));
     const fs::path source = folder.write("export.csv", exported);
     for (const Rewrite& r : rewrites) {
-        SCOPED_TRACE(std::string(r.quoting) + " " + r.columns);
+        SCOPED_TRACE(std::string(r.quoting) + " " + r.columns + " " + r.delimiter);
         const fs::path target = folder.path() / "rewritten.csv";
         const std::string command = shellQuoted(PELLORA_PYTHON3) + " " + shellQuoted(PELLORA_REWRITE_CSV_SCRIPT) + " " +
                                     shellQuoted(source) + " " + shellQuoted(target) + " " + r.quoting + " " + r.ending + " " +
-                                    r.columns + " " + r.encoding;
+                                    r.columns + " " + r.encoding + " " + r.delimiter;
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         const std::string rewritten = testing::readFileBytes(target);
         ASSERT_NE(rewritten, exported);

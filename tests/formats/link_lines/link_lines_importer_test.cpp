@@ -56,7 +56,7 @@ Status importText(std::string_view text, Collector& into, std::string_view name 
     return importNamed(importLinkLines, TextBuffer(text), name, into.sink).status;
 }
 
-TEST(LinkLines, AreToldByAnAddressWithASchemeStartingTheFirstLine) {
+TEST(LinkLines, AreToldByAnAddressATabCanOpenStartingTheFirstLine) {
     const struct {
         const char* text;
         bool linkLines;
@@ -64,28 +64,46 @@ TEST(LinkLines, AreToldByAnAddressWithASchemeStartingTheFirstLine) {
         {"https://a.org/", true},
         {"https://a.org/ | A\nnot a link", true},
         {"\n \t\r\n\n  https://a.org/", true},  // blank lines and indentation before it
+        {"\xEF\xBB\xBFhttps://a.org/ | A", true},   // a byte order mark before it
+        {"file:///home/me/notes.html", true},
+        {"moz-extension://0b2e/page.html", true},
+        {"a+b-c.9://x", true},
         {"about:blank", true},
+        {"ABOUT:config", true},
         {"mailto:a@b.org", true},
-        {"a+b-c.9:x", true},
-        {"x:y", true},
+        {"view-source:https://a.org/", true},
         {"data:text/plain,hello", true},
         {"Title: foo\nhttps://a.org/", false},  // white space after the colon
         {"https: //a.org/", false},
-        {"x:", false},
+        {"https://", false},
+        {"https:// a.org", false},
+        // A note: a drive, a word with a colon.
+        {"C:\\Users\\me\\notes.txt\nhttps://a.org/", false},
+        {"C://Users", false},
+        {"Re:meeting\nhttps://a.org/", false},
+        {"Note:buy milk", false},
+        {"x:y", false},
+        {"a+b-c.9:x", false},
+        {"javascript:alert(1)", false},
+        {"place:sort=8", false},
+        {"about:", false},
         {"x:\ny", false},
         {"9p://a", false},
-        {"+a:b", false},
+        {"+a://b", false},
         {"ht tp://a.org/", false},
-        {"caf\xC3\xA9:x", false},
+        {"caf\xC3\xA9://x", false},
         {"https//a.org/", false},
         {"Pellora sessions", false},
         {"[\"https://a.org/\"]", false},
         {"{\"sessions\":[]}", false},
         {"  {\"a\":\"b:c\"}", false},
+        // What starts like a data-URL backup, whatever its media type or letter case.
         {"data:image/png;base64,eyJhIjoxfQ==", false},
         {"\n data:image/png;base64,eyJhIjoxfQ==", false},
         {"DATA:Image/PNG;Base64,W10=", false},
-        {"data:image/png;base64", true},
+        {"data:image/jpeg;base64,eyJhIjoxfQ==", false},
+        {"data:image/png;base64", false},
+        {"xdata:image/png;base64,eyJhIjoxfQ==", false},
         {"", false},
         {" \n\t\r\n", false},
     };
@@ -97,37 +115,43 @@ TEST(LinkLines, LinesMakeTabsAndGroupsMakeWindowsOfOneSession) {
         const char* label;
         std::string text;
         Windows windows;
+        std::size_t leftOut = 0;
     } cases[] = {
         {"AddressAlone", "https://a.org/", {{{"https://a.org/", ""}}}},
-        {"GroupsApartByBlankLines", "a | A\nb | B\n\nc\n", {{{"a", "A"}, {"b", "B"}}, {{"c", ""}}}},
-        {"CrLf", "a | A\r\nb\r\n\r\nc | C\r\n", {{{"a", "A"}, {"b", ""}}, {{"c", "C"}}}},
-        {"LoneCarriageReturnsEndLines", "a | A\rb\r\rc", {{{"a", "A"}, {"b", ""}}, {{"c", ""}}}},
-        {"BlankLinesAtStartAndEndAndMany", "\n\n \na\n\n\n\nb\n\n \t\n", {{{"a", ""}}, {{"b", ""}}}},
-        {"SpacesAndTabsMakeABlankLine", "a\n \t \nb", {{{"a", ""}}, {{"b", ""}}}},
-        {"ABareSeparatorMakesABlankLine", "a\n | \n \t | \nb", {{{"a", ""}}, {{"b", ""}}}},
-        {"SplitAtTheFirstSeparator", "a | b | c", {{{"a", "b | c"}}}},
-        {"PipesWithoutBothSpacesStay", "a || b\na |\n|a| b", {{{"a || b", ""}, {"a |", ""}, {"|a| b", ""}}}},
-        {"SeparatorWithoutTitle", "a | \na |\t", {{{"a", ""}, {"a |\t", ""}}}},
-        {"TitleWithoutAddress", " | t", {{{"", "t"}}}},
-        {"WhiteSpaceKeptAsItIs", "  a  |   t  \n\ta\t | \tt", {{{"  a ", "  t  "}, {"\ta\t", "\tt"}}}},
-        {"PercentEncodingKept", "a%7Cb %0A | t", {{{"a%7Cb %0A", "t"}}}},
+        {"GroupsApartByBlankLines", "ab:a | A\nab:b | B\n\nab:c\n", {{{"ab:a", "A"}, {"ab:b", "B"}}, {{"ab:c", ""}}}},
+        {"CrLf", "ab:a | A\r\nab:b\r\n\r\nab:c | C\r\n", {{{"ab:a", "A"}, {"ab:b", ""}}, {{"ab:c", "C"}}}},
+        {"LoneCarriageReturnsEndLines", "ab:a | A\rab:b\r\rab:c", {{{"ab:a", "A"}, {"ab:b", ""}}, {{"ab:c", ""}}}},
+        {"BlankLinesAtStartAndEndAndMany", "\n\n \nab:a\n\n\n\nab:b\n\n \t\n", {{{"ab:a", ""}}, {{"ab:b", ""}}}},
+        {"SpacesAndTabsMakeABlankLine", "ab:a\n \t \nab:b", {{{"ab:a", ""}}, {{"ab:b", ""}}}},
+        {"ABareSeparatorMakesABlankLine", "ab:a\n | \n \t | \nab:b", {{{"ab:a", ""}}, {{"ab:b", ""}}}},
+        {"SplitAtTheFirstSeparator", "ab:a | b | c", {{{"ab:a", "b | c"}}}},
+        {"PipesWithoutBothSpacesStay", "ab:a || b\nab:a |\nab:|a| b", {{{"ab:a || b", ""}, {"ab:a |", ""}, {"ab:|a| b", ""}}}},
+        {"SeparatorWithoutTitle", "ab:a | \nab:a |\t", {{{"ab:a", ""}, {"ab:a |\t", ""}}}},
+        {"WhiteSpaceKeptAsItIs", "  ab:a  |   t  \n\tab:a\t | \tt", {{{"  ab:a ", "  t  "}, {"\tab:a\t", "\tt"}}}},
+        {"PercentEncodingKept", "ab:a%7Cb %0A | t", {{{"ab:a%7Cb %0A", "t"}}}},
         {"UnicodeAndJsonSpecials", "https://a.org/\xC3\xA9?q=\"x\"\\ | \xF0\x9F\x98\x80 \"t\"",
          {{{"https://a.org/\xC3\xA9?q=\"x\"\\", "\xF0\x9F\x98\x80 \"t\""}}}},
-        {"OtherTextIsAnAddressToo", "https://a.org/\nnot a link", {{{"https://a.org/", ""}, {"not a link", ""}}}},
+        {"AByteOrderMarkIsNoPartOfTheFirstAddress", "\xEF\xBB\xBFhttps://a.org/ | A", {{{"https://a.org/", "A"}}}},
+        // Lines whose address no tab can open are left out and counted; a later line of
+        // the same group opens its window.
+        {"LinksNoTabCanOpen", "https://a.org/\nnot a link\n | title alone\n#top\nC:\\notes.txt\njavascript:x\n\n"
+                              "INSTALL.md\nplace:sort=8\nRe:meeting\n\n/about\n",
+         {{{"https://a.org/", ""}}, {{"Re:meeting", ""}}}, 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         Collector collector;
-        const Status result = importText(c.text, collector, "my links");
-        ASSERT_TRUE(result) << result.reason();
+        const ImportResult result = importNamed(importLinkLines, TextBuffer(c.text), "my links", collector.sink);
+        ASSERT_TRUE(result) << result.status.reason();
         ASSERT_EQ(collector.sessions().size(), 1u);
         EXPECT_EQ(nameOf(collector.sessions()[0]), "my links");
         EXPECT_EQ(linksOf(collector.sessions()[0]), c.windows);
+        EXPECT_EQ(result.counts.linksLeftOut, c.leftOut);
     }
 }
 
 TEST(LinkLines, WithoutALinkNothingIsDelivered) {
-    for (const char* text : {"", "\n", " \t\r\n\r\n", " | \n\t | \n", "\r"}) {
+    for (const char* text : {"", "\n", " \t\r\n\r\n", " | \n\t | \n", "\r", "INSTALL.md\n#top | Top\n"}) {
         Collector collector;
         const Status result = importText(text, collector);
         ASSERT_FALSE(result) << ::testing::PrintToString(text);
@@ -161,6 +185,7 @@ TEST(LinkLines, AreOneShapeOfTextFiles) {
         {R"({"sessions": [{"name": "a",}]})", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
         // (A title over its address is Session Buddy's text: session_buddy_text_importer.h.)
         {"Title: foo\nnot a link", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
+        {"C:\\Users\\me\nhttps://a.org/", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
         {"", "the file is not JSON: the text is empty"},
     };
     for (const auto& c : refused) {
@@ -178,9 +203,9 @@ TEST(LinkLines, DuplicateTabsAreLeftOutAsTheyAreRead) {
     select::SessionFilter filter(select::SessionChoice(), true);
     Collector collector;
     collector.sink.setFilter(filter);
-    ASSERT_TRUE(importText("a | A\nb\na | A2\n\na\n\nc", collector));
+    ASSERT_TRUE(importText("ab:a | A\nab:b\nab:a | A2\n\nab:a\n\nab:c", collector));
     ASSERT_EQ(collector.sessions().size(), 1u);
-    EXPECT_EQ(linksOf(collector.sessions()[0]), (Windows{{{"a", "A"}, {"b", ""}}, {{"c", ""}}}));
+    EXPECT_EQ(linksOf(collector.sessions()[0]), (Windows{{{"ab:a", "A"}, {"ab:b", ""}}, {{"ab:c", ""}}}));
     EXPECT_EQ(filter.duplicatesLeftOut(), 2u);
 }
 
@@ -228,14 +253,13 @@ TEST(LinkLines, TheLinksStyleReadsBackToTheSameLinks) {
         {"https://a.org/?q=a | b", "a | b | c", {"https://a.org/?q=a %7C b", "a | b | c"}},
         {"https://a.org/ |", "ends in a pipe", {"https://a.org/ %7C", "ends in a pipe"}},
         {"https://a.org/ |", "", {"https://a.org/ |", ""}},
-        {"|", "|", {"|", "|"}},
-        {" | ", "", {" %7C ", ""}},
-        {"a|b", "| t |", {"a|b", "| t |"}},
+        {"ab:|", "|", {"ab:|", "|"}},
+        {"ab: | ", "", {"ab: %7C ", ""}},
+        {"ab:a|b", "| t |", {"ab:a|b", "| t |"}},
         {"https://a.org/caf\xC3\xA9", "\xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80", {"https://a.org/caf\xC3\xA9", "\xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80"}},
         {"https://a.org/", "  spaces around  ", {"https://a.org/", "  spaces around  "}},
         {"  https://a.org/ ", "\t", {"  https://a.org/ ", "\t"}},
         {"https://a.org/empty", "", {"https://a.org/empty", ""}},
-        {"", "no address", {"", "no address"}},
         {"https://a.org/", "line\r\nbreaks\nand\rreturns", {"https://a.org/", "line breaks and returns"}},
         {"https://a.org/a\r\nb", "t", {"https://a.org/a%0D%0Ab", "t"}},
         {"https://a.org/\"q\"\\/", "\"quoted\" \\", {"https://a.org/\"q\"\\/", "\"quoted\" \\"}},
@@ -256,6 +280,18 @@ TEST(LinkLines, TheLinksStyleReadsBackToTheSameLinks) {
     ASSERT_EQ(collector.sessions().size(), 1u);
     EXPECT_EQ(linksOf(collector.sessions()[0]), expected);
     EXPECT_EQ(linksStyle(collector.sessions()), lines);
+}
+
+// A tab whose address no tab can open is written, and left out and counted when read back.
+TEST(LinkLines, TheLinksStyleCarriesNoLinkThatNoTabCanOpen) {
+    const std::string lines =
+        linksStyle({record("S", {window("w", {tab("no address", ""), tab("A", "https://a.org/"), tab("rel", "a/b")})})});
+    EXPECT_EQ(lines, " | no address\nhttps://a.org/ | A\na/b | rel\n");
+    Collector collector;
+    const ImportResult read = importNamed(importLinkLines, TextBuffer(lines), "read back", collector.sink);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(linksOf(collector.sessions().at(0)), (Windows{{{"https://a.org/", "A"}}}));
+    EXPECT_EQ(read.counts.linksLeftOut, 2u);
 }
 
 }  // namespace

@@ -62,13 +62,14 @@ std::string outlineOf(const std::vector<SessionRecord>& records) {
 struct Read {
     Status status;
     std::string outline;
+    std::size_t leftOut = 0;
 };
 
 Read readOutline(std::string_view text, std::size_t pieceBytes = kMarkdownPieceBytes) {
     Collector collector;
     ImportContext context{collector.sink, "notes"};
     Status status = readMarkdownOutline(text, context, pieceBytes);
-    return {std::move(status), outlineOf(collector.sessions())};
+    return {std::move(status), outlineOf(collector.sessions()), context.counts.linksLeftOut};
 }
 
 struct OutlineCase {
@@ -86,47 +87,47 @@ const std::vector<OutlineCase> kOutlineCases = {
     {"LinksBeforeAnyHeadingGoToASessionNamedAfterTheInput",
      "- [a](https://a.example/)\n\n# Later\n\n- [b](https://b.example/)\n",
      "notes{1 tab[a <https://a.example/>]} | Later{1 tab[b <https://b.example/>]}"},
-    {"AWindowBeforeAnySession", "## W\n- [a](u)\n", "notes{W[a <u>]}"},
+    {"AWindowBeforeAnySession", "## W\n- [a](about:u)\n", "notes{W[a <about:u>]}"},
     {"LinksUnderASessionHeadingGoToAnUntitledWindow",
-     "# S\n- [a](u)\n- [b](v)\n## W\n- [c](w)\n", "S{2 tabs[a <u>, b <v>], W[c <w>]}"},
-    {"SessionsAndWindowsWithoutLinksAreKept", "# A\n# B\n## W\n## X\n- [a](u)\n# C\n",
-     "A{} | B{W[], X[a <u>]} | C{}"},
-    {"UnderlinedHeadings", "Work\n====\n\nMail\n----\n- [a](u)\n", "Work{Mail[a <u>]}"},
-    {"DeeperHeadingsAreTextInTheirWindow", "# S\n## W\n- [a](u)\n### Sub [x](y)\n- [b](v)\n###### Deep\n- [c](w)\n",
-     "S{W[a <u>, b <v>, c <w>]}"},
+     "# S\n- [a](about:u)\n- [b](about:v)\n## W\n- [c](about:w)\n", "S{2 tabs[a <about:u>, b <about:v>], W[c <about:w>]}"},
+    {"SessionsAndWindowsWithoutLinksAreKept", "# A\n# B\n## W\n## X\n- [a](about:u)\n# C\n",
+     "A{} | B{W[], X[a <about:u>]} | C{}"},
+    {"UnderlinedHeadings", "Work\n====\n\nMail\n----\n- [a](about:u)\n", "Work{Mail[a <about:u>]}"},
+    {"DeeperHeadingsAreTextInTheirWindow", "# S\n## W\n- [a](about:u)\n### Sub [x](about:y)\n- [b](about:v)\n###### Deep\n- [c](about:w)\n",
+     "S{W[a <about:u>, b <about:v>, c <about:w>]}"},
     {"EveryLinkInAListItemAtAnyDepth",
-     "# S\n1. [a](u) and [b](v)\n2) note: see [c](w)\n   - > [d](x)\n> - [e](y)\n- text\n\n  [f](z)\n",
-     "S{6 tabs[a <u>, b <v>, c <w>, d <x>, e <y>, f <z>]}"},
+     "# S\n1. [a](about:u) and [b](about:v)\n2) note: see [c](about:w)\n   - > [d](about:x)\n> - [e](about:y)\n- text\n\n  [f](about:z)\n",
+     "S{6 tabs[a <about:u>, b <about:v>, c <about:w>, d <about:x>, e <about:y>, f <about:z>]}"},
     {"LinksOutsideListItemsAreLeftOut",
-     "# S [h](x)\nSee [p](x) in prose.\n> [q](x)\n\n- [a](u)\n\n![i](x)\n", "S h{1 tab[a <u>]}"},
+     "# S [h](about:x)\nSee [p](about:x) in prose.\n> [q](about:x)\n\n- [a](about:u)\n\n![i](about:x)\n", "S h{1 tab[a <about:u>]}"},
     {"Autolinks", "- <https://a.example/?q=1>\n- <me@mail.example>\n",
      "notes{2 tabs[https://a.example/?q=1 <https://a.example/?q=1>, me@mail.example <mailto:me@mail.example>]}"},
-    {"HeadingTextAsRendered", "# \\*Work\\* &amp; *it* `co de` &#10;x &lt;b&gt; <b>tag</b> [l](u)\n- [a](u)\n",
-     "*Work* & it co de \nx <b> tag l{1 tab[a <u>]}"},
+    {"HeadingTextAsRendered", "# \\*Work\\* &amp; *it* `co de` &#10;x &lt;b&gt; <b>tag</b> [l](about:u)\n- [a](about:u)\n",
+     "*Work* & it co de \nx <b> tag l{1 tab[a <about:u>]}"},
     {"LinkTextAsPlainText",
-     "- [*em* `c` ![alt *x*](i.png) <i>h</i> \\[e\\] &quot;](u \"a link title\")\n"
-     "- [soft\nbreak  \nhard](v)\n- [](w)\n- [ spaced ](x)\n",
-     "notes{4 tabs[em c alt x h [e] \" <u>, soft break\nhard <v>,  <w>,  spaced  <x>]}"},
-    {"AddressesDecoded", "- [a](<b c\\>d&amp;e>)\n- [f](https://x.example/%20&#x41;\\))\n",
-     "notes{2 tabs[a <b c>d&e>, f <https://x.example/%20A)>]}"},
+     "- [*em* `c` ![alt *x*](i.png) <i>h</i> \\[e\\] &quot;](about:u \"a link title\")\n"
+     "- [soft\nbreak  \nhard](about:v)\n- [](about:w)\n- [ spaced ](about:x)\n",
+     "notes{4 tabs[em c alt x h [e] \" <about:u>, soft break\nhard <about:v>,  <about:w>,  spaced  <about:x>]}"},
+    {"AddressesDecoded", "- [a](<about:b c\\>d&amp;e>)\n- [f](https://x.example/%20&#x41;\\))\n",
+     "notes{2 tabs[a <about:b c>d&e>, f <https://x.example/%20A)>]}"},
     {"ReferenceLinksAnywhereInTheText",
      "# S\n- [a][r]\n- [b]\n# T\n- [c][r]\n\n[r]: https://r.example/\n[b]: https://b.example/\n",
      "S{2 tabs[a <https://r.example/>, b <https://b.example/>]} | T{1 tab[c <https://r.example/>]}"},
     {"ReferenceDefinitionInsideAListItemAndAQuote",
      "# S\n- [a][r]\n# T\n- [b][q]\n\n- [r]: https://r.example/\n> [q]:\n> https://q.example/\n",
      "S{1 tab[a <https://r.example/>]} | T{1 tab[b <https://q.example/>]}"},
-    {"AHeadingLineInsideFencedCode", "# S\n```\n# not a session\n- [a](u)\n```\n## W\n- [b](v)\n~~~~\n# x\n~~~~\n",
-     "S{W[b <v>]}"},
-    {"AHeadingLineInsideAnHtmlBlock", "# S\n- [a](u)\n<!--\n# not a session\n\n- [x](y)\n-->\n- [b](v)\n",
-     "S{2 tabs[a <u>, b <v>]}"},
-    {"HeadingsInsideContainersAreText", "# S\n- # In an item [a](u)\n> # In a quote\n- [b](v)\n",
-     "S{2 tabs[a <u>, b <v>]}"},
-    {"LineEndings", "# S\r\n## W\r\n- [a](u)\r# T\r- [b](v)\r\n", "S{W[a <u>]} | T{1 tab[b <v>]}"},
+    {"AHeadingLineInsideFencedCode", "# S\n```\n# not a session\n- [a](about:u)\n```\n## W\n- [b](about:v)\n~~~~\n# x\n~~~~\n",
+     "S{W[b <about:v>]}"},
+    {"AHeadingLineInsideAnHtmlBlock", "# S\n- [a](about:u)\n<!--\n# not a session\n\n- [x](about:y)\n-->\n- [b](about:v)\n",
+     "S{2 tabs[a <about:u>, b <about:v>]}"},
+    {"HeadingsInsideContainersAreText", "# S\n- # In an item [a](about:u)\n> # In a quote\n- [b](about:v)\n",
+     "S{2 tabs[a <about:u>, b <about:v>]}"},
+    {"LineEndings", "# S\r\n## W\r\n- [a](about:u)\r# T\r- [b](about:v)\r\n", "S{W[a <about:u>]} | T{1 tab[b <about:v>]}"},
     {"ListItemLinesAndWhatLooksLikeThem",
-     "Text\n- [a](u)\nmore\n-\n- [b](v)\n  - [c](w)\n---\n* [d](x)\n- - -\n+ [e](y)\nx\n- \n  [f](z)\n",
-     "notes{6 tabs[a <u>, b <v>, c <w>, d <x>, e <y>, f <z>]}"},
-    {"AByteOrderMarkBeforeAnHtmlBlock", "\xEF\xBB\xBF<div>\n# x\n</div>\n\n- [a](u)\n", "notes{1 tab[a <u>]}"},
-    {"IndentedOrUnspacedHashesAreNotHeadings", "    # code\n#5 tags\n - [a](u)\n", "notes{1 tab[a <u>]}"},
+     "Text\n- [a](about:u)\nmore\n-\n- [b](about:v)\n  - [c](about:w)\n---\n* [d](about:x)\n- - -\n+ [e](about:y)\nx\n- \n  [f](about:z)\n",
+     "notes{6 tabs[a <about:u>, b <about:v>, c <about:w>, d <about:x>, e <about:y>, f <about:z>]}"},
+    {"AByteOrderMarkBeforeAnHtmlBlock", "\xEF\xBB\xBF<div>\n# x\n</div>\n\n- [a](about:u)\n", "notes{1 tab[a <about:u>]}"},
+    {"IndentedOrUnspacedHashesAreNotHeadings", "    # code\n#5 tags\n - [a](about:u)\n", "notes{1 tab[a <about:u>]}"},
 };
 
 // Every case reads alike whole, in pieces as small as they come, and at the usual size.
@@ -154,6 +155,23 @@ TEST(MarkdownOutline, TextWithoutATabIsRefused) {
     }
 }
 
+// A project's README holds links that no tab opens, relative to its repository or page.
+TEST(MarkdownOutline, LinksNoTabCanOpenAreLeftOutAndCounted) {
+    const std::string readme =
+        "# pellora\n\n[![build](https://ci.example/badge.svg)](https://ci.example/builds)\n\n"
+        "- [Install](INSTALL.md)\n- [Usage](#usage)\n- [Home page](https://pellora.example/)\n"
+        "- [Bookmarklet](javascript:void(0))\n- [Nothing]()\n- [Root](/)\n\n## Notes\n\n- [Drive](<C:\\notes.md>)\n";
+    const Read read = readOutline(readme);
+    ASSERT_TRUE(read.status) << read.status.reason();
+    EXPECT_EQ(read.outline, "pellora{1 tab[Home page <https://pellora.example/>], Notes[]}");
+    EXPECT_EQ(read.leftOut, 6u);
+
+    const Read none = readOutline("# notes\n\n- [Install](INSTALL.md)\n- [Top](#top)\n");
+    ASSERT_FALSE(none.status);
+    EXPECT_EQ(none.status.reason(), "no links found");
+    EXPECT_EQ(none.leftOut, 2u);
+}
+
 TEST(MarkdownOutline, AFileIsReadByItsExtensionAndNamesItsFirstSession) {
     ScratchFolder folder("markdown");
     for (const char* name : {"Reading list.md", "Reading list.markdown"}) {
@@ -171,7 +189,7 @@ struct FirstLineCase {
     bool markdown;
 };
 
-TEST(MarkdownOutline, StandardInputIsToldByItsFirstFilledLine) {
+TEST(MarkdownOutline, IsToldByItsFirstFilledLine) {
     const std::vector<FirstLineCase> cases = {
         {"# Work\n", true},
         {"\n \t\r\n   ###### Six\n", true},
@@ -295,16 +313,16 @@ std::vector<SessionFixture> awkwardSessions() {
             {"ends with a backslash \\", "https://a.org/ends\\"},
             {"\\*not emphasis\\* \\", "https://a.org/x)y(z"},
             {"1. not a list", "mailto:a@b.c"},
-            {"- [r]: not a definition", "<>"},
+            {"- [r]: not a definition", "about:<>"},
             {"<div>", "http://[::1]:8080/x]:y"},
-            {"```", ""}}},
-          {nullptr, "Window 2", {{"t", "u"}}},
+            {"```", "about:"}}},
+          {nullptr, "Window 2", {{"t", "about:u"}}},
           {"", "Window 3", {}}}},
         {std::nullopt, "Session 2", {}},
         {"line\nbreak\r\nname\r", "line\nbreak\r\nname\r",
-         {{"\vvertical tab, form feed\f", "\vvertical tab, form feed\f", {{kEmoji, kEmoji}}},
+         {{"\vvertical tab, form feed\f", "\vvertical tab, form feed\f", {{kEmoji, "about:" + kEmoji}}},
           {" \t", "Window 2", {}}}},
-        {"   ", "Session 4", {{"# W", "# W", {{"=", "-"}, {"---", "==="}}}}},
+        {"   ", "Session 4", {{"# W", "# W", {{"=", "about:-"}, {"---", "about:==="}}}}},
         {"\xC2\xA0non-breaking\xC2\xA0", "\xC2\xA0non-breaking\xC2\xA0", {{"1 tab", "1 tab", {{"t", "https://a.org/"}}}}},
     };
 }
@@ -324,10 +342,10 @@ std::vector<SessionFixture> ordinarySessions() {
             {"<div>", "http://[::1]:8080/x]:y"},
             {"- [r]: not a definition", "https://a.org/%20x"},
             {"a \\ b", "https://a.org/\\x"}}},
-          {nullptr, "Window 2", {{"t", "u"}}},
+          {nullptr, "Window 2", {{"t", "about:u"}}},
           {"", "Window 3", {}}}},
         {std::nullopt, "Session 2", {}},
-        {"# W", "# W", {{"=", "=", {{"=", "-"}}}}},
+        {"# W", "# W", {{"=", "=", {{"=", "about:-"}}}}},
     };
 }
 
@@ -416,20 +434,20 @@ std::string repeated(std::string_view part, std::size_t bytes) {
 TEST(MarkdownOutline, DeepNestingAndUnclosedOpenersReadAtBoundedCost) {
     constexpr std::size_t kBytes = 512 << 10;
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"quotes", repeated(">", kBytes) + " - [a](u)\n"},
-        {"lists", repeated("- ", kBytes) + "[a](u)\n"},
+        {"quotes", repeated(">", kBytes) + " - [a](about:u)\n"},
+        {"lists", repeated("- ", kBytes) + "[a](about:u)\n"},
         {"indented lists", [&] {
              std::string text;
-             for (std::size_t depth = 0; text.size() < kBytes; ++depth) text += std::string(2 * (depth % 2000), ' ') + "- [a](u)\n";
+             for (std::size_t depth = 0; text.size() < kBytes; ++depth) text += std::string(2 * (depth % 2000), ' ') + "- [a](about:u)\n";
              return text;
          }()},
-        {"brackets", "- " + repeated("[", kBytes) + "[a](u)\n"},
-        {"emphasis", "- " + repeated("*a _", kBytes) + "[a](u)\n"},
-        {"links in links", "- " + repeated("[a](u) [", kBytes) + "\n"},
-        {"backticks", "- " + repeated("`` ` ", kBytes) + "[a](u)\n"},
-        {"angle brackets", "- " + repeated("<a ", kBytes) + "[a](u)\n"},
-        {"headings", repeated("# [a](u)\n## b\n", kBytes) + "- [a](u)\n"},
-        {"label openers", repeated("[\n", kBytes) + "- [a](u)\n"},
+        {"brackets", "- " + repeated("[", kBytes) + "[a](about:u)\n"},
+        {"emphasis", "- " + repeated("*a _", kBytes) + "[a](about:u)\n"},
+        {"links in links", "- " + repeated("[a](about:u) [", kBytes) + "\n"},
+        {"backticks", "- " + repeated("`` ` ", kBytes) + "[a](about:u)\n"},
+        {"angle brackets", "- " + repeated("<a ", kBytes) + "[a](about:u)\n"},
+        {"headings", repeated("# [a](about:u)\n## b\n", kBytes) + "- [a](about:u)\n"},
+        {"label openers", repeated("[\n", kBytes) + "- [a](about:u)\n"},
     };
     for (const auto& [label, text] : cases) {
         SCOPED_TRACE(label);
