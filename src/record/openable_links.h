@@ -6,6 +6,8 @@
 // import reports); the shapes that carry records as they are keep every address.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -32,6 +34,27 @@ constexpr std::optional<std::string_view> schemeOf(std::string_view address) {
 constexpr bool noTabCanOpen(std::string_view address) {
     const std::optional<std::string_view> scheme = schemeOf(address);
     return !scheme || equalsIgnoringAsciiCase(*scheme, "javascript") || equalsIgnoringAsciiCase(*scheme, "place");
+}
+
+// The schemes whose addresses a browser opens without "//" after the colon.
+inline constexpr std::array<std::string_view, 9> kSchemesWithoutSlashes{"about", "blob",  "data", "mailto",     "magnet",
+                                                                        "news",  "sms",   "tel",  "view-source"};
+
+// Whether the text starts with an address that a tab can open, as the readers of lines tell an
+// address from a title such as "Re:Zero": its scheme followed by "//", or one of the schemes
+// that go without, and something other than white space after that.
+constexpr bool startsWithTabAddress(std::string_view line) {
+    const std::optional<std::string_view> scheme = schemeOf(line);
+    if (!scheme || scheme->data() != line.data() || noTabCanOpen(line)) return false;
+    std::string_view rest = line.substr(scheme->size() + 1);
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+    } else if (std::none_of(kSchemesWithoutSlashes.begin(), kSchemesWithoutSlashes.end(),
+                            [&](std::string_view known) { return equalsIgnoringAsciiCase(*scheme, known); })) {
+        return false;
+    }
+    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    return !rest.empty() && !isSpace(rest[0]);
 }
 
 }  // namespace pellora::record

@@ -86,10 +86,12 @@ std::vector<Everyday> everydayInputs() {
                                         "<DL><p><DT><H3>Caf\xE9</H3><DL><p><DT><A HREF=\"https://c.org/\">\x93" "c\x94</A></DL></DL>\n";
     return {
         // Notes are no link lines: a drive, a word with a colon.
-        {"ADrivePath", "notes.txt", "C:\\Users\\me\\plan.docx\nhttps://a.org/\nbuy milk\n", "document", kNotJson},
-        {"AReplySubject", "notes.txt", "Re:meeting\nhttps://a.org/\n", "document", kNotJson},
-        {"ANoteWithAColon", "notes.txt", "Note:buy milk\nhttps://a.org/\n", "document", kNotJson},
-        {"TheSameNoteOnStandardInput", "", "Note:buy milk\nhttps://a.org/\n", "document", kNotJson},
+        {"ADrivePath", "notes.txt", "C:\\Users\\me\\plan.docx\nbuy milk\nhttps://a.org/\n", "document", kNotJson},
+        {"AReplySubject", "notes.txt", "Re:meeting\nat ten, see https://a.org/\n", "document", kNotJson},
+        {"ANoteWithAColon", "notes.txt", "Note:buy milk\n\nhttps://a.org/ later\n", "document", kNotJson},
+        {"TheSameNoteOnStandardInput", "", "Note:buy milk\n\nhttps://a.org/ later\n", "document", kNotJson},
+        // A line over an address is a title over its address, in Session Buddy's text.
+        {"ATitleThatStartsLikeAnAddress", "tabs.txt", "Re:Zero\nhttps://a.org/\n", "sessionbuddy-text", "https://a.org/"},
         // Only the backup's exact prefix makes a backup; what starts like one is refused as before.
         {"ABackup", "backup.txt", "data:image/png;base64," + backupBase64, "dataurl", "https://b.org/"},
         {"ABackupOfAnotherMediaType", "backup.txt", "data:image/jpeg;base64," + backupBase64, "document", kNotJson},

@@ -53,7 +53,7 @@ public:
         groups_.clear();
         for (const FirefoxTabGroup& group : window.groups) groups_.insert_or_assign(group.id, &group);
         const bool inParts = std::any_of(tabs.begin(), tabs.end(), [&](const FirefoxTab& tab) {
-            return !record::opensNoPage(tab.url) && groups_.contains(tab.groupId);
+            return !record::noTabCanOpen(tab.url) && groups_.contains(tab.groupId);
         });
         const std::uint64_t browserWindow = browserWindows_++;
         bool opened = false;

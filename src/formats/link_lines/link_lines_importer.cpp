@@ -45,10 +45,6 @@ std::size_t windowsTextBound(std::string_view text) {
     return json::quotedSize(text) + lines * kTabRecordBytes + (lines / 2 + 1) * kWindowRecordBytes;
 }
 
-// The schemes whose addresses a browser opens without "//" after the colon.
-constexpr std::array<std::string_view, 9> kSchemesWithoutSlashes{"about", "blob",  "data", "mailto",     "magnet",
-                                                                 "news",  "sms",   "tel",  "view-source"};
-
 std::string_view withoutByteOrderMark(std::string_view text) {
     return text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text;
 }
@@ -60,20 +56,11 @@ bool isBase64DataAddress(std::string_view line) {
     return mediaType.size() >= 7 && equalsIgnoringAsciiCase(mediaType.substr(mediaType.size() - 7), ";base64");
 }
 
-// Whether the line starts with an address that a tab can open: its scheme followed by "//",
-// or one of the schemes that go without, and something other than white space after that.
+// Whether the line starts with an address that a tab can open; a base64 data: address is
+// taken for a damaged backup, not for a link.
 bool startsWithOpenableAddress(std::string_view line) {
-    const std::optional<std::string_view> scheme = record::schemeOf(line);
-    if (!scheme || scheme->data() != line.data() || record::noTabCanOpen(line)) return false;
-    std::string_view rest = line.substr(scheme->size() + 1);
-    if (rest.starts_with("//")) {
-        rest.remove_prefix(2);
-    } else if (std::none_of(kSchemesWithoutSlashes.begin(), kSchemesWithoutSlashes.end(),
-                            [&](std::string_view known) { return equalsIgnoringAsciiCase(*scheme, known); })) {
-        return false;
-    }
-    if (equalsIgnoringAsciiCase(*scheme, "data") && isBase64DataAddress(line)) return false;
-    return !rest.empty() && !isWhiteSpace(rest[0]);
+    if (!record::startsWithTabAddress(line)) return false;
+    return !(startsWithIgnoringAsciiCase(line, "data:") && isBase64DataAddress(line));
 }
 
 }  // namespace

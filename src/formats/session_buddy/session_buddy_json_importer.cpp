@@ -198,7 +198,7 @@ Status Walker::tab(ondemand::object object) {
     if (!read) return read;
     if (!url) return Error{tabPlace() + " has no \"url\""};
     if (!builder_) return {};
-    if (record::opensNoPage(*url)) {
+    if (record::noTabCanOpen(*url)) {
         ++counts_.linksLeftOut;
         return {};
     }

@@ -34,14 +34,11 @@ struct Line {
     Kind kind = Kind::Blank;
 };
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isSchemeByte(char c) { return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
-
-// A scheme (RFC 3986), a colon, something after it, and no white space anywhere.
+// An address a tab can open, or a bookmarklet or saved query (left out and counted), with no
+// white space anywhere: a title such as "Re:Zero" or "Note: buy milk" is none.
 bool isAddress(std::string_view content) {
-    if (content.empty() || !isLetter(content[0]) || content.find_first_of(" \t") != std::string_view::npos) return false;
-    const std::size_t colon = std::find_if_not(content.begin() + 1, content.end(), isSchemeByte) - content.begin();
-    return colon + 1 < content.size() && content[colon] == ':';
+    if (content.find_first_of(" \t") != std::string_view::npos || !record::schemeOf(content)) return false;
+    return record::startsWithTabAddress(content) || record::noTabCanOpen(content);
 }
 
 // The text's lines, front to back, with one line of look ahead.
@@ -228,7 +225,7 @@ Status Walk::link(const Line& line) {
 void Walk::add(std::string_view url, std::string_view title) {
     session_.hasLinks = window_.hasLinks = true;
     if (!builder_) return;
-    if (record::opensNoPage(url)) ++counts_.linksLeftOut;
+    if (record::noTabCanOpen(url)) ++counts_.linksLeftOut;
     else builder_->addTab({url, title});
 }
 

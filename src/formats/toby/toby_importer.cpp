@@ -151,7 +151,7 @@ Status Walker::card(ondemand::object object) {
     if (!read) return read;
     if (!url) return Error{cardPlace() + " has no \"url\""};
     if (!builder_) return {};
-    if (record::opensNoPage(*url)) {
+    if (record::noTabCanOpen(*url)) {
         ++counts_.linksLeftOut;
         return {};
     }

@@ -185,7 +185,7 @@ TEST(LinkLines, AreOneShapeOfTextFiles) {
         {R"({"sessions": [{"name": "a",}]})", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
         // (A title over its address is Session Buddy's text: session_buddy_text_importer.h.)
         {"Title: foo\nnot a link", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
-        {"C:\\Users\\me\nhttps://a.org/", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
+        {"C:\\Users\\me\n\nnot a link", "the file is not JSON: a comma, colon, bracket or brace is missing or out of place"},
         {"", "the file is not JSON: the text is empty"},
     };
     for (const auto& c : refused) {

@@ -38,7 +38,7 @@ std::string fixture(const char* name) {
 std::string local(std::time_t seconds) { return formatLocalDateTime(seconds); }
 
 std::string shapeOf(std::string_view text) {
-    const InputShape* shape = shapeByText(text, Naming::Named, kInputShapes);
+    const InputShape* shape = shapeByText(text, kInputShapes);
     return shape ? std::string(shape->name) : "none";
 }
 
@@ -55,9 +55,9 @@ TEST(SessionBuddyJson, IsToldByItsOwnMembersAndNeverTakesASessionsDocument) {
         {"EmptyCollections", "\xEF\xBB\xBF {\"collections\" : []}", "Session Buddy JSON"},
         // Older sessions whose tabs hold only texts can be a sessions document: it wins.
         {"OlderSessionsOfTextTabs",
-         R"({"sessions":[{"type":"saved","generated":1,"windows":[{"tabs":[{"url":"u","title":"t"}]}]}]})",
+         R"({"sessions":[{"type":"saved","generated":1,"windows":[{"tabs":[{"url":"about:u","title":"t"}]}]}]})",
          "sessions document"},
-        {"TabsWithIdsButNoSessionType", R"({"sessions":[{"name":"a","windows":[{"tabs":[{"id":1,"url":"u"}]}]}]})",
+        {"TabsWithIdsButNoSessionType", R"({"sessions":[{"name":"a","windows":[{"tabs":[{"id":1,"url":"about:u"}]}]}]})",
          "sessions document"},
         {"OlderSessionsWithoutTabs", R"({"sessions":[{"type":"current","generated":1,"windows":[]}]})",
          "sessions document"},
@@ -149,8 +149,8 @@ TEST(SessionBuddyJson, NamesAnUntitledSessionByItsMomentsElseByItsPlace) {
     for (const auto& c : cases) {
         const std::string list = c.session.substr(1, c.session.find('"', 1) - 1);
         const std::string rest = c.session.substr(c.session.find('[') + 1);
-        const std::string windows = list == "collections" ? R"("folders":[{"links":[{"url":"u"}]}])"
-                                                          : R"("windows":[{"tabs":[{"id":7,"url":"u"}]}])";
+        const std::string windows = list == "collections" ? R"("folders":[{"links":[{"url":"about:u"}]}])"
+                                                          : R"("windows":[{"tabs":[{"id":7,"url":"about:u"}]}])";
         const std::string json = "{\"" + list + "\":[{\"name\":\"first\"}," + rest + "," + windows + "}]}";
         const Read r = read(json);
         ASSERT_TRUE(r.status) << c.label << ": " << r.status.reason();
@@ -165,18 +165,18 @@ TEST(SessionBuddyJson, ReadsBothSpellingsTakesNullAsAbsentAndIgnoresOtherMembers
         R"({"format":"nxs.json.v2","source":{"deep":[[[[{"a":[1,{"b":null}]}]]]]},"collections":[)"
         R"({"id":"x","pinned":1741945207000,"title":"Caf\u00e9 \"A\"","windows":[)"
         R"({"name":"Named","title":"Titled","tabs":[{"url":"https:\/\/a.org\/","title":null,"pinned":null,"groupId":3}]},)"
-        R"({"title":null,"incognito":null,"state":"normal","links":[{"url":"b","titleOriginal":"o","favIconUrl":"f"}]}]}],)"
-        R"("sessions":[{"type":"saved","folders":[{"links":[{"id":1,"url":"c","active":false}]}]}]})");
+        R"({"title":null,"incognito":null,"state":"normal","links":[{"url":"about:b","titleOriginal":"o","favIconUrl":"f"}]}]}],)"
+        R"("sessions":[{"type":"saved","folders":[{"links":[{"id":1,"url":"about:c","active":false}]}]}]})");
     ASSERT_TRUE(r.status) << r.status.reason();
     EXPECT_EQ(outlineOf(r.records),
               "# Caf\xC3\xA9 \"A\"\n"
               "## Named\n"
               "https://a.org/ | \n"
               "## 1 tab\n"
-              "b | \n"
+              "about:b | \n"
               "# Session 1\n"
               "## 1 tab\n"
-              "c | \n");
+              "about:c | \n");
 }
 
 TEST(SessionBuddyJson, AFaultIsRefusedByMemberAndPlaceBeforeAnythingIsDelivered) {
@@ -185,25 +185,25 @@ TEST(SessionBuddyJson, AFaultIsRefusedByMemberAndPlaceBeforeAnythingIsDelivered)
         const char* reason;  // the reason, or where it ends in "...", its start
     } cases[] = {
         {R"({"collections":{}})", "\"collections\" is not a list"},
-        {R"({"collections":[{"folders":[{"links":[{"url":"u"}]}]},1]})", "collection 2 is not an object"},
+        {R"({"collections":[{"folders":[{"links":[{"url":"about:u"}]}]},1]})", "collection 2 is not an object"},
         {R"({"collections":[{"title":5}]})", "collection 1: \"title\" is not text"},
         {R"({"collections":[{"folders":"none"}]})", "collection 1: \"folders\" is not a list"},
-        {R"({"collections":[{"folders":[{"links":[{"url":"u"}]}]},{"folders":[{"links":[{"url":"a"},{"url":"b"},{"url":7}]}]}]})",
+        {R"({"collections":[{"folders":[{"links":[{"url":"about:u"}]}]},{"folders":[{"links":[{"url":"about:a"},{"url":"about:b"},{"url":7}]}]}]})",
          "collection 2, folder 1, link 3: \"url\" is not text"},
         {R"({"collections":[{"folders":[{"links":[{"title":"t"}]}]}]})", "collection 1, folder 1, link 1 has no \"url\""},
         {R"({"collections":[{"folders":[{"links":[{"url":null}]}]}]})", "collection 1, folder 1, link 1 has no \"url\""},
-        {R"({"collections":[{"folders":[{"links":[{"url":"u","pinned":"yes"}]}]}]})",
+        {R"({"collections":[{"folders":[{"links":[{"url":"about:u","pinned":"yes"}]}]}]})",
          "collection 1, folder 1, link 1: \"pinned\" is not true or false"},
         {R"({"collections":[{"folders":[{},{"incognito":1,"links":[]}]}]})",
          "collection 1, folder 2: \"incognito\" is not true or false"},
-        {R"({"collections":[{"folders":[{"links":[{"url":"u"}, []]}]}]})", "collection 1, folder 1, link 2 is not an object"},
+        {R"({"collections":[{"folders":[{"links":[{"url":"about:u"}, []]}]}]})", "collection 1, folder 1, link 2 is not an object"},
         {R"({"collections":[{"created":true}]})", "collection 1: \"created\" is not a number or text"},
-        {R"({"sessions":[{"type":"saved","generated":1,"windows":[{"tabs":[{"id":1,"url":"u"},{"id":2,"url":["v"]}]}]}]})",
+        {R"({"sessions":[{"type":"saved","generated":1,"windows":[{"tabs":[{"id":1,"url":"about:u"},{"id":2,"url":["v"]}]}]}]})",
          "session 1, window 1, tab 2: \"url\" is not text"},
-        {R"({"collections":[],"history":[{"windows":[{"tabs":[{"active":"no","url":"u"}]}]}]})",
+        {R"({"collections":[],"history":[{"windows":[{"tabs":[{"active":"no","url":"about:u"}]}]}]})",
          "history 1, window 1, tab 1: \"active\" is not true or false"},
-        {R"({"collections":[{"folders":[{"links":[{"url":"u"}]}]}],)", "not valid JSON: ..."},
-        {R"({"collections":[{"folders":[{"links":[{"url":"u"}]}]}]} x)", "not valid JSON: ..."},
+        {R"({"collections":[{"folders":[{"links":[{"url":"about:u"}]}]}],)", "not valid JSON: ..."},
+        {R"({"collections":[{"folders":[{"links":[{"url":"about:u"}]}]}]} x)", "not valid JSON: ..."},
         {R"({"collections":[{"title":"a","folders":[{"links":[]}]}]})", "no links found"},
         {R"({"windows":[]})", "not a Session Buddy file: it has no \"collections\" or \"sessions\" list"},
         {R"(["collections"])", "not a Session Buddy file: the JSON is not an object"},

@@ -48,7 +48,8 @@ TEST(SessionBuddyText, IsToldByItsFirstLinesAfterLinkLinesHadTheirs) {
         // Link lines, and Session Buddy's plain list of addresses, stay link lines.
         {testing::readFileBytes(std::string(PELLORA_TEST_DATA_DIR) + "/onetab/export.txt"), "link lines"},
         {"https://a.org/\nhttps://b.org/\n", "link lines"},
-        {"Re:Zero\nhttps://a.org/\n", "link lines"},
+        // A title that starts like an address is none, as no tab opens it.
+        {"Re:Zero\nhttps://a.org/\n", "Session Buddy text"},
         // Anything else keeps its refusal as no JSON.
         {"Hello\nworld\n", "sessions document"},
         {"Name\n\nnot a link\n", "sessions document"},
@@ -59,7 +60,7 @@ TEST(SessionBuddyText, IsToldByItsFirstLinesAfterLinkLinesHadTheirs) {
         {"", "sessions document"},
     };
     for (const auto& c : cases) {
-        const InputShape* shape = shapeByText(c.text, Naming::Named, kInputShapes);
+        const InputShape* shape = shapeByText(c.text, kInputShapes);
         EXPECT_EQ(shape ? shape->name : "none", c.shape) << c.text;
     }
 }

@@ -49,7 +49,7 @@ TEST(TobyExport, IsToldByItsVersionAndListsButNeverTakesASessionsDocument) {
          "sessions document"},
     };
     for (const auto& c : cases) {
-        const InputShape* shape = shapeByText(c.text, Naming::Named, kInputShapes);
+        const InputShape* shape = shapeByText(c.text, kInputShapes);
         EXPECT_EQ(shape ? shape->name : "none", c.shape) << c.text;
     }
 }
@@ -81,17 +81,17 @@ TEST(TobyExport, VersionFourIsASessionPerGroup) {
 
 TEST(TobyExport, ReadsMembersInAnyOrderNullAsAbsentAndIgnoresTheRest) {
     const Read r = read(
-        R"({"labels":[{"x":[[[]]]}],"groups":[{"lists":[{"cards":[{"url":"a","customTitle":null,"title":"A"}],"title":"L"}],)"
-        R"("name":""},{"name":"G","lists":[{"title":null,"cards":[{"customTitle":"","url":"b","customDescription":"d"},)"
+        R"({"labels":[{"x":[[[]]]}],"groups":[{"lists":[{"cards":[{"url":"about:a","customTitle":null,"title":"A"}],"title":"L"}],)"
+        R"("name":""},{"name":"G","lists":[{"title":null,"cards":[{"customTitle":"","url":"about:b","customDescription":"d"},)"
         R"({"title":"\u00e9","customTitle":"C","url":"https:\/\/c.org\/","favIconUrl":"f"}]}]}],"lists":5,"version":4})");
     ASSERT_TRUE(r.status) << r.status.reason();
     EXPECT_EQ(outlineOf(r.records),
               "# Group 1\n"
               "## L\n"
-              "a | A\n"
+              "about:a | A\n"
               "# G\n"
               "## 2 tabs\n"
-              "b | \n"
+              "about:b | \n"
               "https://c.org/ | C\n");
 }
 
@@ -108,16 +108,16 @@ TEST(TobyExport, AnotherVersionOrAFaultIsRefusedBeforeAnythingIsDelivered) {
         {R"({"version":3,"groups":[]})", "Toby's export of version 3 has no \"lists\""},
         {R"({"version":4,"lists":[]})", "Toby's export of version 4 has no \"groups\""},
         {R"({"version":3,"lists":"x"})", "\"lists\" is not a list"},
-        {R"({"version":3,"lists":[{"cards":[{"url":"a"}]},{"cards":[{"url":"b"},{"url":"c","title":7}]}]})",
+        {R"({"version":3,"lists":[{"cards":[{"url":"about:a"}]},{"cards":[{"url":"about:b"},{"url":"about:c","title":7}]}]})",
          "list 2, card 2: \"title\" is not text"},
         {R"({"version":3,"lists":[{"title":["t"],"cards":[]}]})", "list 1: \"title\" is not text"},
         {R"({"version":3,"lists":[{"cards":[{"title":"t"}]}]})", "list 1, card 1 has no \"url\""},
-        {R"({"version":4,"groups":[{"lists":[]},{"lists":[{"cards":[{"url":"u","customTitle":false}]}]}]})",
+        {R"({"version":4,"groups":[{"lists":[]},{"lists":[{"cards":[{"url":"about:u","customTitle":false}]}]}]})",
          "group 2, list 1, card 1: \"customTitle\" is not text"},
         {R"({"version":4,"groups":[{"name":1}]})", "group 1: \"name\" is not text"},
         {R"({"version":4,"groups":[{"lists":{}}]})", "group 1: \"lists\" is not a list"},
         {R"({"version":4,"groups":[[]]})", "group 1 is not an object"},
-        {R"({"version":3,"lists":[{"cards":[{"url":"u"}]}]}})", "not valid JSON: there is text after the end of the document"},
+        {R"({"version":3,"lists":[{"cards":[{"url":"about:u"}]}]}})", "not valid JSON: there is text after the end of the document"},
         {R"({"version":3,"lists":[{"title":"empty","cards":[]}]})", "no links found"},
     };
     for (const auto& c : cases) {
@@ -129,10 +129,10 @@ TEST(TobyExport, AnotherVersionOrAFaultIsRefusedBeforeAnythingIsDelivered) {
 }
 
 TEST(TobyExport, LeavesOutLinksNoTabCanOpenAndCountsThem) {
-    const Read r = read(R"j({"version":3,"lists":[{"cards":[{"url":"javascript:void(0)"},{"url":"u"}]}]})j");
+    const Read r = read(R"j({"version":3,"lists":[{"cards":[{"url":"javascript:void(0)"},{"url":"about:u"}]}]})j");
     ASSERT_TRUE(r.status) << r.status.reason();
     EXPECT_EQ(r.counts.linksLeftOut, 1u);
-    EXPECT_EQ(outlineOf(r.records), "# toby\n## 1 tab\nu | \n");
+    EXPECT_EQ(outlineOf(r.records), "# toby\n## 1 tab\nabout:u | \n");
 }
 
 }  // namespace
