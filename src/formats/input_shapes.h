@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "formats/bookmarks/bookmark_file_importer.h"
+#include "formats/chromium_bookmarks/chromium_bookmarks_importer.h"
 #include "formats/csv/csv_table_importer.h"
 #include "formats/data_url_backup/data_url_backup_importer.h"
 #include "formats/firefox/firefox_session_importer.h"
@@ -31,6 +32,7 @@
 #include "formats/native_records/native_records_importer.h"
 #include "formats/property_list/property_list_importer.h"
 #include "formats/sessions_document/sessions_document_importer.h"
+#include "formats/tab_session_manager/tsm_export_importer.h"
 #include "import/import_dispatcher.h"
 #include "import/input_shape.h"
 #include "import/session_sink.h"
@@ -46,10 +48,16 @@ inline constexpr std::array<std::string_view, 1> kCsvTableExtensions{"csv"};
 inline constexpr std::array<std::string_view, 1> kLinkLinesExtensions{"txt"};
 inline constexpr std::array<std::string_view, 2> kFirefoxSessionExtensions{"jsonlz4", "baklz4"};
 inline constexpr std::array<std::string_view, 1> kFirefoxSessionNamePatterns{"upgrade.jsonlz4-*"};
+// Chromium's profile file and the copy it keeps beside it (the app compares names in lower case).
+inline constexpr std::array<std::string_view, 2> kChromiumBookmarksNamePatterns{"bookmarks", "bookmarks.bak"};
 
 inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeDataUrlBackup, &intoSink<&importDataUrlBackup>}, "text that starts with data:image/png;base64,"},
+    // Before the records: its sessions are objects with a "name" too.
+    {"Tab Session Manager export", kJsonTextExtensions, ExtensionRole::Shared,
+     ReadAsText{&startsLikeTsmExport, &importTsmExport},
+     "a JSON array of sessions whose \"windows\" is an object, with \"tabsNumber\" or \"sessionStartTime\""},
     {"JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&json::startsWithArray, &importNativeRecords}, "a non-empty JSON array of objects"},
     {"bookmark file", kBookmarkFileExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeBookmarkFile, &importBookmarkFile},
@@ -61,6 +69,10 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
      "a header row naming an address or url column, then a row per tab"},
     {"link lines", kLinkLinesExtensions, ExtensionRole::Shared, ReadAsText{&startsLikeLinkLines, &importLinkLines},
      "lines of address | title, the first address with a scheme (https:)"},
+    {"Chromium bookmarks file", kJsonTextExtensions, ExtensionRole::Shared,
+     ReadAsText{&startsLikeChromiumBookmarks, &importChromiumBookmarks},
+     "a profile's Bookmarks file, any name: a JSON object with \"roots\" that hold \"bookmark_bar\"",
+     kChromiumBookmarksNamePatterns},
     {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &intoSink<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},
     {"property list", kPropertyListExtensions, ExtensionRole::Decides,

@@ -42,6 +42,7 @@ const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
     {"property list", {"XmlPropertyList", "BinaryPropertyList"}},
     {"CSV table", {"CsvTable"}},
     {"bookmark file", {"BookmarkFile"}},
+    {"Tab Session Manager export", {"TsmExport"}},
 };
 
 // Shapes that hold one session, named after the input: the first window of "Work" alone.
