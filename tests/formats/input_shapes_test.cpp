@@ -43,6 +43,7 @@ const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
     {"CSV table", {"CsvTable"}},
     {"bookmark file", {"BookmarkFile"}},
     {"Tab Session Manager export", {"TsmExport"}},
+    {"Chromium bookmarks file", {"ChromiumBookmarks"}},
 };
 
 // Shapes that hold one session, named after the input: the first window of "Work" alone.

@@ -113,7 +113,8 @@ inline std::string tsmExportOf(const json::Array& sessions) {
         std::size_t windowId = 0, tabs = 0;
         for (const json::Member& window : *sessions[s].find("windows")->asObject()) {
             const json::Array& urls = *window.value.asArray();
-            out += (windowId ? "," : "") + ("\"" + std::to_string(++windowId) + "\":{");
+            out += windowId++ ? "," : "";
+            out += "\"" + std::to_string(windowId) + "\":{";
             for (std::size_t u = 0; u < urls.size(); ++u, ++tabs)
                 out += (u ? "," : "") + ("\"" + std::to_string(++tabId) + R"(":{"url":)") + json::writeCompact(urls[u]) +
                        R"(,"title":"","index":)" + std::to_string(u) + R"(,"active":false,"pinned":false,"incognito":false})";

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "formats/input_shapes.h"
-#include "formats/tab_session_manager/tsm_test_support.h"
+#include "support/record_description.h"
 #include "import/import_dispatcher.h"
 
 namespace pellora::import {
@@ -94,7 +94,7 @@ TEST_F(TsmExport, MapsTabsGroupsFlagsAndNames) {
                        R"("2":{)" + tab("4", "https://d/") + "}") + "]",
          {"S = 4 tabs: https://a/, https://b/, https://c/, https://x/ | 1 tab: https://d/"}},
         {"flags: pinned, active, incognito, Firefox's private container",
-         "[" + session(R"("1":{)" + tab("1", "https://a/", R"(,"pinned":true,"active":true,"title":"A")") + "," +
+         "[" + session(R"("1":{)" + tab("1", "https://a/", R"(,"pinned":true,"active":true,"title":"A","index":0)") + "," +
                        tab("2", "https://b/", R"(,"incognito":true,"index":1)") + "," +
                        tab("3", "https://c/", R"(,"cookieStoreId":"firefox-private","index":2)") + "}") + "]",
          {"S = 3 tabs: https://a/ 'A' * ^, https://b/ ~, https://c/ ~"}},
@@ -112,10 +112,10 @@ TEST_F(TsmExport, MapsTabsGroupsFlagsAndNames) {
          R"([{"windows":{"1":{"1":{"url":"https://a/"}}},"tabsNumber":1,"date":1741944413000},)"
          R"({"windows":{"1":{"1":{"url":"https://b/"}}},"tabsNumber":1,"name":" ","date":"2017-05-01T10:00:00.000Z"}])",
          {"2025/03/14 09:26:53 = 1 tab: https://a/", "2017-05-01T10:00:00.000Z = 1 tab: https://b/"}},
-        {"links no tab opens are counted; windows left without tabs, and a session, go",
+        {"links no tab opens are counted; windows left without tabs go, a session stays",
          "[" + session(R"("1":{)" + tab("1", "javascript:void(0)") + "}," + R"("2":{)" + tab("2", "https://a/") + "," +
-                       tab("3", "place:sort=8") + "}") + "," + session(R"("1":{}})") + "]",
-         {"S = 1 tab: https://a/"}, 2},
+                       tab("3", "place:sort=8") + "}") + "," + session(R"("1":{})") + "]",
+         {"S = 1 tab: https://a/", "S ="}, 2},
         {"texts with escapes, keys spelled with them, members of any other kind ignored",
          R"([{"w\u0069ndows":{"1":{"1":{"url":"https:\/\/a\/caf\u00e9","title":"\"t\"\n","index":"0","pinned":1}}},)"
          R"("tabsNumber":1,"name":"caf\u00e9","tag":"user auto","extra":[{"windows":1}]}])",
@@ -154,8 +154,8 @@ TEST_F(TsmExport, RefusesFaultsByTheirPlaceBeforeDeliveringAnything) {
          "not a Tab Session Manager export: session 1, tab group 2 is not an object"},
         {R"([{"windows":{},"tabGroups":[{"title":"T"}]}])",
          "not a Tab Session Manager export: session 1, tab group 1 has no number \"id\""},
-        {"[" + good + "", "the JSON text is incomplete: an array or object is not closed"},
-        {"[" + good + "] x", "the JSON text is followed by more text"},
+        {"[" + good, "not valid JSON: the brackets and braces do not pair up"},
+        {"[" + good + "] x", "not valid JSON: the brackets and braces do not pair up"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -10,7 +10,7 @@
 
 #include "formats/export_styles.h"
 #include "formats/tab_session_manager/tsm_export_importer.h"
-#include "formats/tab_session_manager/tsm_test_support.h"
+#include "support/record_description.h"
 #include "import/outline_builder.h"
 
 namespace pellora::exporting {

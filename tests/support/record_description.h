@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Records told in one line each, for the Tab Session Manager tests: names, windows, groups,
+// Records told in one line each, for the tests of readers and styles: names, windows, groups,
 // tabs and flags.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "import/import_test_support.h"
+#include "platform/json_writer.h"
 
 namespace pellora::import::testing {
 
