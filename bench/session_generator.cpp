@@ -430,6 +430,8 @@ std::string_view shapeName(Shape shape) {
         case Shape::Links: return "links";
         case Shape::Csv: return "csv";
         case Shape::Firefox: return "firefox";
+        case Shape::Tsm: return "tsm";
+        case Shape::Chromium: return "chromium";
     }
     return "";
 }
@@ -446,6 +448,8 @@ std::string_view shapeExtension(Shape shape) {
         case Shape::Links: return "txt";
         case Shape::Csv: return "csv";
         case Shape::Firefox: return "jsonlz4";
+        case Shape::Tsm:
+        case Shape::Chromium: return "json";
     }
     return "";
 }
@@ -463,6 +467,8 @@ std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed) {
         case Shape::Links: return outline(targetBytes, g, exporting::ExportStyle::Links);
         case Shape::Csv: return outline(targetBytes, g, exporting::ExportStyle::Csv);
         case Shape::Firefox: return firefoxSession(targetBytes, seed);
+        case Shape::Tsm: return outline(targetBytes, g, exporting::ExportStyle::TabSessionManager);
+        case Shape::Chromium: return outline(targetBytes, g, exporting::ExportStyle::ChromiumBookmarks);
     }
     return {};
 }

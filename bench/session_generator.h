@@ -13,13 +13,14 @@
 namespace pellora::bench {
 
 // The shapes Pellora leaves, then the outline styles the converter writes and reads back
-// (bookmark file, Markdown, link lines, CSV) and a Firefox session file, written by the
-// converter's own exporter. A Firefox session's size is that of the JSON inside it.
-enum class Shape { Native, Document, DataUrl, PlistXml, PlistBinary, Bookmarks, Markdown, Links, Csv, Firefox };
+// (bookmark file, Markdown, link lines, CSV), a Firefox session file, a Tab Session Manager
+// export and a Chromium Bookmarks file, written by the converter's own exporter. A Firefox
+// session's size is that of the JSON inside it.
+enum class Shape { Native, Document, DataUrl, PlistXml, PlistBinary, Bookmarks, Markdown, Links, Csv, Firefox, Tsm, Chromium };
 
 inline constexpr Shape kAllShapes[] = {Shape::Native,    Shape::Document,    Shape::DataUrl, Shape::PlistXml,
                                        Shape::PlistBinary, Shape::Bookmarks, Shape::Markdown, Shape::Links,
-                                       Shape::Csv,       Shape::Firefox};
+                                       Shape::Csv,       Shape::Firefox,     Shape::Tsm,     Shape::Chromium};
 
 std::optional<Shape> shapeFromName(std::string_view name);
 std::string_view shapeName(Shape shape);

@@ -16,6 +16,9 @@ namespace {
 namespace ondemand = simdjson::ondemand;
 
 constexpr std::array<std::string_view, 3> kRoots{"bookmark_bar", "other", "synced"};
+// Folders are read by recursion: deeper than this is refused rather than risking the stack
+// (a folder is two levels of JSON, and the JSON reader takes 1024).
+constexpr std::size_t kMaxFolderDepth = 512;
 
 struct Storage {
     json::WalkTexts texts;
@@ -164,6 +167,7 @@ Status Walker::node(ondemand::value value, std::vector<Node>& out) {
 Status Walker::children(ondemand::value value, std::vector<Node>& out) {
     ondemand::array array;
     if (Status ok = typed(value.get_array().get(array), "a list", "children"); !ok) return ok;
+    if (path_.size() >= kMaxFolderDepth) return notBookmarks(place() + ": folders nested too deeply");
     path_.push_back(0);
     for (auto element : array) {
         ondemand::value child;

@@ -37,7 +37,8 @@ struct Bookmarks {
 // place ("bookmark_bar" item 2.1, the second node in the first node of the bar): a root
 // that is no object, "version" other than 1, no "roots" or "bookmark_bar" or "other", a node
 // or "children" of another kind, a node whose "type" is neither "url" nor "folder", a link
-// without a text "url", a folder without "children", a "name" that is not text.
+// without a text "url", a folder without "children", a "name" that is not text, folders
+// nested more than 512 deep.
 Result<Bookmarks> readBookmarks(TextBuffer text);
 
 }  // namespace pellora::import::chromium
