@@ -23,6 +23,7 @@ constexpr std::size_t kMaxFolderDepth = 512;
 struct Storage {
     json::WalkTexts texts;
     std::vector<Node> nodes;
+    std::size_t barRoom = 0;
 };
 
 Error notBookmarks(const std::string& what) { return Error{"not a Chromium bookmarks file: " + what}; }
@@ -112,6 +113,7 @@ Status Walker::roots(ondemand::value value) {
             seen[r] = true;
             root_ = kRoots[r];
             rootNodes_[r].clear();
+            if (r == 0) rootNodes_[r].reserve(s_.barRoom);
             if (Status read = node(folder, rootNodes_[r]); !read) return read;
             // The root itself is no folder of the user's.
             rootNodes_[r].erase(rootNodes_[r].begin());
@@ -202,6 +204,10 @@ Result<Bookmarks> readBookmarks(TextBuffer text) {
     }
     auto storage = std::make_shared<Storage>();
     storage->texts.text = std::move(text);
+    // Room for more nodes than any file holds (a node takes well over 64 bytes of text), in
+    // the list of the bar, which usually holds them: only what is filled takes memory, and the
+    // list is never copied to grow while the text and the parser's index are held beside it.
+    storage->barRoom = storage->texts.text.text().size() / 64;
     if (Status read = walk(*storage); !read) return read.error();
     return Bookmarks{storage->nodes, std::move(storage)};
 }

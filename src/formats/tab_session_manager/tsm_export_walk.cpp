@@ -246,6 +246,10 @@ Result<Export> readExport(TextBuffer text) {
         return parsed ? notExport("the JSON is not a list") : parsed.error();
     }
     auto storage = std::make_shared<Storage>();
+    // Room for more tabs than any export holds (a tab takes well over 64 bytes of text): only
+    // what is filled takes memory, and the list is never copied to grow while the text and
+    // the parser's index are held beside it.
+    storage->tabs.reserve(text.text().size() / 64);
     storage->texts.text = std::move(text);
     if (Status read = walk(*storage); !read) return read.error();
     place(*storage);
