@@ -57,7 +57,7 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
     // Before the records: its sessions are objects with a "name" too.
     {"Tab Session Manager export", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeTsmExport, &importTsmExport},
-     "a JSON array of sessions whose \"windows\" is an object, with \"tabsNumber\" or \"sessionStartTime\""},
+     "a JSON array of sessions whose \"windows\" is an object, beside \"tabsNumber\" or the like"},
     {"JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&json::startsWithArray, &importNativeRecords}, "a non-empty JSON array of objects"},
     {"bookmark file", kBookmarkFileExtensions, ExtensionRole::Decides, ReadAsText{&startsLikeBookmarkFile, &importBookmarkFile},
@@ -71,7 +71,7 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
      "lines of address | title, the first address with a scheme (https:)"},
     {"Chromium bookmarks file", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeChromiumBookmarks, &importChromiumBookmarks},
-     "a profile's Bookmarks file, any name: a JSON object with \"roots\" that hold \"bookmark_bar\"",
+     "a profile's Bookmarks file, any name: JSON whose \"roots\" hold \"bookmark_bar\"",
      kChromiumBookmarksNamePatterns},
     {"sessions document", kJsonTextExtensions, ExtensionRole::Shared, ReadAsText{&anyText, &intoSink<&importSessionsDocument>},
      "any other JSON: {\"sessions\": [...]}"},

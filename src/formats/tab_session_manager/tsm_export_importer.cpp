@@ -95,11 +95,17 @@ std::size_t windowsTextRoom(const Session& session) {
 bool startsLikeTsmExport(std::string_view text) {
     const std::optional<std::string_view> first = json::firstElement(text);
     if (!first) return false;
-    bool windowsObject = false, distinctive = false;
+    bool windowsObject = false, windowsOther = false, distinctive = false;
+    // The look stops as soon as it knows: a record whose "windows" is text is no session of
+    // this tool, however large the text.
     const bool scanned = json::scanMembers(*first, [&](std::string_view key, std::string_view value) {
-        if (key == "windows") windowsObject = value.starts_with('{');
-        else if (key == "windowsNumber" || key == "tabsNumber" || key == "sessionStartTime") distinctive = true;
-        return !(windowsObject && distinctive);
+        if (key == "windows") {
+            windowsObject = value.starts_with('{');
+            windowsOther = !windowsObject;
+        } else if (key == "windowsNumber" || key == "tabsNumber" || key == "sessionStartTime") {
+            distinctive = true;
+        }
+        return !windowsOther && !(windowsObject && distinctive);
     });
     return scanned && windowsObject && distinctive;
 }
