@@ -504,6 +504,8 @@ std::string_view shapeName(Shape shape) {
         case Shape::Firefox: return "firefox";
         case Shape::SessionBuddy: return "buddy";
         case Shape::Toby: return "toby";
+        case Shape::Tsm: return "tsm";
+        case Shape::Chromium: return "chromium";
     }
     return "";
 }
@@ -521,7 +523,10 @@ std::string_view shapeExtension(Shape shape) {
         case Shape::Csv: return "csv";
         case Shape::Firefox: return "jsonlz4";
         case Shape::SessionBuddy:
-        case Shape::Toby: return "json";
+        case Shape::Toby:
+
+        case Shape::Tsm:
+        case Shape::Chromium: return "json";
     }
     return "";
 }
@@ -541,6 +546,8 @@ std::string generate(Shape shape, std::size_t targetBytes, std::uint64_t seed) {
         case Shape::Firefox: return firefoxSession(targetBytes, seed);
         case Shape::SessionBuddy: return sessionBuddy(targetBytes, g);
         case Shape::Toby: return toby(targetBytes, g);
+        case Shape::Tsm: return outline(targetBytes, g, exporting::ExportStyle::TabSessionManager);
+        case Shape::Chromium: return outline(targetBytes, g, exporting::ExportStyle::ChromiumBookmarks);
     }
     return {};
 }

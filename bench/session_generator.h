@@ -13,17 +13,19 @@
 namespace pellora::bench {
 
 // The shapes Pellora leaves, then the outline styles the converter writes and reads back
-// (bookmark file, Markdown, link lines, CSV) and a Firefox session file, written by the
-// converter's own exporter, then other tab tools' exports: Session Buddy's (pretty-printed
-// JSON, as it writes it) and Toby's (version 4). A Firefox session's size is that of the
-// JSON inside it.
+// (bookmark file, Markdown, link lines, CSV), a Firefox session file, a Tab Session Manager
+// export and a Chromium Bookmarks file, written by the converter's own exporter, then other
+// tab tools' exports: Session Buddy's (pretty-printed JSON, as it writes it) and Toby's
+// (version 4). A Firefox session's size is that of the JSON inside it.
 enum class Shape {
-    Native, Document, DataUrl, PlistXml, PlistBinary, Bookmarks, Markdown, Links, Csv, Firefox, SessionBuddy, Toby
+    Native, Document, DataUrl, PlistXml, PlistBinary, Bookmarks, Markdown, Links, Csv, Firefox, Tsm, Chromium,
+    SessionBuddy, Toby
 };
 
-inline constexpr Shape kAllShapes[] = {Shape::Native,       Shape::Document,  Shape::DataUrl,  Shape::PlistXml,
-                                       Shape::PlistBinary,  Shape::Bookmarks, Shape::Markdown, Shape::Links,
-                                       Shape::Csv,          Shape::Firefox,   Shape::SessionBuddy, Shape::Toby};
+inline constexpr Shape kAllShapes[] = {Shape::Native,      Shape::Document,  Shape::DataUrl,      Shape::PlistXml,
+                                       Shape::PlistBinary, Shape::Bookmarks, Shape::Markdown,     Shape::Links,
+                                       Shape::Csv,         Shape::Firefox,   Shape::Tsm,          Shape::Chromium,
+                                       Shape::SessionBuddy, Shape::Toby};
 
 std::optional<Shape> shapeFromName(std::string_view name);
 std::string_view shapeName(Shape shape);

@@ -94,6 +94,22 @@
         <source>a Firefox session file (sessionstore.jsonlz4) for a closed Firefox profile</source>
         <translation>eine Firefox-Sitzungsdatei (sessionstore.jsonlz4) für ein geschlossenes Firefox-Profil</translation>
     </message>
+    <message>
+        <source>Tab Session Manager</source>
+        <translation>Tab Session Manager</translation>
+    </message>
+    <message>
+        <source>a JSON export that the Tab Session Manager extension imports</source>
+        <translation>ein JSON-Export, den die Erweiterung Tab Session Manager importiert</translation>
+    </message>
+    <message>
+        <source>Chromium bookmarks</source>
+        <translation>Chromium-Lesezeichen</translation>
+    </message>
+    <message>
+        <source>a Bookmarks file for a closed Chromium profile: a folder per session and window</source>
+        <translation>eine Bookmarks-Datei für ein geschlossenes Chromium-Profil: ein Ordner je Sitzung und Fenster</translation>
+    </message>
 </context>
 <context>
     <name>ExportSummary</name>
@@ -248,6 +264,14 @@ Dateimanager Dateien).</translation>
     <message>
         <source>Firefox session</source>
         <translation>Firefox-Sitzung</translation>
+    </message>
+    <message>
+        <source>JSON</source>
+        <translation>JSON</translation>
+    </message>
+    <message>
+        <source>Chromium bookmarks</source>
+        <translation>Chromium-Lesezeichen</translation>
     </message>
 </context>
 <context>

@@ -15,12 +15,14 @@
 #include "export/style_writer.h"
 
 #include "formats/bookmarks/bookmarks_style.h"
+#include "formats/chromium_bookmarks/chromium_bookmarks_style.h"
 #include "formats/csv/csv_style.h"
 #include "formats/firefox/firefox_style.h"
 #include "formats/link_lines/link_lines_style.h"
 #include "formats/markdown/markdown_style.h"
 #include "formats/native_records/native_records_style.h"
 #include "formats/readable_json/readable_json_style.h"
+#include "formats/tab_session_manager/tsm_style.h"
 #include "formats/text/text_style.h"
 
 namespace pellora::exporting {
@@ -36,6 +38,8 @@ enum class ExportStyle : int {
     Links = 5,          // "address | title" lines, a blank line between windows
     Csv = 6,            // one row per tab, for spreadsheets
     Firefox = 7,        // a Firefox session file (sessionstore.jsonlz4): LZ4-compressed JSON
+    TabSessionManager = 8,  // a JSON export that Tab Session Manager imports
+    ChromiumBookmarks = 9,  // a Chromium profile's Bookmarks file
 };
 
 struct ExportStyleInfo {
@@ -66,6 +70,10 @@ inline constexpr auto kExportStyles = std::to_array<ExportStyleInfo>({
     {ExportStyle::Firefox, "firefox", "Firefox session", ".jsonlz4", "Firefox session",
      "a Firefox session file (sessionstore.jsonlz4) for a closed Firefox profile", &kFirefoxSessionWriter,
      true},
+    {ExportStyle::TabSessionManager, "tsm", "Tab Session Manager", ".json", "JSON",
+     "a JSON export that the Tab Session Manager extension imports", &kTsmExportWriter},
+    {ExportStyle::ChromiumBookmarks, "chromium", "Chromium bookmarks", "", "Chromium bookmarks",
+     "a Bookmarks file for a closed Chromium profile: a folder per session and window", &kChromiumBookmarksWriter},
 });
 
 inline constexpr ExportStyle kDefaultExportStyle = ExportStyle::Pellora;

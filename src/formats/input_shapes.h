@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "formats/bookmarks/bookmark_file_importer.h"
+#include "formats/chromium_bookmarks/chromium_bookmarks_importer.h"
 #include "formats/csv/csv_table_importer.h"
 #include "formats/data_url_backup/data_url_backup_importer.h"
 #include "formats/firefox/firefox_session_importer.h"
@@ -41,6 +42,7 @@
 #include "formats/session_buddy/session_buddy_json_importer.h"
 #include "formats/session_buddy/session_buddy_text_importer.h"
 #include "formats/sessions_document/sessions_document_importer.h"
+#include "formats/tab_session_manager/tsm_export_importer.h"
 #include "formats/toby/toby_importer.h"
 #include "import/import_dispatcher.h"
 #include "import/input_shape.h"
@@ -57,10 +59,16 @@ inline constexpr std::array<std::string_view, 1> kCsvTableExtensions{"csv"};
 inline constexpr std::array<std::string_view, 1> kLinkLinesExtensions{"txt"};
 inline constexpr std::array<std::string_view, 2> kFirefoxSessionExtensions{"jsonlz4", "baklz4"};
 inline constexpr std::array<std::string_view, 1> kFirefoxSessionNamePatterns{"upgrade.jsonlz4-*"};
+// Chromium's profile file and the copy it keeps beside it (the app compares names in lower case).
+inline constexpr std::array<std::string_view, 2> kChromiumBookmarksNamePatterns{"bookmarks", "bookmarks.bak"};
 
 inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"dataurl", "data-URL backup", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeDataUrlBackup, &intoSink<&importDataUrlBackup>}, "text that starts with data:image/png;base64,"},
+    // Before the records: its sessions are objects with a "name" too.
+    {"tsm", "Tab Session Manager export", kJsonTextExtensions, ExtensionRole::Shared,
+     ReadAsText{&startsLikeTsmExport, &importTsmExport},
+     "a JSON array of sessions whose \"windows\" is an object, beside \"tabsNumber\" or the like"},
     {"native", "JSON array of session records", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&json::startsWithArray, &importNativeRecords}, "a non-empty JSON array of objects"},
     {"bookmarks", "bookmark file", kBookmarkFileExtensions, ExtensionRole::Decides,
@@ -75,6 +83,10 @@ inline constexpr auto kInputShapes = std::to_array<InputShape>({
     {"firefox-json", "Firefox session JSON", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeFirefoxSessionJson, &importFirefoxSessionJson},
      "sessionstore.js, unwrapped: JSON with \"windows\" and \"session\""},
+    {"chromium", "Chromium bookmarks file", kJsonTextExtensions, ExtensionRole::Shared,
+     ReadAsText{&startsLikeChromiumBookmarks, &importChromiumBookmarks},
+     "a profile's Bookmarks file, any name: JSON whose \"roots\" hold \"bookmark_bar\"",
+     kChromiumBookmarksNamePatterns},
     {"sessionbuddy", "Session Buddy JSON", kJsonTextExtensions, ExtensionRole::Shared,
      ReadAsText{&startsLikeSessionBuddyJson, &importSessionBuddyJson},
      "Session Buddy's export or backup: {\"collections\": [...]}, or older sessions whose tabs hold ids"},

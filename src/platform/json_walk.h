@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,7 @@
 #include <simdjson.h>
 
 #include "platform/result.h"
+#include "platform/text_file.h"
 
 namespace pellora::json {
 
@@ -141,5 +143,29 @@ Status eachObject(ondemand::value value, std::string_view key, const Where& wher
     }
     return {};
 }
+
+// Lower-level steps, for a reader that walks its own document and keeps texts as views:
+// a text without escapes is read where it stands in the document, one with escapes is
+// unescaped into `WalkTexts::unescaped` (a deque, so that views into it stay put).
+struct WalkTexts {
+    TextBuffer text;
+    std::deque<std::string> unescaped;
+};
+
+// The member's key and value, or the parser's refusal; a key without escapes is read where
+// it stands.
+simdjson::error_code member(simdjson::simdjson_result<ondemand::field>& field, std::string_view& key,
+                            ondemand::value& value);
+// A text value, as it stands or unescaped into `texts`; none when the value is no text.
+std::optional<std::string_view> textView(ondemand::value value, WalkTexts& texts);
+// The value's number, when it is one (and finite).
+std::optional<double> numberOf(ondemand::value value);
+// The value's boolean; false when it is none.
+bool isTrue(ondemand::value value);
+// The document's text without a byte-order mark, for the parser (the padding after it is
+// the text buffer's).
+std::string_view walkBody(const TextBuffer& text);
+// After the document's root has been read: the refusal of any text that follows it.
+Status walkEnd(ondemand::document& document);
 
 }  // namespace pellora::json

@@ -29,14 +29,42 @@ private slots:
     void refusedFilesAreNamedInTheStatusLine();
     void firefoxsUpgradeBackupIsTakenByItsName_data();
     void firefoxsUpgradeBackupIsTakenByItsName();
+    void chromiumsBookmarksFileIsTakenByItsName_data() { firefoxsUpgradeBackupIsTakenByItsName_data(); }
+    void chromiumsBookmarksFileIsTakenByItsName();
 };
+
+namespace {
+
+// Imports a file with no extension of its own in one of three ways (a drop, the command line,
+// the open dialog): one drop imported, one save dialog.
+void importedByName(int way, const QString& file) {
+    pellora::testing::WiredWindow wired;
+    auto& [window, alerts, dialog, controller] = wired;
+    if (way == 0) {
+        QMimeData drag;
+        drag.setUrls({QUrl::fromLocalFile(file)});
+        window.dropView()->enterDrag(&drag);
+        QVERIFY(window.dropView()->dragAccepted());
+        QVERIFY(window.dropView()->dropFiles(&drag));
+    } else if (way == 1) {
+        controller.importCommandLineFiles({file});
+    } else {
+        controller.importChosenFiles({file});
+    }
+    QVERIFY(pellora::testing::dropsFinished(controller));
+    QVERIFY(alerts.importFailed.empty());
+    QCOMPARE(dialog.opened.size(), 1u);
+}
+
+}  // namespace
 
 void AcceptedFilesTest::textsNameTheTablesExtensions() {
     QCOMPARE(acceptedFileExtensions(), (QStringList{"txt", "json", "html", "htm", "md", "markdown", "csv", "plist", "jsonlz4", "baklz4"}));
     QCOMPARE(acceptedExtensionsListed(), QString(".txt, .json, .html, .htm, .md, .markdown, .csv, .plist, .jsonlz4, .baklz4"));
-    QCOMPARE(acceptedFileNamePatterns(), QStringList{"upgrade.jsonlz4-*"});
+    QCOMPARE(acceptedFileNamePatterns(), (QStringList{"bookmarks", "bookmarks.bak", "upgrade.jsonlz4-*"}));
     QCOMPARE(openDialogFilter(),
-             QString("Pellora sessions (*.txt *.json *.html *.htm *.md *.markdown *.csv *.plist *.jsonlz4 *.baklz4 upgrade.jsonlz4-*)"));
+             QString("Pellora sessions (*.txt *.json *.html *.htm *.md *.markdown *.csv *.plist *.jsonlz4 *.baklz4 bookmarks "
+                     "bookmarks.bak upgrade.jsonlz4-*)"));
     MainWindow window;
     auto* hint = window.findChild<QLabel*>("hintLabel");
     QVERIFY(hint);
@@ -114,23 +142,18 @@ void AcceptedFilesTest::firefoxsUpgradeBackupIsTakenByItsName() {
     QVERIFY(pellora::sealInMozLz4(container).ok());
     QTemporaryDir dir;
     const QString file = pellora::testing::writeFixture(dir.filePath("upgrade.jsonlz4-20261201093000"), QByteArray::fromStdString(container));
-    pellora::testing::WiredWindow wired;
-    auto& [window, alerts, dialog, controller] = wired;
+    importedByName(way, file);
+}
 
-    if (way == 0) {
-        QMimeData drag;
-        drag.setUrls({QUrl::fromLocalFile(file)});
-        window.dropView()->enterDrag(&drag);
-        QVERIFY(window.dropView()->dragAccepted());
-        QVERIFY(window.dropView()->dropFiles(&drag));
-    } else if (way == 1) {
-        controller.importCommandLineFiles({file});
-    } else {
-        controller.importChosenFiles({file});
-    }
-    QVERIFY(pellora::testing::dropsFinished(controller));
-    QVERIFY(alerts.importFailed.empty());
-    QCOMPARE(dialog.opened.size(), 1u);
+// A Chromium profile keeps its bookmarks in a file called Bookmarks, without an extension.
+void AcceptedFilesTest::chromiumsBookmarksFileIsTakenByItsName() {
+    QFETCH(int, way);
+    QTemporaryDir dir;
+    const QString file = pellora::testing::writeFixture(
+        dir.filePath("Bookmarks"),
+        R"({"roots":{"bookmark_bar":{"type":"folder","name":"B","children":[{"type":"url","name":"E",)"
+        R"("url":"https://example.org/"}]},"other":{"type":"folder","name":"O","children":[]}},"version":1})");
+    importedByName(way, file);
 }
 
 QTEST_MAIN(AcceptedFilesTest)

@@ -93,7 +93,9 @@ void ExportStyleTest::restoredAtLaunch_data() {
     QTest::newRow("markdown") << QVariant(4) << "markdown" << "4";
     QTest::newRow("links") << QVariant(5) << "links" << "5";
     QTest::newRow("csv") << QVariant(6) << "csv" << "6";
-    QTest::newRow("unknown value stays") << QVariant(8) << QString() << "8";
+    QTest::newRow("tsm") << QVariant(8) << "tsm" << "8";
+    QTest::newRow("chromium") << QVariant(9) << "chromium" << "9";
+    QTest::newRow("unknown value stays") << QVariant(10) << QString() << "10";
     QTest::newRow("negative value stays") << QVariant(-1) << QString() << "-1";
 }
 

@@ -43,6 +43,8 @@ const std::map<std::string_view, std::vector<std::string>> kSamplesOfShape = {
     {"property list", {"XmlPropertyList", "BinaryPropertyList"}},
     {"CSV table", {"CsvTable"}},
     {"bookmark file", {"BookmarkFile"}},
+    {"Tab Session Manager export", {"TsmExport"}},
+    {"Chromium bookmarks file", {"ChromiumBookmarks"}},
 };
 
 // Firefox's session JSON of the first window of "Work" alone.

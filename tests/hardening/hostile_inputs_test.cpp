@@ -121,6 +121,18 @@ TEST(HostileInputs, NestingOneHundredThousandDeepFailsCleanlyInEveryLayer) {
         {"deep-form.jsonlz4",
          testing::mozLz4File(R"({"windows":[{"tabs":[{"entries":[{"url":"about:u"}],"formdata":)" + objects + "}]}]}"),
          "imported 1"},
+        // Tab Session Manager's export: deep where a window stands, and deep in a tab's members.
+        {"deep-window-tsm.json", R"([{"windows":{"1":)" + arrays + R"(},"tabsNumber":1}])", "refused: "},
+        {"deep-tab-tsm.json", R"([{"windows":{"1":{"1":{"url":"u","mutedInfo":)" + objects + R"(}}},"tabsNumber":1}])",
+         "imported 1"},
+        // Chromium's bookmarks: folders in folders, and deep in a link's members.
+        {"Bookmarks", R"({"roots":{"bookmark_bar":)" + repeat(R"({"type":"folder","name":"f","children":[)", kDeep) +
+                          repeat("]}", kDeep) + R"(,"other":{"type":"folder","children":[]}},"version":1})",
+         "refused: "},
+        {"deep-meta-Bookmarks",
+         R"({"roots":{"bookmark_bar":{"type":"folder","children":[{"type":"folder","name":"F","children":[)"
+         R"({"type":"url","url":"https://a/","meta_info":)" + objects + R"(}]}]},"other":{"type":"folder","children":[]}},"version":1})",
+         "imported 1"},
     });
     for (exporting::ExportStyle style : {exporting::ExportStyle::ReadableJson, exporting::ExportStyle::Text})
         expectEach(folder, {{"native.json", "[{\"name\":\"deep\",\"windows\":\"" + escapedArrays + "\"}]",
@@ -141,6 +153,11 @@ TEST(HostileInputs, AStringOfTwoHundredMegabytesImportsWithMemoryLinearInItsSize
         {"native.json", "[{\"name\":\"", "\"}]"},
         {"document.json", "{\"sessions\":[{\"name\":\"huge\",\"windows\":[{\"tabs\":[{\"url\":\"", "\"}]}]}]}"},
         {"table.csv", "url,title\r\nhttps://a.org/,\"", "\"\r\n"},
+        {"tsm.json", R"([{"windows":{"1":{"1":{"url":"https://a.org/","title":")", R"("}}},"tabsNumber":1}])"},
+        {"Bookmarks",
+         R"({"roots":{"bookmark_bar":{"type":"folder","children":[{"type":"folder","name":"F","children":[)"
+         R"({"type":"url","url":"https://a.org/","name":")",
+         R"("}]}]},"other":{"type":"folder","children":[]}},"version":1})"},
     };
     for (const HugeString& c : cases) {
         const fs::path path = folder / c.name;

@@ -75,6 +75,58 @@ inline std::string bookmarkFileOf(const json::Array& sessions) {
     return out + "</DL><p>\n</DL><p>\n";
 }
 
+// The sessions as Chromium's profile file "Bookmarks": our folder "Pellora sessions" on the
+// bookmarks bar, a folder per session and per window (titled by its tab count), a link
+// without a name per address. Without a checksum, which Chromium does not need.
+inline std::string chromiumBookmarksOf(const json::Array& sessions) {
+    std::size_t id = 4;
+    const auto node = [&](std::string_view type, std::string_view name) {
+        return R"({"type":")" + std::string(type) + R"(","id":")" + std::to_string(++id) + R"(","name":)" +
+               json::writeCompact(json::Value(std::string(name)));
+    };
+    std::string out = R"({"version":1,"roots":{"bookmark_bar":{"type":"folder","id":"1","name":"Bookmarks bar",)"
+                      R"("children":[)" + node("folder", "Pellora sessions") + R"(,"children":[)";
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+        out += (s ? "," : "") + node("folder", *sessions[s].find("name")->asString()) + R"(,"children":[)";
+        bool firstWindow = true;
+        for (const json::Member& window : *sessions[s].find("windows")->asObject()) {
+            const json::Array& urls = *window.value.asArray();
+            out += (firstWindow ? "" : ",") + node("folder", import::windowTitle(urls.size())) + R"(,"children":[)";
+            firstWindow = false;
+            for (std::size_t u = 0; u < urls.size(); ++u)
+                out += (u ? "," : "") + node("url", "") + R"(,"url":)" + json::writeCompact(urls[u]) + "}";
+            out += "]}";
+        }
+        out += "]}";
+    }
+    return out + R"(]}]},"other":{"type":"folder","id":"2","name":"Other bookmarks","children":[]},)"
+                 R"("synced":{"type":"folder","id":"3","name":"Mobile bookmarks","children":[]}}})";
+}
+
+// The sessions as Tab Session Manager exports them: its members, a window per URL list
+// (numbered keys), a tab per address with an empty title and its place.
+inline std::string tsmExportOf(const json::Array& sessions) {
+    std::string out = "[";
+    std::size_t tabId = 100;
+    for (std::size_t s = 0; s < sessions.size(); ++s) {
+        out += (s ? "," : "") + std::string(R"({"windows":{)");
+        std::size_t windowId = 0, tabs = 0;
+        for (const json::Member& window : *sessions[s].find("windows")->asObject()) {
+            const json::Array& urls = *window.value.asArray();
+            out += windowId++ ? "," : "";
+            out += "\"" + std::to_string(windowId) + "\":{";
+            for (std::size_t u = 0; u < urls.size(); ++u, ++tabs)
+                out += (u ? "," : "") + ("\"" + std::to_string(++tabId) + R"(":{"url":)") + json::writeCompact(urls[u]) +
+                       R"(,"title":"","index":)" + std::to_string(u) + R"(,"active":false,"pinned":false,"incognito":false})";
+            out += "}";
+        }
+        out += R"(},"windowsNumber":)" + std::to_string(windowId) + R"(,"tabsNumber":)" + std::to_string(tabs) +
+               R"(,"name":)" + json::writeCompact(*sessions[s].find("name")) +
+               R"(,"date":1741944413000,"tag":[],"sessionStartTime":1741939331000})";
+    }
+    return out + "]";
+}
+
 struct SessionFile {
     const char* label;
     std::string fileName;
@@ -144,6 +196,7 @@ inline std::vector<SessionFile> sessionFilesOf(std::string_view urlListSessions)
     files.push_back({"BinaryPropertyList", "binary.plist", extensionPropertyList(indexText, PlistFormat::Binary)});
     files.push_back({"BookmarkFile", "bookmarks.html", bookmarkFileOf(sessions)});
     files.push_back({"MarkdownOutline", "outline.md", markdownOutlineOf(sessions)});
+    files.push_back({"ChromiumBookmarks", "Bookmarks", chromiumBookmarksOf(sessions)});
     return files;
 }
 
@@ -156,7 +209,7 @@ inline std::string quotedCsvCell(std::string_view text) {
 
 // The sessions in the shapes that hold tabs alone, without a session or window that has
 // none: a CSV table (windows told by the tab's place, so that they are untitled as in the
-// other shapes).
+// other shapes) and a Tab Session Manager export.
 inline std::vector<SessionFile> outlineFilesOf(std::string_view urlListSessions) {
     std::string table = "Session,Tab,Address\r\n";
     const json::Array sessions = *json::parse(urlListSessions).value().asArray();
@@ -167,7 +220,7 @@ inline std::vector<SessionFile> outlineFilesOf(std::string_view urlListSessions)
                 table += quotedCsvCell(*session.find("name")->asString()) + "," + std::to_string(++place) + "," +
                          quotedCsvCell(*url.asString()) + "\r\n";
         }
-    return {{"CsvTable", "table.csv", std::move(table)}};
+    return {{"CsvTable", "table.csv", std::move(table)}, {"TsmExport", "tsm.json", tsmExportOf(sessions)}};
 }
 
 }  // namespace pellora::testing
