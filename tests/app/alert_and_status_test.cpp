@@ -252,7 +252,8 @@ void AlertAndStatusTest::statusThroughADropAndASave() {
 
     // After the save: what was saved and where, and the folder to open.
     QVERIFY(QDir(dir_->path()).mkpath("exports"));
-    const QString name = "Pellora - a long name for an export of the sessions of a whole month 2026-12-15 14.03.22";
+    const QString name = "Pellora - a long name for an export of the sessions of a whole month, every window of every "
+                         "day and every tab of every window, 2026-12-15 14.03.22";
     saveDialog_.close(0, dir_->filePath("exports/" + name));
     QVERIFY(pellora::testing::exportsFinished(*controller_));
     QCOMPARE(status->messageLabel()->text(), QString("Saved 1 session, 1 window, 2 tabs to"));

@@ -205,7 +205,7 @@ void AppDelegateTest::exportFollowsTheStoredStyle_data() {
     QTest::newRow("readable json") << 1 << QByteArray() << "Saved 1 session, 1 window, 2 tabs to out.txt";
     QTest::newRow("text") << 2 << QByteArray("+++++++ Session +++++++\n===== Window =====\na1\na2\n\n\n\n\n")
                           << "Saved 1 session, 1 window, 2 tabs to out.txt";
-    QTest::newRow("unknown style: empty file") << 8 << QByteArray("") << "Saved 0 sessions, 0 windows, 0 tabs to out.txt";
+    QTest::newRow("unknown style: empty file") << int(pellora::exporting::kExportStyles.size()) << QByteArray("") << "Saved 0 sessions, 0 windows, 0 tabs to out.txt";
 }
 
 void AppDelegateTest::exportFollowsTheStoredStyle() {
@@ -524,7 +524,7 @@ void AppDelegateTest::saveNameEndsInTheStylesSuffix_data() {
     QTest::newRow("csv") << 6 << ".csv" << "table" << "table.csv";
     QTest::newRow("csv, dated name") << 6 << ".csv" << "Pellora - 2026-12-15 14.03.22"
                                      << "Pellora - 2026-12-15 14.03.22.csv";
-    QTest::newRow("no such style: .txt") << 8 << ".txt" << "out" << "out.txt";
+    QTest::newRow("no such style: .txt") << int(pellora::exporting::kExportStyles.size()) << ".txt" << "out" << "out.txt";
 }
 
 void AppDelegateTest::saveNameEndsInTheStylesSuffix() {

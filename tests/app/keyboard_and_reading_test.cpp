@@ -102,7 +102,8 @@ void KeyboardAndReadingTest::arrowKeysChooseAStyle_data() {
     QTest::newRow("up: the previous, into the first row")
         << int(ExportStyle::Bookmarks) << int(Qt::Key_Up) << int(ExportStyle::Text);
     QTest::newRow("left at the first stays") << int(ExportStyle::Pellora) << int(Qt::Key_Left) << int(ExportStyle::Pellora);
-    QTest::newRow("right at the last stays") << int(ExportStyle::Firefox) << int(Qt::Key_Right) << int(ExportStyle::Firefox);
+    const int last = int(pellora::exporting::kExportStyles.size()) - 1;
+    QTest::newRow("right at the last stays") << last << int(Qt::Key_Right) << last;
 }
 
 void KeyboardAndReadingTest::arrowKeysChooseAStyle() {

@@ -55,12 +55,12 @@ record::TabGroup recordGroup(const Group* group) {
 void writeWindow(OutlineBuilder& builder, const Window& window, std::span<const Group> groups,
                  std::uint64_t browserWindow, ImportCounts& counts) {
     const bool inParts = std::any_of(window.tabs.begin(), window.tabs.end(), [](const Tab& tab) {
-        return tab.groupId && !record::opensNoPage(tab.url);
+        return tab.groupId && !record::noTabCanOpen(tab.url);
     });
     bool opened = false;
     std::optional<double> openGroup;
     for (const Tab& tab : window.tabs) {
-        if (record::opensNoPage(tab.url)) {
+        if (record::noTabCanOpen(tab.url)) {
             ++counts.linksLeftOut;
             continue;
         }

@@ -185,7 +185,7 @@ TEST_F(TsmExport, IsToldFromOtherJsonArrays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const InputShape* shape = shapeByText(c.text, Naming::Named, kInputShapes);
+        const InputShape* shape = shapeByText(c.text, kInputShapes);
         ASSERT_NE(shape, nullptr);
         EXPECT_EQ(shape->name, c.shape);
     }
