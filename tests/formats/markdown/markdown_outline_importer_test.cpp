@@ -38,14 +38,18 @@ std::string textMember(const Value& object, std::string_view key) {
     return member && member->isString() ? *member->asString() : "<not text>";
 }
 
-// The records as "name{title[text <address>, ...], ...}", sessions joined by " | ".
+// The records as "name{title[text <address>, ...], ...}", sessions joined by " | "; a window
+// that is a part of a browser window has " @N" after its title, a tab group " @N group".
 std::string outlineOf(const std::vector<SessionRecord>& records) {
     std::string out;
     for (const SessionRecord& record : records) {
         out += (out.empty() ? "" : " | ") + nameOf(record) + "{";
         bool firstWindow = true;
         for (const Value& window : windowsOf(record)) {
-            out += (firstWindow ? "" : ", ") + textMember(window, "title") + "[";
+            out += (firstWindow ? "" : ", ") + textMember(window, "title");
+            if (const Value* part = window.find("browserWindow")) out += " @" + json::writeCompact(*part);
+            if (window.find("tabGroup")) out += " group";
+            out += "[";
             firstWindow = false;
             bool firstTab = true;
             for (const Value& tab : *window.find("tabs")->asArray()) {
@@ -62,19 +66,21 @@ std::string outlineOf(const std::vector<SessionRecord>& records) {
 struct Read {
     Status status;
     std::string outline;
+    std::size_t leftOut = 0;
 };
 
 Read readOutline(std::string_view text, std::size_t pieceBytes = kMarkdownPieceBytes) {
     Collector collector;
     ImportContext context{collector.sink, "notes"};
     Status status = readMarkdownOutline(text, context, pieceBytes);
-    return {std::move(status), outlineOf(collector.sessions())};
+    return {std::move(status), outlineOf(collector.sessions()), context.counts.linksLeftOut};
 }
 
 struct OutlineCase {
     const char* label;
     std::string markdown;
     std::string outline;  // what the records hold (outlineOf)
+    std::size_t leftOut = 0;
 };
 
 const std::vector<OutlineCase> kOutlineCases = {
@@ -92,8 +98,14 @@ const std::vector<OutlineCase> kOutlineCases = {
     {"SessionsAndWindowsWithoutLinksAreKept", "# A\n# B\n## W\n## X\n- [a](u)\n# C\n",
      "A{} | B{W[], X[a <u>]} | C{}"},
     {"UnderlinedHeadings", "Work\n====\n\nMail\n----\n- [a](u)\n", "Work{Mail[a <u>]}"},
-    {"DeeperHeadingsAreTextInTheirWindow", "# S\n## W\n- [a](u)\n### Sub [x](y)\n- [b](v)\n###### Deep\n- [c](w)\n",
-     "S{W[a <u>, b <v>, c <w>]}"},
+    {"AThirdLevelHeadingIsATabGroupDeeperOnesAreText",
+     "# S\n## W\n- [a](u)\n### Sub [x](y)\n- [b](v)\n###### Deep\n- [c](w)\n",
+     "S{1 tab @0[a <u>], Sub x @0 group[b <v>, c <w>]}"},
+    {"GroupsOfAWindowAndABreakBackToItsTabsOutsideThem",
+     "# S\n## W\n- [a](u)\n### G\n- [b](v)\n### H\n- [c](w)\n\n---\n- [d](x)\n## X\n- [e](y)\n***\n- [f](z)\n",
+     "S{1 tab @0[a <u>], G @0 group[b <v>], H @0 group[c <w>], 1 tab @0[d <x>], X[e <y>, f <z>]}"},
+    {"GroupsBeforeAnyTabOfTheirWindow", "# S\n### G\n- [a](u)\n## W\n### H\n- [b](v)\n## Y\n- [c](w)\n",
+     "S{G @0 group[a <u>], H @1 group[b <v>], Y[c <w>]}"},
     {"EveryLinkInAListItemAtAnyDepth",
      "# S\n1. [a](u) and [b](v)\n2) note: see [c](w)\n   - > [d](x)\n> - [e](y)\n- text\n\n  [f](z)\n",
      "S{6 tabs[a <u>, b <v>, c <w>, d <x>, e <y>, f <z>]}"},
@@ -101,6 +113,25 @@ const std::vector<OutlineCase> kOutlineCases = {
      "# S [h](x)\nSee [p](x) in prose.\n> [q](x)\n\n- [a](u)\n\n![i](x)\n", "S h{1 tab[a <u>]}"},
     {"Autolinks", "- <https://a.example/?q=1>\n- <me@mail.example>\n",
      "notes{2 tabs[https://a.example/?q=1 <https://a.example/?q=1>, me@mail.example <mailto:me@mail.example>]}"},
+    // GitHub's autolinks: bare addresses in list items are links too.
+    {"BareAddressesInListItems",
+     "- https://a.example/x?q=1.\n- see www.b.example/p, and [c](w)\n  - nested https://d.example/\n\n"
+     "Prose https://e.example/ is not a tab.\n",
+     "notes{4 tabs[https://a.example/x?q=1 <https://a.example/x?q=1>, www.b.example/p <http://www.b.example/p>, "
+     "c <w>, https://d.example/ <https://d.example/>]}"},
+    {"LinksInTables",
+     "# S\n## W\n| Name | Link |\n|:-----|------|\n| [a](u) \\| x | https://b.example/ |\n| `c` | <https://c.example/> [d](v) |\n"
+     "- [e](w)\n",
+     "S{W[a <u>, https://b.example/ <https://b.example/>, https://c.example/ <https://c.example/>, d <v>, e <w>]}"},
+    {"FrontMatterIsSkipped", "---\ntitle: Links\ntags: [a, b]\n---\n# S\n- [a](u)\n", "S{1 tab[a <u>]}"},
+    {"FrontMatterEndingWithDots", "\xEF\xBB\xBF---\ntitle: x\n...\n- [a](u)\n", "notes{1 tab[a <u>]}"},
+    {"ABreakAndABlankLineAtTheStartAreNoFrontMatter", "---\n\n## W\n- [a](u)\n---\n## X\n- [b](v)\n",
+     "notes{W[a <u>], X[b <v>]}"},
+    {"FrontMatterNotClosedIsText", "---\ntitle: x\n- [a](u)\n", "notes{1 tab[a <u>]}"},
+    // A table of contents links to the headings of its own page; bookmarklets open nothing.
+    {"FragmentsAndBookmarkletsAreLeftOutAndCounted",
+     "- [Applications](#applications)\n  - [Editors](#editors)\n- [a](u)\n- [js](javascript:void(0))\n",
+     "notes{1 tab[a <u>]}", 3},
     {"HeadingTextAsRendered", "# \\*Work\\* &amp; *it* `co de` &#10;x &lt;b&gt; <b>tag</b> [l](u)\n- [a](u)\n",
      "*Work* & it co de \nx <b> tag l{1 tab[a <u>]}"},
     {"LinkTextAsPlainText",
@@ -137,12 +168,14 @@ TEST(MarkdownOutline, HeadingsListsAndLinksMakeSessionsWindowsAndTabs) {
             const Read read = readOutline(c.markdown, pieceBytes);
             ASSERT_TRUE(read.status) << read.status.reason();
             EXPECT_EQ(read.outline, c.outline) << "pieces of " << pieceBytes;
+            EXPECT_EQ(read.leftOut, c.leftOut) << "pieces of " << pieceBytes;
         }
     }
 }
 
 TEST(MarkdownOutline, TextWithoutATabIsRefused) {
     for (const std::string text : {"", "\n\n", "# A\n## B\n### C\n", "See [x](https://x.example/) in prose.\n",
+                                   "---\n- [a](u)\n---\n", "- [Top](#top)\n",
                                    "# A\n```\n- [a](u)\n```\n", "    - [a](u)\n", "[a](u)\n\n[r]: u\n"}) {
         SCOPED_TRACE(text);
         for (const std::size_t pieceBytes : {kWhole, std::size_t{1}}) {
