@@ -10,16 +10,12 @@
 namespace pellora::exporting {
 namespace {
 
-// Escaped for element text and quoted attribute values alike. Line breaks and the other
-// control characters are references, so that every element stays on one line: Chromium reads
-// a bookmark file line by line and drops a link or folder whose line a raw line feed breaks
-// (and an HTML parser turns a raw carriage return into a line feed).
-constexpr ByteSet kEscaped = [] {
-    ByteSet set("&<>\"\x7f");
-    for (char c = 0; c < 0x20; ++c)
-        if (c != '\t') set.insert(c);
-    return set;
-}();
+// Escaped for element text and quoted attribute values alike. Line breaks are references, so
+// that every element stays on one line: Chromium reads a bookmark file line by line and drops
+// a link or folder whose line a raw line feed breaks (and an HTML parser turns a raw carriage
+// return into a line feed). Other control characters stay as they are: parsers differ on
+// references to them (Python's drops them), while the raw byte reaches every reader.
+constexpr ByteSet kEscaped("&<>\"\r\n");
 
 void appendEscaped(std::string& out, std::string_view text) {
     std::size_t plain = 0;
