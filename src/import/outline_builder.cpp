@@ -56,6 +56,18 @@ void OutlineBuilder::startGroup(std::uint64_t browserWindow, const record::TabGr
     group_ = group;
 }
 
+void OutlineBuilder::continueAsWindowPart(std::uint64_t browserWindow) {
+    if (!windowOpen_) return;
+    if (windowTabsSeen_ == 0) {
+        windowOpen_ = false;
+        windowsText_.resize(windowStart_);
+        return;
+    }
+    titled_ = false;
+    browserWindow_ = browserWindow;
+    group_.reset();
+}
+
 void OutlineBuilder::addTab(const OutlineTab& tab) {
     if (!windowOpen_) startUntitledWindow();
     if (tabsAdded_++ == 0) {

@@ -44,6 +44,10 @@ public:
     // titled by how many tabs it keeps, or the tab group `group`, titled by its name.
     void startWindowPart(std::uint64_t browserWindow);
     void startGroup(std::uint64_t browserWindow, const record::TabGroup& group);
+    // For a reader that learns of a window's groups only after its heading and first tabs:
+    // the open window becomes the first part of browser window `browserWindow`, a stretch
+    // titled by how many tabs it keeps; without a tab added to it, it is let go.
+    void continueAsWindowPart(std::uint64_t browserWindow);
     // Makes room at once for `bytes` of windows text in the open session, or the next one
     // started: for an importer that knows a bound, so that a large text is not copied as it grows.
     void reserveWindowsText(std::size_t bytes);

@@ -58,6 +58,15 @@ std::string windowHeading(const record::OutlineWindow& window, std::size_t numbe
     return headingOr(window.title, "Window ", number);
 }
 
+std::string browserWindowHeading(std::span<const record::OutlineWindow> parts, std::size_t number) {
+    if (parts.size() == 1 && !parts.front().browserWindow) return windowHeading(parts.front(), number);
+    std::size_t tabs = 0;
+    for (const record::OutlineWindow& part : parts)
+        for (const record::OutlineTab& tab : part.tabs) tabs += tab.url ? 1 : 0;
+    // As the importers title an untitled window (import::windowTitle).
+    return tabs == 1 ? "1 tab" : std::to_string(tabs) + " tabs";
+}
+
 WindowCount countWindows(std::span<const record::OutlineWindow> windows) {
     WindowCount count;
     for (const record::OutlineWindow& window : windows) {

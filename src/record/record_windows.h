@@ -42,6 +42,10 @@ std::string sessionHeading(const json::Value& record, std::size_t number);
 // The same for a session whose name is `name` (empty when it has none).
 std::string sessionHeading(std::string_view name, std::size_t number);
 std::string windowHeading(const record::OutlineWindow& window, std::size_t number);
+// The heading of a browser window (tab_groups.h): a window alone, its windowHeading; the parts
+// of one, how many tabs with an address they hold ("9 tabs"). `number` is its place among the
+// record's browser windows, from 1.
+std::string browserWindowHeading(std::span<const record::OutlineWindow> parts, std::size_t number);
 
 // How many windows (of a list of windows) and tabs (in their tab lists) the record holds.
 struct WindowCount {

@@ -437,6 +437,16 @@ struct StyleExport {
     std::string start, sessions, between, end;
 };
 
+// The sessions of the `i`th file of a drop: "{n}" marks where a bookmark folder whose name
+// came before among its siblings gets its count.
+std::string numberedSessions(const StyleExport& style, std::size_t i) {
+    std::string text = style.sessions;
+    const std::string count = i ? " (" + std::to_string(i + 1) + ")" : "";
+    for (std::size_t at = text.find("{n}"); at != std::string::npos; at = text.find("{n}", at + count.size()))
+        text.replace(at, 3, count);
+    return text;
+}
+
 std::vector<StyleExport> styleExports() {
     return {
         {"bookmarks",
@@ -447,7 +457,7 @@ std::vector<StyleExport> styleExports() {
          "<DL><p>\n"
          "    <DT><H3>Pellora sessions</H3>\n"
          "    <DL><p>\n",
-         "        <DT><H3>Work &quot;A&quot; &lt;b&gt; &amp; caf\xC3\xA9</H3>\n"
+         "        <DT><H3>Work &quot;A&quot; &lt;b&gt; &amp; caf\xC3\xA9{n}</H3>\n"
          "        <DL><p>\n"
          "            <DT><H3>2 tabs</H3>\n"
          "            <DL><p>\n"
@@ -458,7 +468,7 @@ std::vector<StyleExport> styleExports() {
          "            <DL><p>\n"
          "            </DL><p>\n"
          "        </DL><p>\n"
-         "        <DT><H3>Empty</H3>\n"
+         "        <DT><H3>Empty{n}</H3>\n"
          "        <DL><p>\n"
          "        </DL><p>\n",
          "",
@@ -480,9 +490,9 @@ std::vector<StyleExport> styleExports() {
          "https://a.org/x?q=\"1\"&b=2\n"
          "https://b.org/caf\xC3\xA9 (x)\n",
          "\n", ""},
-        {"csv", "Session,Window,Tab,Title,Address,Pinned,Private,Active\r\n",
-         "\"Work \"\"A\"\" <b> & caf\xC3\xA9\",2 tabs,1,,\"https://a.org/x?q=\"\"1\"\"&b=2\",false,false,false\r\n"
-         "\"Work \"\"A\"\" <b> & caf\xC3\xA9\",2 tabs,2,,https://b.org/caf\xC3\xA9 (x),false,false,false\r\n",
+        {"csv", "Session,Window,Tab,Title,Address,Pinned,Private,Active,Group,Group colour\r\n",
+         "\"Work \"\"A\"\" <b> & caf\xC3\xA9\",2 tabs,1,,\"https://a.org/x?q=\"\"1\"\"&b=2\",false,false,false,,\r\n"
+         "\"Work \"\"A\"\" <b> & caf\xC3\xA9\",2 tabs,2,,https://b.org/caf\xC3\xA9 (x),false,false,false,,\r\n",
          "", ""},
     };
 }
@@ -497,7 +507,7 @@ TEST_F(PelloraConvertTest, EveryShapeConvertsToEachOutlineStyle) {
             SCOPED_TRACE(shapes[i].label);
             Outcome r = run({"--style", style.style, files[i]});
             EXPECT_EQ(r.status, 0) << r.err;
-            EXPECT_EQ(r.out, style.start + style.sessions + style.end);
+            EXPECT_EQ(r.out, style.start + numberedSessions(style, 0) + style.end);
         }
         // All the shapes as one drop, into a file: one start and end, the sessions in file order.
         const fs::path target = folder_ / (std::string("drop-") + style.style);
@@ -506,7 +516,7 @@ TEST_F(PelloraConvertTest, EveryShapeConvertsToEachOutlineStyle) {
         Outcome drop = run(args);
         EXPECT_EQ(drop.status, 0) << drop.err;
         std::string expected = style.start;
-        for (std::size_t i = 0; i < shapes.size(); ++i) expected += (i ? style.between : "") + style.sessions;
+        for (std::size_t i = 0; i < shapes.size(); ++i) expected += (i ? style.between : "") + numberedSessions(style, i);
         EXPECT_EQ(pellora::testing::readFileBytes(target), expected + style.end);
     }
 }

@@ -3,6 +3,7 @@
 // JSON text, as Pellora stores them; these build that text from values.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "platform/json_value.h"
 #include "platform/json_writer.h"
 #include "record/record_windows.h"
+#include "record/tab_groups.h"
 #include "support/json_fixtures.h"
 
 namespace pellora::exporting::testing {
@@ -30,6 +32,27 @@ inline Value flaggedTab(Value title, Value url, Value pinned, Value isPrivate, V
 
 inline Value window(Value title, json::Array tabs) {
     return json::makeObject({{"uuid", "U"}, {"title", std::move(title)}, {"tabs", Value(std::move(tabs))}});
+}
+
+// A part of browser window `browserWindow` (record/tab_groups.h): a stretch of its tabs outside
+// any group, titled as the importers title it.
+inline Value windowPart(std::uint64_t browserWindow, json::Array tabs) {
+    const std::size_t count = tabs.size();
+    return json::makeObject({{"uuid", "U"},
+                             {"tabs", Value(std::move(tabs))},
+                             {"title", import::windowTitle(count)},
+                             {"browserWindow", static_cast<std::int64_t>(browserWindow)}});
+}
+
+// A tab group of browser window `browserWindow`, titled by its name or colour.
+inline Value groupPart(std::uint64_t browserWindow, std::string name, std::string color, bool collapsed,
+                       json::Array tabs) {
+    Value group = json::makeObject({{"name", name}, {"color", color}, {"collapsed", collapsed}});
+    return json::makeObject({{"uuid", "U"},
+                             {"tabs", Value(std::move(tabs))},
+                             {"title", record::groupWindowTitle(name, color)},
+                             {"browserWindow", static_cast<std::int64_t>(browserWindow)},
+                             {"tabGroup", std::move(group)}});
 }
 
 // A record whose "windows" holds exactly this value (text or not).

@@ -132,7 +132,8 @@ std::string flagOf(const Value& tab, std::string_view key) {
 
 // {"rows": [header, [session, window, place, title, address, pinned, private, active]...]}
 Value expectedRows(const std::vector<SessionFixture>& fixtures) {
-    json::Array rows = {Value(json::Array{"Session", "Window", "Tab", "Title", "Address", "Pinned", "Private", "Active"})};
+    json::Array rows = {Value(json::Array{"Session", "Window", "Tab", "Title", "Address", "Pinned", "Private", "Active", "Group",
+                                          "Group colour"})};
     for (const SessionFixture& fixture : fixtures)
         for (const WindowFixture& w : fixture.windows)
             for (std::size_t place = 1; place <= w.tabs.size(); ++place) {
@@ -143,7 +144,7 @@ Value expectedRows(const std::vector<SessionFixture>& fixtures) {
                 rows.push_back(Value(json::Array{asSpreadsheetText(fixture.heading), asSpreadsheetText(w.heading),
                                                  std::to_string(place), asSpreadsheetText(title ? *title : ""),
                                                  asSpreadsheetText(*url), flagOf(tab, "isPinned"),
-                                                 flagOf(tab, "isPrivate"), flagOf(tab, "isActive")}));
+                                                 flagOf(tab, "isPrivate"), flagOf(tab, "isActive"), "", ""}));
             }
     return makeObject({{"rows", Value(std::move(rows))}});
 }

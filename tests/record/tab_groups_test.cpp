@@ -92,6 +92,34 @@ TEST(TabGroups, PartsAreReadBackAndJoinedIntoTheirBrowserWindow) {
     EXPECT_EQ(joined[1][0].title, "alone");
 }
 
+// A reader that meets a window's heading and tabs before its first group: the window
+// becomes the first part, or, holding no tab yet, goes.
+TEST(TabGroups, AnOpenWindowContinuesAsAPartOrGoesWhenEmpty) {
+    Collector collector;
+    OutlineBuilder builder(collector.sink, "s");
+    builder.startSession("S");
+    builder.startWindow("heading");
+    builder.addTab({.url = "https://a/", .title = "A"});
+    builder.continueAsWindowPart(2);
+    builder.startGroup(2, {"G", "green", false});
+    builder.addTab({.url = "https://b/", .title = "B"});
+    builder.startWindow("empty heading");
+    builder.continueAsWindowPart(3);
+    builder.startGroup(3, {"H", "", false});
+    builder.addTab({.url = "https://c/", .title = "C"});
+    ASSERT_TRUE(builder.finish());
+    ASSERT_EQ(collector.records.size(), 1u);
+    WindowOutlineReader reader;
+    const std::span<const OutlineWindow> windows = reader.read(windowsText(collector.records[0]));
+    ASSERT_EQ(windows.size(), 3u);
+    EXPECT_EQ(windows[0].title, "1 tab");
+    EXPECT_EQ(windows[0].browserWindow, std::optional<std::uint64_t>(2));
+    EXPECT_FALSE(windows[0].group);
+    EXPECT_EQ(windows[1].title, "G");
+    EXPECT_EQ(windows[2].title, "H");
+    EXPECT_EQ(windows[2].browserWindow, std::optional<std::uint64_t>(3));
+}
+
 TEST(TabGroups, BrowserWindowsSplitWhereTheNumberChanges) {
     std::vector<OutlineWindow> windows(5);
     windows[0].browserWindow = 3;

@@ -47,6 +47,16 @@ std::string_view withoutLeadingSpace(std::string_view text) {
     return start == std::string_view::npos ? std::string_view{} : text.substr(start);
 }
 
+// The value of the attribute `name` (libxml2 gives HTML's names in lower case); null when
+// the element has none, or the attribute no value.
+const char* attributeOf(const xmlChar** attributes, std::string_view name) {
+    if (!attributes) return nullptr;
+    for (const xmlChar** at = attributes; at[0]; at += 2)
+        if (at[1] && std::string_view(reinterpret_cast<const char*>(at[0])) == name)
+            return reinterpret_cast<const char*>(at[1]);
+    return nullptr;
+}
+
 // The reading of one file: libxml2's SAX events, made into folders and links.
 class Reading {
 public:
@@ -72,7 +82,7 @@ public:
     }
 
 private:
-    enum class Capture { None, Heading, Link };
+    enum class Capture { None, FileHeading, Heading, Link };
     void endCapture();
 
     BookmarkFolders folders_;
@@ -81,6 +91,7 @@ private:
     std::string href_;
     bool headingRead_ = false;  // a heading was read and waits for its list
     std::string heading_;
+    bool toolbar_ = false;      // the heading being read, or waiting, marks a browser's toolbar
     std::vector<bool> listIsFolder_;  // for every open <DL>: whether a heading opened it
     std::size_t visitsLeft_;
     bool tooBroken_ = false;
@@ -105,6 +116,8 @@ void Reading::endCapture() {
     if (capture_ == Capture::Heading) {
         heading_ = std::move(text_);
         headingRead_ = true;
+    } else if (capture_ == Capture::FileHeading) {
+        folders_.setFileHeading(text_);
     } else if (capture_ == Capture::Link) {
         folders_.addLink(href_, text_);
     }
@@ -115,32 +128,37 @@ void Reading::endCapture() {
 // An item, heading, link or list that starts ends whatever text was being read, so that an
 // unclosed <A> or <H3> cannot swallow the rest of the file.
 void Reading::start(std::string_view name, const xmlChar** attributes) {
-    const bool item = name == "dt" || name == "a" || name == "h3";
+    const bool item = name == "dt" || name == "a" || name == "h3" || name == "h1";
     if (!item && name != "dl") return;
     endCapture();
     if (name == "dl") {
         listIsFolder_.push_back(headingRead_);
-        if (headingRead_) folders_.startFolder(std::move(heading_));
+        if (headingRead_) folders_.startFolder(std::move(heading_), toolbar_);
         headingRead_ = false;
         return;
     }
     headingRead_ = false;  // a heading without a list: an empty folder
     if (name == "dt" && !listIsFolder_.empty()) listItemSeen_ = true;
-    if (name == "h3") {
-        capture_ = Capture::Heading;
+    if (name == "h1") {
+        capture_ = Capture::FileHeading;
         return;
     }
-    if (name != "a" || !attributes) return;
-    for (const xmlChar** at = attributes; at[0]; at += 2) {
-        if (std::string_view(reinterpret_cast<const char*>(at[0])) != "href" || !at[1]) continue;
-        href_ = reinterpret_cast<const char*>(at[1]);
-        capture_ = Capture::Link;
+    if (name == "h3") {
+        capture_ = Capture::Heading;
+        toolbar_ = attributeOf(attributes, "personal_toolbar_folder") != nullptr;
         return;
+    }
+    if (name != "a") return;
+    if (const char* href = attributeOf(attributes, "href")) {
+        href_ = href;
+        capture_ = Capture::Link;
     }
 }
 
 void Reading::end(std::string_view name) {
-    if ((name == "a" && capture_ == Capture::Link) || (name == "h3" && capture_ == Capture::Heading)) endCapture();
+    if ((name == "a" && capture_ == Capture::Link) || (name == "h3" && capture_ == Capture::Heading) ||
+        (name == "h1" && capture_ == Capture::FileHeading))
+        endCapture();
     if (name != "dl" || listIsFolder_.empty()) return;
     endCapture();
     const bool folder = listIsFolder_.back();

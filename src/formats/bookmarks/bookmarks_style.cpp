@@ -5,14 +5,19 @@
 
 #include "platform/byte_set.h"
 #include "record/record_windows.h"
+#include "record/tab_groups.h"
 
 namespace pellora::exporting {
 namespace {
 
-// Escaped for element text and quoted attribute values alike. A carriage return is written
-// as a reference because HTML parsers turn a literal one into a line feed.
+// Escaped for element text and quoted attribute values alike. Line breaks are references, so
+// that every element stays on one line: Chromium reads a bookmark file line by line and drops
+// a link or folder whose line a raw line feed breaks (and an HTML parser turns a raw carriage
+// return into a line feed). Other control characters stay as they are: parsers differ on
+// references to them (Python's drops them), while the raw byte reaches every reader.
+constexpr ByteSet kEscaped("&<>\"\r\n");
+
 void appendEscaped(std::string& out, std::string_view text) {
-    static constexpr ByteSet kEscaped("&<>\"\r");
     std::size_t plain = 0;
     for (std::size_t i = kEscaped.findIn(text); i < text.size(); i = kEscaped.findIn(text, i + 1)) {
         out.append(text, plain, i - plain);
@@ -21,7 +26,7 @@ void appendEscaped(std::string& out, std::string_view text) {
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += "&quot;"; break;
-        default: out += "&#13;"; break;
+        default: out.append("&#").append(std::to_string(static_cast<unsigned char>(text[i]))).push_back(';'); break;
         }
         plain = i + 1;
     }
@@ -36,6 +41,17 @@ void appendFolderStart(std::string& out, std::string_view indent, std::string_vi
 
 void appendFolderEnd(std::string& out, std::string_view indent) { out.append(indent).append("</DL><p>\n"); }
 
+void appendLinks(std::string& out, std::string_view indent, const record::OutlineWindow& window) {
+    for (const record::OutlineTab& tab : window.tabs) {
+        if (!tab.url) continue;
+        out.append(indent).append("<DT><A HREF=\"");
+        appendEscaped(out, *tab.url);
+        out += "\">";
+        appendEscaped(out, record::linkText(tab));
+        out += "</A>\n";
+    }
+}
+
 }  // namespace
 
 void appendBookmarkFileStart(std::string& out) {
@@ -48,18 +64,24 @@ void appendBookmarkFileStart(std::string& out) {
 }
 
 void appendBookmarkFolder(std::string& out, const json::Value& record, std::size_t number,
-                          std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow) {
-    appendFolderStart(out, "        ", record::sessionHeading(record, number));
+                          std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow,
+                          SiblingNames* sessionNames) {
+    std::string name = record::sessionHeading(record, number);
+    appendFolderStart(out, "        ", sessionNames ? sessionNames->next(std::move(name)) : name);
+    SiblingNames windowNames;
     std::size_t windowNumber = 0;
-    for (const record::OutlineWindow& window : windows) {
-        appendFolderStart(out, "            ", record::windowHeading(window, ++windowNumber));
-        for (const record::OutlineTab& tab : window.tabs) {
-            if (!tab.url) continue;
-            out += "                <DT><A HREF=\"";
-            appendEscaped(out, *tab.url);
-            out += "\">";
-            appendEscaped(out, record::linkText(tab));
-            out += "</A>\n";
+    for (const std::span<const record::OutlineWindow> parts : record::browserWindows(windows)) {
+        appendFolderStart(out, "            ", windowNames.next(record::browserWindowHeading(parts, ++windowNumber)));
+        SiblingNames groupNames;
+        for (const record::OutlineWindow& part : parts) {
+            if (!part.group) {
+                appendLinks(out, "                ", part);
+                continue;
+            }
+            appendFolderStart(out, "                ",
+                              groupNames.next(record::groupWindowTitle(part.group->name, part.group->color)));
+            appendLinks(out, "                    ", part);
+            appendFolderEnd(out, "                ");
         }
         appendFolderEnd(out, "            ");
         if (afterWindow) afterWindow();
@@ -74,14 +96,22 @@ void appendBookmarkFileEnd(std::string& out) {
 
 namespace {
 
-void startFile(StyleRun& run) { appendBookmarkFileStart(run.out); }
-void appendFolder(StyleRun& run, const json::Value& record) {
-    appendBookmarkFolder(run.out, record, run.session, record::readOutline(record, run.outline), run.handOnWhenFull);
-}
-void endFile(StyleRun& run) { appendBookmarkFileEnd(run.out); }
+// Session folders are siblings across the whole export.
+class BookmarkSteps final : public StyleSteps {
+public:
+    void start(StyleRun& run) override { appendBookmarkFileStart(run.out); }
+    void record(StyleRun& run, const json::Value& record) override {
+        appendBookmarkFolder(run.out, record, run.session, record::readOutline(record, run.outline), run.handOnWhenFull,
+                             &sessionNames_);
+    }
+    void finish(StyleRun& run) override { appendBookmarkFileEnd(run.out); }
+
+private:
+    SiblingNames sessionNames_;
+};
 
 }  // namespace
 
-const StyleWriter kBookmarkFileWriter{beginSteps<StatelessSteps<startFile, appendFolder, endFile>>};
+const StyleWriter kBookmarkFileWriter{beginSteps<BookmarkSteps>};
 
 }  // namespace pellora::exporting

@@ -6,6 +6,7 @@
 #include "formats/csv/csv_formula_guard.h"
 #include "platform/byte_set.h"
 #include "record/record_windows.h"
+#include "record/tab_groups.h"
 
 namespace pellora::exporting {
 namespace {
@@ -18,7 +19,9 @@ constexpr ByteSet kNeedQuotes(",\"\r\n");
 
 }  // namespace
 
-void appendCsvHeader(std::string& out) { out += "Session,Window,Tab,Title,Address,Pinned,Private,Active\r\n"; }
+void appendCsvHeader(std::string& out) {
+    out += "Session,Window,Tab,Title,Address,Pinned,Private,Active,Group,Group colour\r\n";
+}
 
 void appendCsvField(std::string& out, std::string_view text) {
     const bool quoted = kNeedQuotes.anyIn(text);
@@ -31,33 +34,51 @@ void appendCsvField(std::string& out, std::string_view text) {
     if (quoted) out += '"';
 }
 
+namespace {
+
+// A row per tab with an address; `place` counts every tab of the browser window before it.
+void appendPartRows(std::string& out, std::string_view session, std::string_view window,
+                    const record::OutlineWindow& part, std::size_t& place) {
+    for (const record::OutlineTab& tab : part.tabs) {
+        ++place;
+        if (!tab.url) continue;
+        appendCsvField(out, session);
+        out += ',';
+        appendCsvField(out, window);
+        out += ',';
+        out += std::to_string(place);
+        out += ',';
+        appendCsvField(out, tab.title);
+        out += ',';
+        appendCsvField(out, *tab.url);
+        out += ',';
+        appendFlag(out, tab.pinned);
+        out += ',';
+        appendFlag(out, tab.isPrivate);
+        out += ',';
+        appendFlag(out, tab.active);
+        out += ',';
+        if (part.group) {
+            appendCsvField(out, part.group->name);
+            out += ',';
+            appendCsvField(out, part.group->color);
+        } else {
+            out += ',';
+        }
+        out += "\r\n";
+    }
+}
+
+}  // namespace
+
 void appendCsvRows(std::string& out, const json::Value& record, std::size_t number,
                    std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow) {
     const std::string session = record::sessionHeading(record, number);
     std::size_t windowNumber = 0;
-    for (const record::OutlineWindow& window : windows) {
-        const std::string title = record::windowHeading(window, ++windowNumber);
+    for (const std::span<const record::OutlineWindow> parts : record::browserWindows(windows)) {
+        const std::string title = record::browserWindowHeading(parts, ++windowNumber);
         std::size_t place = 0;
-        for (const record::OutlineTab& tab : window.tabs) {
-            ++place;
-            if (!tab.url) continue;
-            appendCsvField(out, session);
-            out += ',';
-            appendCsvField(out, title);
-            out += ',';
-            out += std::to_string(place);
-            out += ',';
-            appendCsvField(out, tab.title);
-            out += ',';
-            appendCsvField(out, *tab.url);
-            out += ',';
-            appendFlag(out, tab.pinned);
-            out += ',';
-            appendFlag(out, tab.isPrivate);
-            out += ',';
-            appendFlag(out, tab.active);
-            out += "\r\n";
-        }
+        for (const record::OutlineWindow& part : parts) appendPartRows(out, session, title, part, place);
         if (afterWindow) afterWindow();
     }
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The CSV style (RFC 4180: CRLF line ends, fields quoted where needed): a header row, then one
-// row per tab with its session, window, place, title, address and flags.
+// row per tab with its session, window, place, title, address, flags and tab group. A browser
+// window's parts (record/tab_groups.h) are one window of the table, its tabs numbered through;
+// the tabs of a group name it and its colour in the last two columns, which are always there
+// (the header is written before the first record is read) and empty outside any group.
 #pragma once
 
 #include <cstddef>
@@ -25,8 +28,8 @@ void appendCsvRows(std::string& out, const json::Value& record, std::size_t numb
 
 // One text field. Page titles come from web pages: a field that a spreadsheet would take as
 // a formula (starting with =, +, -, @, a tab or a carriage return, after any apostrophes) gets
-// a leading apostrophe, which spreadsheets show as the start of plain text and the CSV
-// importer takes off again (csv_formula_guard.h).
+// a leading apostrophe, which makes a spreadsheet take the cell as text (LibreOffice Calc shows
+// the apostrophe with it) and which the CSV importer takes off again (csv_formula_guard.h).
 void appendCsvField(std::string& out, std::string_view text);
 
 extern const StyleWriter kCsvTableWriter;

@@ -17,10 +17,12 @@
 namespace pellora::import {
 namespace {
 
-enum Column : std::uint8_t { kSession, kWindow, kTab, kTitle, kAddress, kPinned, kPrivate, kActive, kColumns };
+enum Column : std::uint8_t {
+    kSession, kWindow, kTab, kTitle, kAddress, kPinned, kPrivate, kActive, kGroup, kGroupColour, kColumns
+};
 constexpr std::uint8_t kIgnored = kColumns;
-constexpr std::array<std::string_view, kColumns> kColumnNames{"session", "window",  "tab",     "title",
-                                                              "address", "pinned", "private", "active"};
+constexpr std::array<std::string_view, kColumns> kColumnNames{"session", "window", "tab",    "title", "address",
+                                                              "pinned",  "private", "active", "group", "group colour"};
 constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -38,6 +40,7 @@ std::optional<Column> columnNamed(std::string_view name) {
     // Session Buddy's names for its sessions and windows.
     if (isWord(name, "collection")) return kSession;
     if (isWord(name, "folder")) return kWindow;
+    if (isWord(name, "group color")) return kGroupColour;
     for (std::uint8_t column = 0; column < kColumns; ++column)
         if (isWord(name, kColumnNames[column])) return static_cast<Column>(column);
     return std::nullopt;
@@ -220,6 +223,8 @@ private:
     bool flag(const Row& row, Column column) {
         return flagValue(csv::cellText(row.cells[column], scratch_[column])).value_or(false);
     }
+    void startWindow(std::string_view window);
+    void followGroup(const Row& row);
 
     const Header& header_;
     OutlineBuilder builder_;
@@ -229,6 +234,14 @@ private:
     std::string session_;
     std::string window_;
     std::optional<std::uint64_t> lastPlace_;
+    // The open window's number in its session, and its tab group: a window whose rows name a
+    // group is the parts of one browser window (record/tab_groups.h).
+    std::uint64_t windows_ = 0;
+    std::uint64_t windowNumber_ = 0;
+    bool inParts_ = false;
+    bool inGroup_ = false;
+    std::string group_;
+    std::string groupColour_;
 };
 
 void TableOutline::add(const Row& row) {
@@ -246,23 +259,47 @@ void TableOutline::add(const Row& row) {
     const bool newSession = !started_ || session != session_;
     const bool newWindow = newSession || window != window_ || (place && lastPlace_ && *place <= *lastPlace_);
     started_ = true;
+    if (newSession) windows_ = 0;
     if (newSession && header_.has(kSession)) {
         session_.assign(session);
         builder_.startSession(session_);
     }
-    if (newWindow) {
-        window_.assign(window);
-        if (header_.has(kWindow))
-            builder_.startWindow(window_);
-        else
-            builder_.startUntitledWindow();
-    }
+    if (newWindow) startWindow(window);
     if (newWindow || place) lastPlace_ = place;
+    followGroup(row);
     builder_.addTab({.url = address,
                      .title = text(row, kTitle),
                      .pinned = flag(row, kPinned),
                      .isPrivate = flag(row, kPrivate),
                      .active = flag(row, kActive)});
+}
+
+void TableOutline::startWindow(std::string_view window) {
+    window_.assign(window);
+    if (header_.has(kWindow))
+        builder_.startWindow(window_);
+    else
+        builder_.startUntitledWindow();
+    windowNumber_ = windows_++;
+    inParts_ = inGroup_ = false;
+}
+
+// A row that names a group other than the last row's starts it; one outside any group after
+// a group starts a stretch of its browser window.
+void TableOutline::followGroup(const Row& row) {
+    const std::string_view group = text(row, kGroup);
+    const std::string_view colour = text(row, kGroupColour);
+    if (group.empty() && colour.empty()) {
+        if (inGroup_) builder_.startWindowPart(windowNumber_);
+        inGroup_ = false;
+        return;
+    }
+    if (inGroup_ && group == group_ && colour == groupColour_) return;
+    group_.assign(group);
+    groupColour_.assign(colour);
+    if (!inParts_) builder_.continueAsWindowPart(windowNumber_);
+    builder_.startGroup(windowNumber_, {group_, groupColour_, false});
+    inParts_ = inGroup_ = true;
 }
 
 }  // namespace

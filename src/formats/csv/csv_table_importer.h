@@ -15,9 +15,13 @@
 //   tab                the tab's place: a window also starts where it does not grow (an
 //                      empty cell takes no part), which tells apart two windows of one title
 //   pinned, private, active   yes, no, true, false, 1 or 0 in any letter case; empty is no
+//   group, group colour (or group color)   the tab's tab group, by its name and colour: a
+//                      window whose rows name a group is the parts of one browser window
+//                      (record/tab_groups.h), a group starting where either cell changes, a
+//                      stretch outside any group where both are empty
 //
 // Missing cells at the end of a row are empty, cells past the header's are ignored. A text
-// cell (session, window, title, address) written with the formula guard
+// cell (session, window, title, address, group, group colour) written with the formula guard
 // (csv_formula_guard.h) loses its apostrophe, so that the CSV style reads back as
 // it was written. A table with an unclosed quote, a flag or place that is none in any row,
 // or no address column is refused as a whole, before any session is delivered.

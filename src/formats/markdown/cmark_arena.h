@@ -9,7 +9,7 @@
 // Like cmark's own allocator, it aborts when the system has no memory to give.
 #pragma once
 
-#include <cmark.h>
+#include <cmark-gfm.h>
 
 #include <cstddef>
 #include <memory>

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "formats/markdown/markdown_outline_importer.h"
 
-#include <cmark.h>
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm.h>
 
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "formats/markdown/cmark_arena.h"
@@ -69,16 +72,85 @@ void appendPlainText(cmark_node* node, std::string& out) {
     cmark_iter_free(iter);
 }
 
+// GitHub's extensions that a link list uses: tables, and links made of bare addresses.
+// cmark-gfm registers them once for the whole process.
+struct Extensions {
+    cmark_syntax_extension* table;
+    cmark_syntax_extension* autolink;
+};
+
+const Extensions& extensions() {
+    static const Extensions found = [] {
+        cmark_gfm_core_extensions_ensure_registered();
+        return Extensions{cmark_find_syntax_extension("table"), cmark_find_syntax_extension("autolink")};
+    }();
+    return found;
+}
+
+// Sessions, windows and tab groups as the headings open them. A window's groups show only
+// after its heading and first tabs, so a window becomes the parts of its browser window at
+// its first group (record/tab_groups.h).
+class OutlineShape {
+public:
+    explicit OutlineShape(OutlineBuilder& builder) : builder_(builder) {}
+
+    void startSession(std::string name) {
+        builder_.startSession(std::move(name));
+        windows_ = 0;
+        window_.reset();
+        inParts_ = groupOpen_ = stretchNext_ = false;
+    }
+    void startWindow(std::string title) {
+        builder_.startWindow(std::move(title));
+        window_ = windows_++;
+        inParts_ = groupOpen_ = stretchNext_ = false;
+    }
+    void startGroup(std::string name) {
+        const std::uint64_t window = currentWindow();
+        if (!inParts_) builder_.continueAsWindowPart(window);
+        builder_.startGroup(window, {std::move(name), {}, false});
+        inParts_ = groupOpen_ = true;
+        stretchNext_ = false;
+    }
+    // A thematic break ends the open group: the tabs after it are outside any.
+    void endGroup() {
+        stretchNext_ = groupOpen_;
+        groupOpen_ = false;
+    }
+    void addTab(std::string_view url, std::string_view title) {
+        const std::uint64_t window = currentWindow();
+        if (stretchNext_) builder_.startWindowPart(window);
+        stretchNext_ = false;
+        builder_.addTab({url, title});
+    }
+
+private:
+    // Tabs and groups before any window heading are the session's first window, untitled.
+    std::uint64_t currentWindow() {
+        if (!window_) window_ = windows_++;
+        return *window_;
+    }
+
+    OutlineBuilder& builder_;
+    std::uint64_t windows_ = 0;              // windows of the session so far
+    std::optional<std::uint64_t> window_;    // the open window's number in its session
+    bool inParts_ = false;                   // the open window holds groups
+    bool groupOpen_ = false;
+    bool stretchNext_ = false;               // a group ended: the next tab starts a stretch
+};
+
 // Parses pieces and reads them into the builder; the state that outlives one piece is the
-// builder's. With an arena, each piece's tree is let go at once.
+// shape's and the builder's. With an arena, each piece's tree is let go at once.
 class OutlineReader {
 public:
     OutlineReader(OutlineBuilder& builder, CmarkArena* arena, ImportCounts& counts)
-        : builder_(builder), arena_(arena), counts_(counts) {}
+        : shape_(builder), arena_(arena), counts_(counts) {}
 
     void read(std::string_view piece) {
         cmark_parser* parser =
             cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, arena_ ? arena_->allocator() : cmark_get_default_mem_allocator());
+        for (cmark_syntax_extension* extension : {extensions().table, extensions().autolink})
+            if (extension) cmark_parser_attach_syntax_extension(parser, extension);
         cmark_parser_feed(parser, piece.data(), piece.size());
         cmark_node* document = cmark_parser_finish(parser);
         cmark_parser_free(parser);
@@ -93,17 +165,19 @@ public:
 private:
     void walk(cmark_node* document) {
         cmark_iter* iter = cmark_iter_new(document);
-        std::size_t items = 0;  // the list items open around the node
+        std::size_t within = 0;  // the list items and table nodes open around the node
         for (cmark_event_type event; (event = cmark_iter_next(iter)) != CMARK_EVENT_DONE;) {
             cmark_node* node = cmark_iter_get_node(iter);
             const cmark_node_type type = cmark_node_get_type(node);
-            if (type == CMARK_NODE_ITEM) {
-                event == CMARK_EVENT_ENTER ? ++items : --items;
+            if (type == CMARK_NODE_ITEM || cmark_node_get_syntax_extension(node) == extensions().table) {
+                event == CMARK_EVENT_ENTER ? ++within : --within;
             } else if (event != CMARK_EVENT_ENTER) {
                 continue;
-            } else if (type == CMARK_NODE_HEADING && cmark_node_parent(node) == document) {
+            } else if (cmark_node_parent(node) == document && type == CMARK_NODE_HEADING) {
                 if (startsPart(node)) cmark_iter_reset(iter, node, CMARK_EVENT_EXIT);
-            } else if (type == CMARK_NODE_LINK && items > 0) {
+            } else if (cmark_node_parent(node) == document && type == CMARK_NODE_THEMATIC_BREAK) {
+                shape_.endGroup();
+            } else if (type == CMARK_NODE_LINK && within > 0) {
                 addTab(node);
                 cmark_iter_reset(iter, node, CMARK_EVENT_EXIT);
             }
@@ -117,28 +191,49 @@ private:
         return text_;
     }
 
-    // A session for "#", a window for "##"; deeper headings are read as text.
+    // A session for "#", a window for "##", a tab group for "###"; deeper headings are read
+    // as text.
     bool startsPart(cmark_node* heading) {
         const int level = cmark_node_get_heading_level(heading);
-        if (level == 1) builder_.startSession(textOf(heading));
-        if (level == 2) builder_.startWindow(textOf(heading));
-        return level <= 2;
+        if (level == 1) shape_.startSession(textOf(heading));
+        if (level == 2) shape_.startWindow(textOf(heading));
+        if (level == 3) shape_.startGroup(textOf(heading));
+        return level <= 3;
     }
 
     void addTab(cmark_node* link) {
         const char* url = cmark_node_get_url(link);
-        if (record::noTabCanOpen(url ? url : "")) {
+        const std::string_view address = url ? url : "";
+        if (record::noTabCanOpen(address)) {
             ++counts_.linksLeftOut;
             return;
         }
-        builder_.addTab({url, textOf(link)});
+        shape_.addTab(address, textOf(link));
     }
 
-    OutlineBuilder& builder_;
+    OutlineShape shape_;
     CmarkArena* arena_;
     ImportCounts& counts_;
     std::string text_;
 };
+
+// The size of YAML front matter at the very start (after a byte order mark), as Jekyll, Hugo
+// and pandoc read it: a line "---" that no blank line follows, up to a line "---" or "...",
+// white space after either allowed; 0 when the text starts otherwise or the block is not closed.
+std::size_t frontMatterSize(std::string_view text) {
+    std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    for (std::size_t lines = 1; at < text.size(); ++lines) {
+        const std::size_t end = text.find('\n', at);
+        const std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        std::string_view line = text.substr(at, next - at);
+        line = line.substr(0, line.find_last_not_of(" \t\r\n") + 1);
+        at = next;
+        if (lines == 1 && line != "---") return 0;
+        if (lines == 2 && line.empty()) return 0;  // a thematic break, then a blank line
+        if (lines > 1 && (line == "---" || line == "...")) return at;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -158,6 +253,7 @@ bool startsLikeMarkdownOutline(std::string_view text) {
 
 Status readMarkdownOutline(std::string_view text, ImportContext& context,
                            std::size_t pieceBytes) {
+    text.remove_prefix(frontMatterSize(text));
     OutlineBuilder builder(context.sink, std::string(context.inputName));
     // Whole when something may reach across a cut: correct before small. A whole text's
     // tree is freed node by node, as the arena would hold every buffer cmark grows.

@@ -5,6 +5,7 @@
 
 #include "platform/byte_set.h"
 #include "record/record_windows.h"
+#include "record/tab_groups.h"
 
 namespace pellora::exporting {
 namespace {
@@ -33,11 +34,19 @@ const char* edgeSpaceReference(char c) {
     }
 }
 
+// The given bytes and the control characters (C0 and DEL).
+constexpr ByteSet withControls(std::string_view bytes) {
+    ByteSet set(bytes);
+    for (char c = 0; c < 0x20; ++c) set.insert(c);
+    set.insert('\x7f');
+    return set;
+}
+
 // Bytes that may be written otherwise than as themselves in a heading or a link's text.
-constexpr ByteSet kMaybeSpecialInText("\\`*_[]<>#~&\n\r \t\v\f");
+constexpr ByteSet kMaybeSpecialInText = withControls("\\`*_[]<>#~& ");
 
 // Bytes that may be written otherwise than as themselves in a link destination.
-constexpr ByteSet kMaybeSpecialInDestination("\\<>&\n\r \t\v\f");
+constexpr ByteSet kMaybeSpecialInDestination = withControls("\\<>& ");
 
 // Bytes that a bare link destination cannot hold: white space, controls, parentheses and
 // angle brackets.
@@ -49,10 +58,16 @@ constexpr ByteSet kNotBare = [] {
 
 bool atAnEnd(std::string_view text, std::size_t i) { return i == 0 || i + 1 == text.size(); }
 
-const char* lineBreakReference(char c) {
-    if (c == '\n') return "&#10;";
-    if (c == '\r') return "&#13;";
-    return nullptr;
+// A control character other than the tab is a reference: a line break would end the line,
+// and the others would make the file binary to many tools (a NUL is read as U+FFFD either way).
+const char* controlReference(char c) {
+    static constexpr const char* kC0[] = {
+        "&#0;",  "&#1;",  "&#2;",  "&#3;",  "&#4;",  "&#5;",  "&#6;",  "&#7;",  "&#8;",  nullptr, "&#10;",
+        "&#11;", "&#12;", "&#13;", "&#14;", "&#15;", "&#16;", "&#17;", "&#18;", "&#19;", "&#20;", "&#21;",
+        "&#22;", "&#23;", "&#24;", "&#25;", "&#26;", "&#27;", "&#28;", "&#29;", "&#30;", "&#31;"};
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20) return kC0[byte];
+    return byte == 0x7f ? "&#127;" : nullptr;
 }
 
 }  // namespace
@@ -62,7 +77,7 @@ void appendMarkdownText(std::string& out, std::string_view text, bool heading) {
     for (std::size_t i = kMaybeSpecialInText.findIn(text); i < text.size();
          i = kMaybeSpecialInText.findIn(text, i + 1)) {
         const char c = text[i];
-        const char* reference = lineBreakReference(c);
+        const char* reference = controlReference(c);
         if (!reference && heading && atAnEnd(text, i)) reference = edgeSpaceReference(c);
         if (reference) {
             out.append(text, plain, i - plain).append(reference);
@@ -84,7 +99,7 @@ void appendMarkdownDestination(std::string& out, std::string_view address) {
     for (std::size_t i = kMaybeSpecialInDestination.findIn(address); i < address.size();
          i = kMaybeSpecialInDestination.findIn(address, i + 1)) {
         const char c = address[i];
-        const char* reference = lineBreakReference(c);
+        const char* reference = controlReference(c);
         if (!reference && atAnEnd(address, i)) reference = edgeSpaceReference(c);
         // Some renderers decode entities in a destination before its backslash escapes, so
         // an entity-like "&" is written as "&amp;" rather than escaped.
@@ -101,26 +116,58 @@ void appendMarkdownDestination(std::string& out, std::string_view address) {
     if (angled) out += '>';
 }
 
+namespace {
+
+bool holdsLinks(const record::OutlineWindow& window) {
+    for (const record::OutlineTab& tab : window.tabs)
+        if (tab.url) return true;
+    return false;
+}
+
+void appendLinks(std::string& out, const record::OutlineWindow& window) {
+    bool first = true;
+    for (const record::OutlineTab& tab : window.tabs) {
+        if (!tab.url) continue;
+        out += first ? "\n- [" : "- [";
+        first = false;
+        appendMarkdownText(out, record::linkText(tab), false);
+        out += "](";
+        appendMarkdownDestination(out, *tab.url);
+        out += ")\n";
+    }
+}
+
+// A browser window's parts: a tab group under a "###" heading, and a stretch of tabs outside
+// any group after a thematic break when a group came before it.
+void appendParts(std::string& out, std::span<const record::OutlineWindow> parts) {
+    bool inGroup = false;
+    for (const record::OutlineWindow& part : parts) {
+        if (part.group) {
+            out += "\n### ";
+            appendMarkdownText(out, record::groupWindowTitle(part.group->name, part.group->color), true);
+            out += '\n';
+            inGroup = true;
+        } else if (inGroup && holdsLinks(part)) {
+            out += "\n---\n";
+            inGroup = false;
+        }
+        appendLinks(out, part);
+    }
+}
+
+}  // namespace
+
 void appendMarkdownSession(std::string& out, const json::Value& record, std::size_t number,
                            std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow) {
     out += "# ";
     appendMarkdownText(out, record::sessionHeading(record, number), true);
     out += '\n';
     std::size_t windowNumber = 0;
-    for (const record::OutlineWindow& window : windows) {
+    for (const std::span<const record::OutlineWindow> parts : record::browserWindows(windows)) {
         out += "\n## ";
-        appendMarkdownText(out, record::windowHeading(window, ++windowNumber), true);
+        appendMarkdownText(out, record::browserWindowHeading(parts, ++windowNumber), true);
         out += '\n';
-        bool first = true;
-        for (const record::OutlineTab& tab : window.tabs) {
-            if (!tab.url) continue;
-            out += first ? "\n- [" : "- [";
-            first = false;
-            appendMarkdownText(out, record::linkText(tab), false);
-            out += "](";
-            appendMarkdownDestination(out, *tab.url);
-            out += ")\n";
-        }
+        appendParts(out, parts);
         if (afterWindow) afterWindow();
     }
 }

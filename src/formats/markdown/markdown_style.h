@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Markdown style: "# session name", "## window title", then "- [title](address)" per tab,
-// written so that a CommonMark renderer gives back every name, title and address exactly.
+// written so that a CommonMark renderer gives back every name, title and address exactly. A
+// browser window's tab groups (record/tab_groups.h) are "### group name" headings over their
+// tabs; a thematic break ("---") ends a group where tabs outside any follow it.
 #pragma once
 
 #include <cstddef>
@@ -24,14 +26,15 @@ void appendMarkdownSession(std::string& out, const json::Value& record, std::siz
                            std::span<const record::OutlineWindow> windows, const std::function<void()>& afterWindow = {});
 
 // Text that stays literal in a heading or a link's text: Markdown's punctuation is escaped
-// with backslashes, an "&" that could start an entity too; line breaks, which would end the
-// line, are character references, and so is white space (space, tab, vertical tab, form
-// feed) at either end of a heading, which a renderer would trim.
+// with backslashes, an "&" that could start an entity too; control characters other than the
+// tab (line breaks, which would end the line, among them) are character references, and so is
+// white space (space, tab) at either end of a heading, which a renderer would trim.
 void appendMarkdownText(std::string& out, std::string_view text, bool heading);
 
 // A link destination: bare when it can be, else in angle brackets (an address with spaces,
-// parentheses, angle brackets or control characters). White space at either end is a
-// character reference, as in a heading: a renderer trims it even inside angle brackets.
+// parentheses, angle brackets or control characters). Control characters other than the tab
+// are character references, and so is white space at either end, as in a heading: a
+// renderer trims it even inside angle brackets.
 void appendMarkdownDestination(std::string& out, std::string_view address);
 
 extern const StyleWriter kMarkdownOutlineWriter;

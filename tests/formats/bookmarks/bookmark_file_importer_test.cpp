@@ -36,13 +36,17 @@ std::string textOf(const json::Value& object, std::string_view key) {
 // when the title is missing or empty).
 enum class Titles { AsHeld, AsLinkText };
 
-// The records as an outline, a line each: "S name", "  W title", "    T title <url>".
+// The records as an outline, a line each: "S name", "  W title", "    T title <url>"; a
+// window that is a part of a browser window ends in " @N", a tab group's in " @N group".
 std::string outlineOf(const std::vector<SessionRecord>& records, Titles titles = Titles::AsHeld) {
     std::string out;
     for (const SessionRecord& record : records) {
         out += "S " + nameOf(record) + "\n";
         for (const json::Value& window : windowsOf(record)) {
-            out += "  W " + textOf(window, "title") + "\n";
+            out += "  W " + textOf(window, "title");
+            if (const json::Value* part = window.find("browserWindow")) out += " @" + json::writeCompact(*part);
+            if (window.find("tabGroup")) out += " group";
+            out += "\n";
             const json::Value* tabs = window.find("tabs");
             if (!tabs || !tabs->isArray()) continue;
             for (const json::Value& tab : *tabs->asArray()) {
@@ -122,12 +126,12 @@ TEST(BookmarkFile, FoldersBecomeSessionsAndWindowsByTheRule) {
               "<DT><H3>G</H3><DL><p><DT><A HREF=\"https://g.org/\">g</A></DL><p>"
               "<DT><A HREF=\"https://1.org/\">1</A></DL><p></DL><p>"),
          "S F\n  W G\n    T g <https://g.org/>\n  W F\n    T 1 <https://1.org/>\n"},
-        {"LinksDirectlyInOurTopFolderStandOutsideAndSessionLinksMakeItsWindow",
+        {"LinksDirectlyInOurTopFolderStandOutsideAndSessionLinksMakeItsLastWindow",
          file("<DL><p><DT><H3>Pellora sessions</H3><DL><p><DT><A HREF=\"https://o.org/\">o</A>"
               "<DT><H3>S</H3><DL><p><DT><A HREF=\"https://s.org/\">s</A>"
               "<DT><H3>w</H3><DL><p></DL><p><DT><A HREF=\"https://s2.org/\">s2</A></DL><p>"
               "</DL><p></DL><p>"),
-         "S S\n  W S\n    T s <https://s.org/>\n    T s2 <https://s2.org/>\n  W w\nS marks\n  W marks\n    T o <https://o.org/>\n"},
+         "S S\n  W w\n  W S\n    T s <https://s.org/>\n    T s2 <https://s2.org/>\nS marks\n  W marks\n    T o <https://o.org/>\n"},
         {"LinksNoTabCanOpenAreCountedAnchorsWithoutHrefAreNot",
          file("<DL><p><DT><H3>F</H3><DL><p><DT><A HREF=\"javascript:alert(1)\">js</A>"
               "<DT><A HREF=\"JavaScript:void(0)\">JS</A><DT><A HREF=\"place:sort=8\">recent</A>"
@@ -154,6 +158,69 @@ TEST(BookmarkFile, FoldersBecomeSessionsAndWindowsByTheRule) {
         {"NoDoctypeLowerCaseAndAByteOrderMark",
          "\xEF\xBB\xBF<html><body><dl><dt><h3>f</h3><dl><dt><a href=\"https://a.org/\">a</a></dl></dl></body></html>",
          "S f\n  W f\n    T a <https://a.org/>\n"},
+        // Chromium imports our file onto its bookmarks bar, or into "Imported" there when the
+        // bar holds bookmarks already; its export then writes the bar as a folder and its other
+        // bookmarks outside any folder.
+        {"OurTopFolderInsideABrowsersToolbarAndItsOtherBookmarks",
+         file("<DL><p><DT><H3 ADD_DATE=\"1\" PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks bar</H3><DL><p>"
+              "<DT><A HREF=\"https://mine.org/\">mine</A>"
+              "<DT><H3>Imported</H3><DL><p><DT><H3>Pellora sessions</H3><DL><p>"
+              "<DT><H3>Work</H3><DL><p><DT><H3>2 tabs</H3><DL><p><DT><A HREF=\"https://a.org/\">A</A></DL><p>"
+              "<DT><H3>2 tabs (2)</H3><DL><p><DT><A HREF=\"https://b.org/\">B</A></DL><p></DL><p>"
+              "<DT><H3>Work (2)</H3><DL><p><DT><H3>w</H3><DL><p><DT><A HREF=\"https://c.org/\">C</A></DL><p></DL><p>"
+              "</DL><p></DL><p>"
+              "<DT><A HREF=\"https://mine2.org/\">mine 2</A></DL><p>"
+              "<DT><A HREF=\"https://other.org/\">other</A>"
+              "<DT><H3>Recipes</H3><DL><p><DT><A HREF=\"https://r.org/\">r</A></DL><p></DL><p>"),
+         "S Bookmarks bar\n  W Bookmarks bar\n    T mine <https://mine.org/>\n"
+         "S Work\n  W 2 tabs\n    T A <https://a.org/>\n  W 2 tabs\n    T B <https://b.org/>\n"
+         "S Work\n  W w\n    T C <https://c.org/>\n"
+         "S Bookmarks bar\n  W Bookmarks bar\n    T mine 2 <https://mine2.org/>\n"
+         "S Recipes\n  W Recipes\n    T r <https://r.org/>\n"
+         "S Other bookmarks\n  W Other bookmarks\n    T other <https://other.org/>\n"},
+        {"FirefoxWritesItsMenuOutsideAnyFolderUnderItsHeading",
+         "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<TITLE>Bookmarks</TITLE>\n<H1>Bookmarks Menu</H1>\n"
+         "<DL><p><DT><A HREF=\"https://menu.org/\">m</A>"
+         "<DT><H3 PERSONAL_TOOLBAR_FOLDER=\"true\">Bookmarks Toolbar</H3><DL><p><DT><A HREF=\"https://t.org/\">t</A></DL><p>"
+         "<DT><H3 UNFILED_BOOKMARKS_FOLDER=\"true\">Other Bookmarks</H3><DL><p><DT><A HREF=\"https://u.org/\">u</A></DL><p>"
+         "</DL><p>",
+         "S Bookmarks Toolbar\n  W Bookmarks Toolbar\n    T t <https://t.org/>\n"
+         "S Other Bookmarks\n  W Other Bookmarks\n    T u <https://u.org/>\n"
+         "S Bookmarks Menu\n  W Bookmarks Menu\n    T m <https://menu.org/>\n"},
+        // The first "Pellora sessions" folder is ours; one inside it is a session, one after it a
+        // folder as any other. Counts that our export adds to sibling names are taken off in it.
+        {"OurTopFolderOnceAndCountsTakenOffInsideIt",
+         file("<DL><p><DT><H3>Pellora sessions</H3><DL><p>"
+              "<DT><H3>Pellora sessions</H3><DL><p><DT><H3>Chapter (3) (1)</H3><DL><p>"
+              "<DT><A HREF=\"https://a.org/\">a</A></DL><p>"
+              "<DT><H3>Chapter (3) (2)</H3><DL><p><DT><A HREF=\"https://b.org/\">b</A></DL><p>"
+              "<DT><H3>x (y)</H3><DL><p><DT><A HREF=\"https://c.org/\">c</A></DL><p></DL><p>"
+              "</DL><p>"
+              "<DT><H3>Pellora sessions</H3><DL><p><DT><H3>S (2)</H3><DL><p><DT><H3>w (1)</H3><DL><p>"
+              "<DT><A HREF=\"https://d.org/\">d</A></DL><p></DL><p></DL><p></DL><p>"),
+         "S Pellora sessions\n  W Chapter (3)\n    T a <https://a.org/>\n  W Chapter (3)\n    T b <https://b.org/>\n"
+         "  W x (y)\n    T c <https://c.org/>\n"
+         "S Pellora sessions\n  W w (1)\n    T d <https://d.org/>\n"},
+        // In our export a folder inside a window folder is a tab group of its browser window:
+        // the window's own links are its stretches outside any group, a folder deeper down is
+        // part of its group.
+        {"FoldersInOurWindowFoldersAreTabGroups",
+         file("<DL><p><DT><H3>Pellora sessions</H3><DL><p><DT><H3>S</H3><DL><p>"
+              "<DT><H3>plain</H3><DL><p><DT><A HREF=\"https://p.org/\">p</A></DL><p>"
+              "<DT><H3>5 tabs</H3><DL><p><DT><A HREF=\"https://a.org/\">a</A>"
+              "<DT><H3>Work</H3><DL><p><DT><A HREF=\"https://b.org/\">b</A>"
+              "<DT><H3>deeper</H3><DL><p><DT><A HREF=\"https://c.org/\">c</A></DL><p></DL><p>"
+              "<DT><H3>Work (2)</H3><DL><p><DT><A HREF=\"https://d.org/\">d</A></DL><p>"
+              "<DT><A HREF=\"https://e.org/\">e</A></DL><p>"
+              "<DT><H3>groups first</H3><DL><p><DT><H3>blue group</H3><DL><p>"
+              "<DT><A HREF=\"https://f.org/\">f</A></DL><p></DL><p>"
+              "</DL><p></DL><p></DL><p>"),
+         "S S\n  W plain\n    T p <https://p.org/>\n"
+         "  W 1 tab @1\n    T a <https://a.org/>\n"
+         "  W Work @1 group\n    T b <https://b.org/>\n    T c <https://c.org/>\n"
+         "  W Work @1 group\n    T d <https://d.org/>\n"
+         "  W 1 tab @1\n    T e <https://e.org/>\n"
+         "  W blue group @2 group\n    T f <https://f.org/>\n"},
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -21,7 +21,9 @@ using testing::oneTab;
 using testing::record;
 using testing::recordWithWindowsValue;
 using testing::tab;
+using testing::groupPart;
 using testing::window;
+using testing::windowPart;
 
 std::string folderOf(const Value& record, std::size_t number = 1) {
     std::string out;
@@ -125,10 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"BracketsParenthesesBackslashes", tab("[x](y) \\*_`\\", "https://a.org/(p)[q]\\"),
                  R"(<DT><A HREF="https://a.org/(p)[q]\">[x](y) \*_`\</A>)"},
         // A parser turns a raw carriage return into a line feed, so it is a reference.
+        // Chromium reads a bookmark file line by line: a raw line feed would lose the link.
         LinkCase{"LineBreaksAndTabsInTitle", tab("a\r\nb\n\nc\td\re", "https://a.org/"),
-                 "<DT><A HREF=\"https://a.org/\">a&#13;\nb\n\nc\td&#13;e</A>"},
+                 "<DT><A HREF=\"https://a.org/\">a&#13;&#10;b&#10;&#10;c\td&#13;e</A>"},
         LinkCase{"LineBreaksInAddress", tab("t", "https://a.org/\r\nx\ty"),
-                 "<DT><A HREF=\"https://a.org/&#13;\nx\ty\">t</A>"},
+                 "<DT><A HREF=\"https://a.org/&#13;&#10;x\ty\">t</A>"},
+        LinkCase{"OtherControlCharactersStayRaw", tab("v\x0bt \x01\x1f\x7f", "https://a.org/\x0b"),
+                 "<DT><A HREF=\"https://a.org/\x0b\">v\x0bt \x01\x1f\x7f</A>"},
         LinkCase{"NonAsciiAndEmoji", tab("Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80", "https://a.org/\xC3\xA9"),
                  "<DT><A HREF=\"https://a.org/\xC3\xA9\">Caf\xC3\xA9 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80</A>"},
         LinkCase{"AddressWithSpaces", tab("t", " https://a.org/a b "), R"(<DT><A HREF=" https://a.org/a b ">t</A>)"},
@@ -181,10 +186,67 @@ INSTANTIATE_TEST_SUITE_P(
         FolderNameCase{"SpacesAtTheEndsAreKept", record("  Work  ", {window(" w ", {})}), "  Work  ", " w "},
         FolderNameCase{"Markup", record("</H3><H1>x", {window("a & \"b\"", {})}), "&lt;/H3&gt;&lt;H1&gt;x",
                        "a &amp; &quot;b&quot;"},
-        FolderNameCase{"LineBreaks", record("a\r\nb", {window("c\nd", {})}), "a&#13;\nb", "c\nd"},
+        FolderNameCase{"LineBreaks", record("a\r\nb", {window("c\nd", {})}), "a&#13;&#10;b", "c&#10;d"},
         FolderNameCase{"Emoji", record("\xF0\x9F\x98\x80", {window("\xE2\x9C\x93", {})}), "\xF0\x9F\x98\x80",
                        "\xE2\x9C\x93"}),
     [](const ::testing::TestParamInfo<FolderNameCase>& info) { return info.param.label; });
+
+// Chromium's import puts sibling folders of one name together: no two are written alike.
+TEST(BookmarkFile, SiblingFoldersNeverShareAName) {
+    const std::vector<Value> sessions = {
+        record("Work", {window("9 tabs", {tab("A", "https://a.org/")}), window("9 tabs", {}), window("x (1)", {}),
+                        window("9 tabs (2)", {})}),
+        record("Work", {window("9 tabs", {})}),
+        record("Work (2)", {}),
+    };
+    const std::string text = renderExportText(ExportStyle::Bookmarks, sessions);
+    std::vector<std::string> folders;
+    for (std::size_t at = text.find("<H3>"); at != std::string::npos; at = text.find("<H3>", at + 1))
+        folders.push_back(text.substr(at + 4, text.find("</H3>", at) - at - 4));
+    EXPECT_EQ(folders, (std::vector<std::string>{"Pellora sessions", "Work", "9 tabs", "9 tabs (2)", "x (1) (1)",
+                                                 "9 tabs (2) (1)", "Work (2)", "9 tabs", "Work (2) (1)"}));
+}
+
+// A browser window's tab groups are folders among its links, in their places.
+TEST(BookmarkFile, TabGroupsAreFoldersInTheirBrowserWindowsFolder) {
+    const Value grouped = record(
+        "S", {window("alone", {tab("Z", "https://z.org/")}), windowPart(1, {tab("A", "https://a.org/")}),
+              groupPart(1, "Work & play", "blue", true, {tab("B", "https://b.org/"), tab("C", "https://c.org/")}),
+              groupPart(1, "", "red", false, {tab("D", "https://d.org/")}),
+              groupPart(1, "Work & play", "", false, {}), windowPart(1, {tab("E", "https://e.org/")}),
+              groupPart(2, "", "", false, {tab("F", "https://f.org/")})});
+    EXPECT_EQ(folderOf(grouped), "        <DT><H3>S</H3>\n"
+                                 "        <DL><p>\n"
+                                 "            <DT><H3>alone</H3>\n"
+                                 "            <DL><p>\n"
+                                 "                <DT><A HREF=\"https://z.org/\">Z</A>\n"
+                                 "            </DL><p>\n"
+                                 "            <DT><H3>5 tabs</H3>\n"
+                                 "            <DL><p>\n"
+                                 "                <DT><A HREF=\"https://a.org/\">A</A>\n"
+                                 "                <DT><H3>Work &amp; play</H3>\n"
+                                 "                <DL><p>\n"
+                                 "                    <DT><A HREF=\"https://b.org/\">B</A>\n"
+                                 "                    <DT><A HREF=\"https://c.org/\">C</A>\n"
+                                 "                </DL><p>\n"
+                                 "                <DT><H3>red group</H3>\n"
+                                 "                <DL><p>\n"
+                                 "                    <DT><A HREF=\"https://d.org/\">D</A>\n"
+                                 "                </DL><p>\n"
+                                 "                <DT><H3>Work &amp; play (2)</H3>\n"
+                                 "                <DL><p>\n"
+                                 "                </DL><p>\n"
+                                 "                <DT><A HREF=\"https://e.org/\">E</A>\n"
+                                 "            </DL><p>\n"
+                                 "            <DT><H3>1 tab</H3>\n"
+                                 "            <DL><p>\n"
+                                 "                <DT><H3>tab group</H3>\n"
+                                 "                <DL><p>\n"
+                                 "                    <DT><A HREF=\"https://f.org/\">F</A>\n"
+                                 "                </DL><p>\n"
+                                 "            </DL><p>\n"
+                                 "        </DL><p>\n");
+}
 
 TEST(BookmarkFile, ARecordWithoutAListOfWindowsIsAnEmptyFolder) {
     const std::string empty = "        <DT><H3>S</H3>\n"

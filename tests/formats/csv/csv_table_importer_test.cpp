@@ -39,14 +39,19 @@ bool flagOf(const Value& tab, std::string_view key) {
     return member && member->isBool() && *member->asBool();
 }
 
-// The records as one line: "session: window=[address "title" /pinned /private /active ...] | ...".
+// The records as one line: "session: window=[address "title" /pinned /private /active ...] | ...";
+// a part of a browser window has " @N" after its title, a tab group then "{name|colour}".
 std::string outlineOf(const std::vector<SessionRecord>& records) {
     std::string out;
     for (const SessionRecord& record : records) {
         if (!out.empty()) out += " | ";
         out += nameOf(record) + ":";
         for (const Value& window : windowsOf(record)) {
-            out += " " + textOf(window, "title") + "=[";
+            out += " " + textOf(window, "title");
+            if (const Value* part = window.find("browserWindow")) out += " @" + json::writeCompact(*part);
+            if (const Value* group = window.find("tabGroup"))
+                out += "{" + textOf(*group, "name") + "|" + textOf(*group, "color") + "}";
+            out += "=[";
             std::string tabs;
             for (const Value& tab : *window.find("tabs")->asArray()) {
                 if (!tabs.empty()) tabs += ' ';
@@ -96,11 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
     Columns, CsvTables,
     ::testing::Values(
         TableCase{"TheCsvStylesHeader",
-                  "Session,Window,Tab,Title,Address,Pinned,Private,Active\r\n"
-                  "Work,Mail,1,Inbox,https://m.org/,true,false,true\r\n"
-                  "Work,Mail,2,,https://m.org/2,false,true,false\r\n"
-                  "Work,News,1,N,https://n.org/,false,false,false\r\n"
-                  "Home,Mail,1,H,https://h.org/,,,\r\n",
+                  "Session,Window,Tab,Title,Address,Pinned,Private,Active,Group,Group colour\r\n"
+                  "Work,Mail,1,Inbox,https://m.org/,true,false,true,,\r\n"
+                  "Work,Mail,2,,https://m.org/2,false,true,false,,\r\n"
+                  "Work,News,1,N,https://n.org/,false,false,false,,\r\n"
+                  "Home,Mail,1,H,https://h.org/,,,,,\r\n",
                   "Work: Mail=[https://m.org/ \"Inbox\" /pinned /active https://m.org/2 /private] News=[https://n.org/ \"N\"]"
                   " | Home: Mail=[https://h.org/ \"H\"]"},
         TableCase{"AnyOrderAndLetterCaseUnknownColumnsIgnored",
@@ -155,6 +160,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "tabs: 2 tabs=[about:a about:b]"},
         TableCase{"AnEmptySessionCellIsAnEmptyName", "session,url\n,about:a\nS,about:b\n",
                   ": 1 tab=[about:a] | S: 1 tab=[about:b]"}),
+    [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.label; });
+
+// Rows that name a tab group make their window the parts of one browser window: a group
+// starts where its name or colour changes, a stretch outside any where both are empty.
+INSTANTIATE_TEST_SUITE_P(
+    TabGroups, CsvTables,
+    ::testing::Values(
+        TableCase{"GroupsMakeTheirWindowTheirBrowserWindowsParts",
+                  "session,window,tab,url,group,group colour\nS,W,1,a,,\nS,W,2,b,Work,blue\nS,W,3,c,Work,blue\n"
+                  "S,W,4,d,,red\nS,W,5,e,,\nS,V,1,f,,\nS,V,2,g,G,\nT,W,1,h,,\nT,W,2,i,H,\n",
+                  "S: 1 tab @0=[a] Work @0{Work|blue}=[b c] red group @0{|red}=[d] 1 tab @0=[e] 1 tab @1=[f] "
+                  "G @1{G|}=[g] | T: 1 tab @0=[h] H @0{H|}=[i]"},
+        TableCase{"AnotherColourIsAnotherGroupAndGuardsComeOff",
+                  "url,Group,Group Color\na,'=G,blue\nb,'=G,red\nc,,\n",
+                  "tabs: =G @0{=G|blue}=[a] =G @0{=G|red}=[b] 1 tab @0=[c]"}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -38,14 +38,18 @@ std::string textMember(const Value& object, std::string_view key) {
     return member && member->isString() ? *member->asString() : "<not text>";
 }
 
-// The records as "name{title[text <address>, ...], ...}", sessions joined by " | ".
+// The records as "name{title[text <address>, ...], ...}", sessions joined by " | "; a window
+// that is a part of a browser window has " @N" after its title, a tab group " @N group".
 std::string outlineOf(const std::vector<SessionRecord>& records) {
     std::string out;
     for (const SessionRecord& record : records) {
         out += (out.empty() ? "" : " | ") + nameOf(record) + "{";
         bool firstWindow = true;
         for (const Value& window : windowsOf(record)) {
-            out += (firstWindow ? "" : ", ") + textMember(window, "title") + "[";
+            out += (firstWindow ? "" : ", ") + textMember(window, "title");
+            if (const Value* part = window.find("browserWindow")) out += " @" + json::writeCompact(*part);
+            if (window.find("tabGroup")) out += " group";
+            out += "[";
             firstWindow = false;
             bool firstTab = true;
             for (const Value& tab : *window.find("tabs")->asArray()) {
@@ -76,6 +80,7 @@ struct OutlineCase {
     const char* label;
     std::string markdown;
     std::string outline;  // what the records hold (outlineOf)
+    std::size_t leftOut = 0;
 };
 
 const std::vector<OutlineCase> kOutlineCases = {
@@ -93,8 +98,14 @@ const std::vector<OutlineCase> kOutlineCases = {
     {"SessionsAndWindowsWithoutLinksAreKept", "# A\n# B\n## W\n## X\n- [a](about:u)\n# C\n",
      "A{} | B{W[], X[a <about:u>]} | C{}"},
     {"UnderlinedHeadings", "Work\n====\n\nMail\n----\n- [a](about:u)\n", "Work{Mail[a <about:u>]}"},
-    {"DeeperHeadingsAreTextInTheirWindow", "# S\n## W\n- [a](about:u)\n### Sub [x](about:y)\n- [b](about:v)\n###### Deep\n- [c](about:w)\n",
-     "S{W[a <about:u>, b <about:v>, c <about:w>]}"},
+    {"AThirdLevelHeadingIsATabGroupDeeperOnesAreText",
+     "# S\n## W\n- [a](about:u)\n### Sub [x](about:y)\n- [b](about:v)\n###### Deep\n- [c](about:w)\n",
+     "S{1 tab @0[a <about:u>], Sub x @0 group[b <about:v>, c <about:w>]}"},
+    {"GroupsOfAWindowAndABreakBackToItsTabsOutsideThem",
+     "# S\n## W\n- [a](about:u)\n### G\n- [b](about:v)\n### H\n- [c](about:w)\n\n---\n- [d](about:x)\n## X\n- [e](about:y)\n***\n- [f](about:z)\n",
+     "S{1 tab @0[a <about:u>], G @0 group[b <about:v>], H @0 group[c <about:w>], 1 tab @0[d <about:x>], X[e <about:y>, f <about:z>]}"},
+    {"GroupsBeforeAnyTabOfTheirWindow", "# S\n### G\n- [a](about:u)\n## W\n### H\n- [b](about:v)\n## Y\n- [c](about:w)\n",
+     "S{G @0 group[a <about:u>], H @1 group[b <about:v>], Y[c <about:w>]}"},
     {"EveryLinkInAListItemAtAnyDepth",
      "# S\n1. [a](about:u) and [b](about:v)\n2) note: see [c](about:w)\n   - > [d](about:x)\n> - [e](about:y)\n- text\n\n  [f](about:z)\n",
      "S{6 tabs[a <about:u>, b <about:v>, c <about:w>, d <about:x>, e <about:y>, f <about:z>]}"},
@@ -102,6 +113,25 @@ const std::vector<OutlineCase> kOutlineCases = {
      "# S [h](about:x)\nSee [p](about:x) in prose.\n> [q](about:x)\n\n- [a](about:u)\n\n![i](about:x)\n", "S h{1 tab[a <about:u>]}"},
     {"Autolinks", "- <https://a.example/?q=1>\n- <me@mail.example>\n",
      "notes{2 tabs[https://a.example/?q=1 <https://a.example/?q=1>, me@mail.example <mailto:me@mail.example>]}"},
+    // GitHub's autolinks: bare addresses in list items are links too.
+    {"BareAddressesInListItems",
+     "- https://a.example/x?q=1.\n- see www.b.example/p, and [c](about:w)\n  - nested https://d.example/\n\n"
+     "Prose https://e.example/ is not a tab.\n",
+     "notes{4 tabs[https://a.example/x?q=1 <https://a.example/x?q=1>, www.b.example/p <http://www.b.example/p>, "
+     "c <about:w>, https://d.example/ <https://d.example/>]}"},
+    {"LinksInTables",
+     "# S\n## W\n| Name | Link |\n|:-----|------|\n| [a](about:u) \\| x | https://b.example/ |\n| `c` | <https://c.example/> [d](about:v) |\n"
+     "- [e](about:w)\n",
+     "S{W[a <about:u>, https://b.example/ <https://b.example/>, https://c.example/ <https://c.example/>, d <about:v>, e <about:w>]}"},
+    {"FrontMatterIsSkipped", "---\ntitle: Links\ntags: [a, b]\n---\n# S\n- [a](about:u)\n", "S{1 tab[a <about:u>]}"},
+    {"FrontMatterEndingWithDots", "\xEF\xBB\xBF---\ntitle: x\n...\n- [a](about:u)\n", "notes{1 tab[a <about:u>]}"},
+    {"ABreakAndABlankLineAtTheStartAreNoFrontMatter", "---\n\n## W\n- [a](about:u)\n---\n## X\n- [b](about:v)\n",
+     "notes{W[a <about:u>], X[b <about:v>]}"},
+    {"FrontMatterNotClosedIsText", "---\ntitle: x\n- [a](about:u)\n", "notes{1 tab[a <about:u>]}"},
+    // A table of contents links to the headings of its own page; bookmarklets open nothing.
+    {"FragmentsAndBookmarkletsAreLeftOutAndCounted",
+     "- [Applications](#applications)\n  - [Editors](#editors)\n- [a](about:u)\n- [js](javascript:void(0))\n",
+     "notes{1 tab[a <about:u>]}", 3},
     {"HeadingTextAsRendered", "# \\*Work\\* &amp; *it* `co de` &#10;x &lt;b&gt; <b>tag</b> [l](about:u)\n- [a](about:u)\n",
      "*Work* & it co de \nx <b> tag l{1 tab[a <about:u>]}"},
     {"LinkTextAsPlainText",
@@ -138,12 +168,14 @@ TEST(MarkdownOutline, HeadingsListsAndLinksMakeSessionsWindowsAndTabs) {
             const Read read = readOutline(c.markdown, pieceBytes);
             ASSERT_TRUE(read.status) << read.status.reason();
             EXPECT_EQ(read.outline, c.outline) << "pieces of " << pieceBytes;
+            EXPECT_EQ(read.leftOut, c.leftOut) << "pieces of " << pieceBytes;
         }
     }
 }
 
 TEST(MarkdownOutline, TextWithoutATabIsRefused) {
     for (const std::string text : {"", "\n\n", "# A\n## B\n### C\n", "See [x](https://x.example/) in prose.\n",
+                                   "---\n- [a](u)\n---\n", "- [Top](#top)\n",
                                    "# A\n```\n- [a](u)\n```\n", "    - [a](u)\n", "[a](u)\n\n[r]: u\n"}) {
         SCOPED_TRACE(text);
         for (const std::size_t pieceBytes : {kWhole, std::size_t{1}}) {

@@ -20,7 +20,9 @@ using testing::oneTab;
 using testing::record;
 using testing::recordWithWindowsValue;
 using testing::tab;
+using testing::groupPart;
 using testing::window;
+using testing::windowPart;
 
 std::string sessionOf(const Value& record, std::size_t number = 1) {
     std::string out;
@@ -89,6 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"LineBreaksAndTabsInTitle", tab("a\r\nb\n\nc\td\re", "https://a.org/"),
                  "- [a&#13;&#10;b&#10;&#10;c\td&#13;e](https://a.org/)"},
         LinkCase{"SpacesAtTheEndsOfTitle", tab("  padded  ", "https://a.org/"), "- [  padded  ](https://a.org/)"},
+        // A raw NUL or other control character would make the file binary to many tools.
+        LinkCase{"ControlCharactersAreReferences", tab(std::string("n\0ul \x01\x1f\x7f\v\f", 10), std::string("https://a.org/\x0b?\0", 17)),
+                 "- [n&#0;ul &#1;&#31;&#127;&#11;&#12;](<https://a.org/&#11;?&#0;>)"},
         LinkCase{"NonAsciiAndEmoji", tab("Caf\xC3\xA9 \xF0\x9F\x98\x80", "https://a.org/\xC3\xA9"),
                  "- [Caf\xC3\xA9 \xF0\x9F\x98\x80](https://a.org/\xC3\xA9)"},
         LinkCase{"EmptyTitleShowsTheAddressAsText", tab("", "https://a.org/a_b*c"),
@@ -153,6 +158,24 @@ INSTANTIATE_TEST_SUITE_P(
         HeadingCase{"Emoji", record("\xF0\x9F\x98\x80", {window("\xE2\x9C\x93", {})}), "\xF0\x9F\x98\x80",
                     "\xE2\x9C\x93"}),
     [](const ::testing::TestParamInfo<HeadingCase>& info) { return info.param.label; });
+
+// A browser window's tab groups are headings under its own, in their places; a break leads
+// back to its tabs outside any group.
+TEST(MarkdownOutline, TabGroupsAreThirdLevelHeadingsInTheirBrowserWindow) {
+    const Value grouped = record(
+        "S", {window("alone", {tab("Z", "https://z.org/")}), windowPart(1, {tab("A", "https://a.org/")}),
+              groupPart(1, "Work *now*", "blue", true, {tab("B", "https://b.org/"), tab("C", "https://c.org/")}),
+              groupPart(1, "", "red", false, {}), windowPart(1, {tab("E", "https://e.org/")}),
+              groupPart(2, " ", "", false, {tab("F", "https://f.org/")}), windowPart(2, {})});
+    EXPECT_EQ(sessionOf(grouped), "# S\n"
+                                  "\n## alone\n\n- [Z](https://z.org/)\n"
+                                  "\n## 4 tabs\n\n- [A](https://a.org/)\n"
+                                  "\n### Work \\*now\\*\n\n- [B](https://b.org/)\n- [C](https://c.org/)\n"
+                                  "\n### red group\n"
+                                  "\n---\n\n- [E](https://e.org/)\n"
+                                  "\n## 1 tab\n"
+                                  "\n### &#32;\n\n- [F](https://f.org/)\n");
+}
 
 TEST(MarkdownOutline, ARecordWithoutAListOfWindowsIsItsHeadingAlone) {
     const struct {
