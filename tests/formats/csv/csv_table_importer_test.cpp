@@ -168,13 +168,13 @@ INSTANTIATE_TEST_SUITE_P(
     TabGroups, CsvTables,
     ::testing::Values(
         TableCase{"GroupsMakeTheirWindowTheirBrowserWindowsParts",
-                  "session,window,tab,url,group,group colour\nS,W,1,a,,\nS,W,2,b,Work,blue\nS,W,3,c,Work,blue\n"
-                  "S,W,4,d,,red\nS,W,5,e,,\nS,V,1,f,,\nS,V,2,g,G,\nT,W,1,h,,\nT,W,2,i,H,\n",
-                  "S: 1 tab @0=[a] Work @0{Work|blue}=[b c] red group @0{|red}=[d] 1 tab @0=[e] 1 tab @1=[f] "
-                  "G @1{G|}=[g] | T: 1 tab @0=[h] H @0{H|}=[i]"},
+                  "session,window,tab,url,group,group colour\nS,W,1,about:a,,\nS,W,2,about:b,Work,blue\nS,W,3,about:c,Work,blue\n"
+                  "S,W,4,about:d,,red\nS,W,5,about:e,,\nS,V,1,about:f,,\nS,V,2,about:g,G,\nT,W,1,about:h,,\nT,W,2,about:i,H,\n",
+                  "S: 1 tab @0=[about:a] Work @0{Work|blue}=[about:b about:c] red group @0{|red}=[about:d] 1 tab @0=[about:e] 1 tab @1=[about:f] "
+                  "G @1{G|}=[about:g] | T: 1 tab @0=[about:h] H @0{H|}=[about:i]"},
         TableCase{"AnotherColourIsAnotherGroupAndGuardsComeOff",
-                  "url,Group,Group Color\na,'=G,blue\nb,'=G,red\nc,,\n",
-                  "tabs: =G @0{=G|blue}=[a] =G @0{=G|red}=[b] 1 tab @0=[c]"}),
+                  "url,Group,Group Color\nabout:a,'=G,blue\nabout:b,'=G,red\nabout:c,,\n",
+                  "tabs: =G @0{=G|blue}=[about:a] =G @0{=G|red}=[about:b] 1 tab @0=[about:c]"}),
     [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.label; });
 
 INSTANTIATE_TEST_SUITE_P(
