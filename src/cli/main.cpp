@@ -149,7 +149,7 @@ void describe(CLI::App& app, Options& options) {
         ->type_name("TEXT");
     app.add_flag("--dedupe", options.dedupe, "Leave out tabs whose address came before in the export");
     app.add_flag("--closed", options.closed,
-                 "Also read the closed windows and closed tabs a Firefox session store keeps, as two more sessions per file");
+                 "Also read the closed windows, tabs and groups and the saved groups a Firefox session store keeps, as four more sessions per file");
     app.add_flag("-q,--quiet", options.quiet, "Show no progress on a terminal");
     app.add_option("-f,--from", options.from, "Read every FILE after it in the input shape of this key (see below), whatever its name and content")
         ->allow_extra_args(false)

@@ -40,8 +40,9 @@ std::vector<std::span<const OutlineWindow>> browserWindows(std::span<const Outli
 // member (a text without it is as Pellora writes it).
 bool mayHoldTabGroups(std::string_view windowsText);
 
-// The windows text without the parts' "browserWindow" and "tabGroup" members, written compact;
-// none when the text is not JSON.
+// The windows text without the windows' "browserWindow" and "tabGroup" members (each with a
+// comma beside it), byte for byte as it is otherwise; none when the text is not a JSON array
+// (as far as a walk over the windows' members reads it).
 std::optional<std::string> withoutTabGroups(std::string_view windowsText);
 
 }  // namespace pellora::record

@@ -302,13 +302,15 @@ TEST_F(ChoosingSessionsTest, StandardInputIsReadOnceAndToldByItsContent) {
     EXPECT_NE(mixed.out.find("total\t\t2 sessions"), std::string::npos) << mixed.out;
 }
 
-// A Firefox session store: its closed windows and tabs are sessions only with --closed, and
-// the choices and --dedupe apply to those sessions as to any other.
+// A Firefox session store: what it keeps of closed windows, tabs and groups, and its saved
+// groups, are sessions only with --closed, and the choices and --dedupe apply to those
+// sessions as to any other.
 TEST_F(ChoosingSessionsTest, ClosedReadsAFirefoxFilesClosedWindowsAndTabs) {
     const auto tab = [](const std::string& url) { return R"({"entries":[{"url":"about:)" + url + R"("}]})"; };
     const std::string json = R"({"windows":[{"selected":1,"tabs":[)" + tab("a") + "," + tab("b") +
                              R"(],"_closedTabs":[{"state":)" + tab("a") + R"(},{"state":)" + tab("c") + "}]}],"
-                             R"("_closedWindows":[{"tabs":[)" + tab("d") + "]}]}";
+                             R"("_closedWindows":[{"tabs":[)" + tab("d") + "]}],"
+                             R"("savedGroups":[{"id":"s","name":"Saved","tabs":[{"state":)" + tab("e") + "}]}]}";
     const fs::path file = write("upgrade.jsonlz4-20261201", pellora::testing::mozLz4File(json));
     const Outcome open = run({"--list", file});
     EXPECT_EQ(open.status, 0) << open.err;
@@ -321,7 +323,9 @@ TEST_F(ChoosingSessionsTest, ClosedReadsAFirefoxFilesClosedWindowsAndTabs) {
                           "1\t" + file.string() + "\tupgrade\t1\t2\n"
                           "2\t" + file.string() + "\tupgrade (closed windows)\t1\t1\n"
                           "3\t" + file.string() + "\tupgrade (closed tabs)\t1\t2\n"
-                          "total\t\t3 sessions\t3\t5\n");
+                          "4\t" + file.string() + "\tupgrade (closed groups)\t0\t0\n"
+                          "5\t" + file.string() + "\tupgrade (saved groups)\t1\t1\n"
+                          "total\t\t5 sessions\t4\t6\n");
     const Outcome chosen = run({"--closed", "--dedupe", "--session", "1", "--session", "3", "--style", "text", file});
     EXPECT_EQ(chosen.status, 0) << chosen.err;
     EXPECT_EQ(addressLines(chosen.out), (std::vector<std::string>{"about:a", "about:b", "about:c"}));

@@ -3,6 +3,7 @@
 // back by the window outline, joined again, and taken out for Pellora's own records.
 #include "record/tab_groups.h"
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -143,6 +144,32 @@ TEST(TabGroups, PelloraRecordsHoldEachPartAsAPlainWindow) {
     // A title that only reads like the members is text, not a member.
     const std::string title = R"([{"title":"\"tabGroup\": x","tabs":[]}])";
     EXPECT_FALSE(mayHoldTabGroups(title));
+}
+
+// The members are cut out of the text itself, each with one comma, wherever a window holds
+// them and however it is spelled; the rest stays byte for byte.
+TEST(TabGroups, MembersAreCutOutOfTheTextAsItIs) {
+    struct Case {
+        const char* text;
+        std::optional<std::string> plain;
+    };
+    const Case cases[] = {
+        {R"([{"browserWindow":0,"tabs":[]}])", R"([{"tabs":[]}])"},
+        {R"([{"browserWindow":0,"tabGroup":{"name":"a"}}])", R"([{}])"},
+        {R"([ { "tabs" : [ ] , "browserWindow" : 1 , "tabGroup" : { "name" : "x" } } ])", R"([ { "tabs" : [ ] } ])"},
+        {"[{\"br\\u006fwserWindow\":0,\"title\":\"\\u00e9\"}]", "[{\"title\":\"\\u00e9\"}]"},
+        {R"([{"tabs":[{"browserWindow":1,"tabGroup":{}}]}])", R"([{"tabs":[{"browserWindow":1,"tabGroup":{}}]}])"},
+        {R"([3,{"tabGroup":null},{"tabGroup":[1,{"x":2}],"browserWindow":"7"}])", R"([3,{},{}])"},
+        {"\xEF\xBB\xBF[{\"browserWindow\":0}]", "[{}]"},
+        {R"({"browserWindow":0})", std::nullopt},
+        {R"([{"browserWindow":0},)", std::nullopt},
+        {R"([{"browserWindow":0}] x)", std::nullopt},
+        {R"([{"browserWindow":}])", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(withoutTabGroups(c.text), c.plain);
+    }
 }
 
 TEST(TabGroups, GroupWindowsAreTitledByNameThenColour) {

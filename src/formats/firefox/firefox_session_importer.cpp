@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "formats/firefox/firefox_group_colors.h"
 #include "formats/firefox/mozlz4.h"
 #include "formats/firefox/session_store_walk.h"
 #include "import/outline_builder.h"
@@ -37,11 +38,12 @@ std::string sessionName(std::string_view inputName, std::optional<double> lastUp
 }
 
 record::TabGroup tabGroup(const FirefoxTabGroup& group) {
-    return {std::string(group.name), std::string(group.color), false};
+    return {std::string(group.name), std::string(recordGroupColor(group.color)), group.collapsed};
 }
 
-// Writes one window's tabs: a window alone, or when it holds tab groups, the parts of one
-// browser window (record/tab_groups.h), a part per tab group and per stretch outside any.
+// Writes browser windows (record/tab_groups.h): a window's tabs, a part per tab group and per
+// stretch outside any (one part when it holds no group), or a list of closed or saved groups,
+// a part per group. Every window of a Firefox file is so marked as a whole browser window.
 class WindowWriter {
 public:
     WindowWriter(OutlineBuilder& builder, ImportCounts& counts) : builder_(builder), counts_(counts) {}
@@ -52,23 +54,15 @@ public:
     void write(const FirefoxWindow& window, std::span<const FirefoxTab> tabs, bool showSelected) {
         groups_.clear();
         for (const FirefoxTabGroup& group : window.groups) groups_.insert_or_assign(group.id, &group);
-        const bool inParts = std::any_of(tabs.begin(), tabs.end(), [&](const FirefoxTab& tab) {
-            return !record::noTabCanOpen(tab.url) && groups_.contains(tab.groupId);
-        });
-        const std::uint64_t browserWindow = browserWindows_++;
         bool opened = false;
         std::string_view openGroup;
         for (const FirefoxTab& tab : tabs) {
-            if (record::noTabCanOpen(tab.url)) {
-                ++counts_.linksLeftOut;
-                continue;
-            }
+            if (!opens(tab)) continue;
             const auto group = groups_.find(tab.groupId);
             const std::string_view groupId = group == groups_.end() ? std::string_view() : tab.groupId;
             if (!opened || groupId != openGroup) {
-                if (!inParts) builder_.startUntitledWindow();
-                else if (groupId.empty()) builder_.startWindowPart(browserWindow);
-                else builder_.startGroup(browserWindow, tabGroup(*group->second));
+                if (groupId.empty()) builder_.startWindowPart(browserWindows_);
+                else builder_.startGroup(browserWindows_, tabGroup(*group->second));
                 opened = true;
                 openGroup = groupId;
             }
@@ -78,44 +72,114 @@ public:
                              .isPrivate = window.isPrivate,
                              .active = showSelected && tab.number == window.selected});
         }
+        if (opened) ++browserWindows_;
+    }
+
+    void writeGroups(std::span<const FirefoxTabGroup> groups) {
+        bool opened = false;
+        for (const FirefoxTabGroup& group : groups) {
+            bool started = false;
+            for (const FirefoxTab& tab : group.tabs) {
+                if (!opens(tab)) continue;
+                if (!started) builder_.startGroup(browserWindows_, tabGroup(group));
+                started = true;
+                builder_.addTab({.url = tab.url, .title = tab.title, .pinned = tab.pinned});
+            }
+            opened = opened || started;
+        }
+        if (opened) ++browserWindows_;
     }
 
 private:
+    // Whether a tab can open its page; one that cannot is counted.
+    bool opens(const FirefoxTab& tab) {
+        if (!record::noTabCanOpen(tab.url)) return true;
+        ++counts_.linksLeftOut;
+        return false;
+    }
+
     OutlineBuilder& builder_;
     ImportCounts& counts_;
     std::uint64_t browserWindows_ = 0;
     std::unordered_map<std::string_view, const FirefoxTabGroup*> groups_;
 };
 
-// The most a tab's and a window's records add to the windows text beside their quoted texts
-// (the flags as "false", the window's uuid and a tab count for its title).
+// The most a tab's and a part's records add to the windows text beside their quoted texts
+// (the flags as "false", the part's uuid, browser window and a tab count for its title).
 constexpr std::size_t kTabRecordBytes = 80;
-constexpr std::size_t kWindowRecordBytes = 128;
+constexpr std::size_t kWindowRecordBytes = 176;
 
-// Room for the windows text that the windows' tabs (their open or closed ones) make: their
-// texts with a quarter more for escapes (an address escapes each of its slashes), quoted, and
-// a window for every change of group id, titled by the longest of its window's group titles.
-// Taken from the sizes alone, so that the text is reserved once for all but the most escaped
-// of sessions (one that outgrows it grows as any string does), without a pass over its bytes.
+// Room for the windows text that tabs and parts make: their texts with a quarter more for
+// escapes (an address escapes each of its slashes), quoted, and a group's name and colour
+// twice (its title and its member). Taken from the sizes alone, so that the text is reserved
+// once for all but the most escaped of sessions (one that outgrows it grows as any string
+// does), without a pass over its bytes.
+std::size_t tabRoom(const FirefoxTab& tab) {
+    const std::size_t texts = tab.url.size() + tab.title.size();
+    return texts + texts / 4 + 4 + kTabRecordBytes;
+}
+std::size_t groupTexts(const FirefoxTabGroup& group) { return json::quotedSize(group.name) + json::quotedSize(group.color); }
+
+// A part for every change of group id, its group's texts taken as the longest of its window's.
 template <typename TabsOf>
 std::size_t windowsTextRoom(std::span<const FirefoxWindow> windows, TabsOf tabsOf) {
     std::size_t size = 2;
     for (const FirefoxWindow& window : windows) {
-        std::size_t title = 0;
-        for (const FirefoxTabGroup& group : window.groups)
-            title = std::max(title, json::quotedSize(group.name) + json::quotedSize(group.color) + 8);
+        std::size_t texts = 0;
+        for (const FirefoxTabGroup& group : window.groups) texts = std::max(texts, groupTexts(group));
         const std::span<const FirefoxTab> tabs = tabsOf(window);
         for (std::size_t i = 0; i < tabs.size(); ++i) {
-            if (i == 0 || tabs[i].groupId != tabs[i - 1].groupId) size += kWindowRecordBytes + title;
-            const std::size_t texts = tabs[i].url.size() + tabs[i].title.size();
-            size += texts + texts / 4 + 4 + kTabRecordBytes;
+            if (i == 0 || tabs[i].groupId != tabs[i - 1].groupId) size += kWindowRecordBytes + 2 * texts;
+            size += tabRoom(tabs[i]);
         }
+    }
+    return size;
+}
+
+std::size_t groupsTextRoom(std::span<const FirefoxTabGroup> groups) {
+    std::size_t size = 0;
+    for (const FirefoxTabGroup& group : groups) {
+        size += kWindowRecordBytes + 2 * groupTexts(group);
+        for (const FirefoxTab& tab : group.tabs) size += tabRoom(tab);
     }
     return size;
 }
 
 std::span<const FirefoxTab> openTabs(const FirefoxWindow& window) { return window.tabs; }
 std::span<const FirefoxTab> closedTabs(const FirefoxWindow& window) { return window.closedTabs; }
+
+// What Firefox keeps of what was closed, in four sessions after the open one: the closed
+// windows; the closed tabs of the open windows, then of the closed ones; the closed groups of
+// the open windows, then of the closed ones, a browser window of them for each; the saved
+// groups, as one browser window.
+void writeClosed(const json::FirefoxSession& session, const std::string& name, OutlineBuilder& builder,
+                 WindowWriter& writer) {
+    builder.startSession(name + " (closed windows)");
+    writer.startSession();
+    builder.reserveWindowsText(windowsTextRoom(session.closedWindows, openTabs));
+    for (const FirefoxWindow& window : session.closedWindows) writer.write(window, window.tabs, true);
+
+    builder.startSession(name + " (closed tabs)");
+    writer.startSession();
+    builder.reserveWindowsText(windowsTextRoom(session.windows, closedTabs) +
+                               windowsTextRoom(session.closedWindows, closedTabs));
+    for (const auto windows : {session.windows, session.closedWindows})
+        for (const FirefoxWindow& window : windows) writer.write(window, window.closedTabs, false);
+
+    builder.startSession(name + " (closed groups)");
+    writer.startSession();
+    std::size_t room = 2;
+    for (const auto windows : {session.windows, session.closedWindows})
+        for (const FirefoxWindow& window : windows) room += groupsTextRoom(window.closedGroups);
+    builder.reserveWindowsText(room);
+    for (const auto windows : {session.windows, session.closedWindows})
+        for (const FirefoxWindow& window : windows) writer.writeGroups(window.closedGroups);
+
+    builder.startSession(name + " (saved groups)");
+    writer.startSession();
+    builder.reserveWindowsText(2 + groupsTextRoom(session.savedGroups));
+    writer.writeGroups(session.savedGroups);
+}
 
 Status writeSessions(json::FirefoxSession session, const std::string& name, ImportContext& context) {
     OutlineBuilder builder(context.sink, name);
@@ -124,16 +188,7 @@ Status writeSessions(json::FirefoxSession session, const std::string& name, Impo
     writer.startSession();
     builder.reserveWindowsText(windowsTextRoom(session.windows, openTabs));
     for (const FirefoxWindow& window : session.windows) writer.write(window, window.tabs, true);
-    if (context.options.isOn(kFirefoxFormat, kReadClosedOption)) {
-        builder.startSession(name + " (closed windows)");
-        writer.startSession();
-        builder.reserveWindowsText(windowsTextRoom(session.closedWindows, openTabs));
-        for (const FirefoxWindow& window : session.closedWindows) writer.write(window, window.tabs, true);
-        builder.startSession(name + " (closed tabs)");
-        writer.startSession();
-        builder.reserveWindowsText(windowsTextRoom(session.windows, closedTabs));
-        for (const FirefoxWindow& window : session.windows) writer.write(window, window.closedTabs, false);
-    }
+    if (context.options.isOn(kFirefoxFormat, kReadClosedOption)) writeClosed(session, name, builder, writer);
     // Every tab is written: the session's text and lists go before the last record is
     // delivered, and rendered by the sink.
     session = {};

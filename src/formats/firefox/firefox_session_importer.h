@@ -7,19 +7,24 @@
 //
 // A file is one session, named after the input and the moment Firefox last wrote it
 // ("recovery 2026-12-17 09:30"; the input's name alone when the file holds no moment). Each
-// open window is a window; its tabs are their current pages, the selected one active, a
-// private window's private, pinned ones pinned; tabs that an extension hid are kept, as
-// Firefox restores them. A window's tab groups split it: each group is a window titled with
-// the group's name (by its colour when it has none, "blue group"; else "tab group"), the
-// stretches of tabs outside any group untitled windows ("3 tabs"). Tabs without a page, and
-// windows without a tab, are left out; javascript: and place: pages are left out and counted.
+// open window is a browser window of the record (record/tab_groups.h), so that a style that
+// writes Firefox windows knows them from other windows; its tabs are their current pages,
+// the selected one active, a private window's private, pinned ones pinned; tabs that an
+// extension hid are kept, as Firefox restores them. A window's tab groups split it into
+// parts: each group a window titled with the group's name (by its colour when it has none,
+// "blue group"; else "tab group") that keeps its colour (Firefox's "gray" is the record's
+// "grey"; a colour that is none of the nine is left empty) and whether it is collapsed, the
+// stretches of tabs outside any group untitled windows ("3 tabs"); a window without groups
+// is one part. Tabs without a page, and windows without a tab, are left out; javascript: and
+// place: pages are left out and counted.
 //
-// Closed windows and closed tabs are read only when the shell sets the format's option
-// "firefox" "closed" to "on" (import/format_options.h): then the
-// closed windows form a session "<name> (closed windows)" and each open window's closed
-// tabs a window (split at its groups alike) of a session "<name> (closed tabs)", both after
-// the open one, even when empty, so that every file gives the same three. What a closed
-// window kept of its own closed tabs comes back with it in Firefox, not here.
+// What Firefox keeps of what was closed is read only when the shell sets the format's option
+// "firefox" "closed" to "on" (import/format_options.h): then four sessions follow the open
+// one, even when empty, so that every file gives the same five: "<name> (closed windows)",
+// a browser window for each; "<name> (closed tabs)", the closed tabs of each open window and
+// then of each closed window, a browser window for each (split at its groups alike);
+// "<name> (closed groups)", the groups closed in each open and then each closed window, a
+// browser window of them for each, and "<name> (saved groups)", one browser window of them.
 #pragma once
 
 #include <filesystem>
@@ -32,7 +37,7 @@
 namespace pellora::import {
 
 // The format's options: the name the shell gives it, and the option that reads closed
-// windows and tabs too.
+// windows, tabs and groups, and saved groups, too.
 inline constexpr std::string_view kFirefoxFormat = "firefox";
 inline constexpr std::string_view kReadClosedOption = "closed";
 

@@ -1,78 +1,79 @@
 // SPDX-License-Identifier: MIT
 #include "formats/firefox/firefox_style.h"
 
-#include <algorithm>
 #include <string>
 
+#include "formats/firefox/firefox_session_text.h"
+#include "formats/firefox/firefox_window_plan.h"
 #include "formats/firefox/mozlz4.h"
-#include "platform/json_writer.h"
 #include "record/record_windows.h"
 
 namespace pellora::exporting {
 namespace {
-
-bool opens(const record::OutlineTab& tab) { return tab.url.has_value(); }
-bool pinned(const record::OutlineTab& tab) { return tab.pinned.value_or(false); }
-
-// One history entry. Firefox restores no entry without a triggering principal; {"3":{}}
-// is the system principal, serialised.
-void appendTab(std::string& out, const record::OutlineTab& tab) {
-    out += R"({"entries":[{"url":)";
-    json::appendQuoted(out, *tab.url, json::Slash::Plain);
-    if (!tab.title.empty()) {
-        out += R"(,"title":)";
-        json::appendQuoted(out, tab.title, json::Slash::Plain);
-    }
-    out += R"(,"triggeringPrincipal_base64":"{\"3\":{}}"}],"index":1,"pinned":)";
-    out += pinned(tab) ? "true" : "false";
-    out += R"(,"hidden":false})";
-}
-
-// The tabs, pinned ones first; gives the place (from 1) of the tab to select.
-std::size_t appendTabs(std::string& out, std::span<const record::OutlineTab> tabs) {
-    std::size_t written = 0;
-    std::size_t selected = 0;
-    for (const bool pinnedOnes : {true, false}) {
-        for (const record::OutlineTab& tab : tabs) {
-            if (!opens(tab) || pinned(tab) != pinnedOnes) continue;
-            if (written++ > 0) out += ',';
-            appendTab(out, tab);
-            if (selected == 0 && tab.active.value_or(false)) selected = written;
-        }
-    }
-    return std::max<std::size_t>(selected, 1);
-}
-
-// The Firefox window of an outline window, "," first when `windowsBefore` is not 0; false
-// (nothing written) when the window has no tab with a text address.
-bool appendFirefoxWindow(std::string& out, const record::OutlineWindow& window, std::size_t windowsBefore) {
-    if (std::none_of(window.tabs.begin(), window.tabs.end(), opens)) return false;
-    if (windowsBefore > 0) out += ',';
-    out += R"({"tabs":[)";
-    const std::size_t selected = appendTabs(out, window.tabs);
-    out += R"(],"selected":)";
-    out += std::to_string(selected);
-    out += R"(,"_closedTabs":[]})";
-    return true;
-}
 
 class FirefoxSessionSteps final : public StyleSteps {
 public:
     void start(StyleRun& run) override { run.out += R"({"version":["sessionrestore",1],"windows":[)"; }
 
     void record(StyleRun& run, const json::Value& record) override {
-        for (const record::OutlineWindow& window : record::readOutline(record, run.outline))
-            if (appendFirefoxWindow(run.out, window, windows_)) ++windows_;
+        for (const FirefoxWindowPlan& window : planner_.plan(record::readOutline(record, run.outline)))
+            place(run, record, window);
     }
 
     void finish(StyleRun& run) override {
-        run.out += R"(],"selectedWindow":)";
-        run.out += windows_ > 0 ? '1' : '0';
-        run.out += R"(,"_closedWindows":[],"session":{"lastUpdate":0,"startTime":0,"recentCrashes":0},"global":{}})";
+        if (saved_ == 0) closeWindows(run.out);
+        else run.out += ']';
+        run.out += R"(,"session":{"lastUpdate":0,"startTime":0,"recentCrashes":0},"global":{}})";
     }
 
 private:
-    std::size_t windows_ = 0;  // Firefox windows written so far
+    // Opens what fits in the budget; from the first part that does not, everything is saved.
+    void place(StyleRun& run, const json::Value& record, const FirefoxWindowPlan& window) {
+        const std::size_t opened = saved_ > 0 ? 0 : partsThatOpen(window);
+        if (opened > 0) {
+            if (windows_++ > 0) run.out += ',';
+            appendOpenWindow(run.out, window.parts.first(opened), ids_);
+            for (const FirefoxPart& part : window.parts.first(opened)) tabs_ += part.tabs;
+        }
+        for (const FirefoxPart& part : window.parts.subspan(opened)) save(run, record, part);
+    }
+
+    std::size_t partsThatOpen(const FirefoxWindowPlan& window) const {
+        if (windows_ >= kFirefoxOpenWindows) return 0;
+        std::size_t opened = 0;
+        for (std::size_t tabs = tabs_; opened < window.parts.size(); ++opened) {
+            tabs += window.parts[opened].tabs;
+            if (tabs > kFirefoxOpenTabs) break;
+        }
+        // The first part opens whatever its size, so that Firefox always has a window to show.
+        return windows_ == 0 && opened == 0 ? 1 : opened;
+    }
+
+    // A saved group is named after its session and its window or group, as Firefox's list
+    // of groups shows no more.
+    void save(StyleRun& run, const json::Value& record, const FirefoxPart& part) {
+        if (saved_++ == 0) {
+            closeWindows(run.out);
+            run.out += R"(,"savedGroups":[)";
+        } else {
+            run.out += ',';
+        }
+        const std::string name = record::sessionHeading(record, run.number) + ": " +
+                                 (part.name.empty() ? record::windowHeading(*part.window, part.number) : part.name);
+        appendSavedGroup(run.out, part, name, saved_ - 1, ids_);
+    }
+
+    void closeWindows(std::string& out) const {
+        out += R"(],"selectedWindow":)";
+        out += windows_ > 0 ? '1' : '0';
+        out += R"(,"_closedWindows":[])";
+    }
+
+    FirefoxWindowPlanner planner_;
+    FirefoxGroupIds ids_;
+    std::size_t windows_ = 0;  // Firefox windows written
+    std::size_t tabs_ = 0;     // their tabs
+    std::size_t saved_ = 0;    // saved groups written
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "formats/firefox/session_store_walk.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -26,20 +27,28 @@ using detail::parseError;
 // keeps; only a text with escapes is unescaped, and kept apart, so that the parser (its
 // index of the text and its buffer) goes as soon as the walk is done.
 // The windows' lists lie one after another in flat lists, so that a window costs no
-// allocation of its own.
+// allocation of its own; so do the tabs of closed and saved groups.
+using Range = std::size_t[2];
+
 struct Storage {
     TextBuffer text;
     std::deque<std::string> unescaped;  // a deque: the views into its texts stay put
     std::vector<FirefoxTab> tabs;
     std::vector<FirefoxTab> closedTabs;
+    std::vector<FirefoxTab> groupTabs;  // the tabs of closed and saved groups
     std::vector<FirefoxTabGroup> groups;
+    std::vector<FirefoxTabGroup> closedGroups;
+    std::vector<FirefoxTabGroup> savedGroups;
+    // Where each closed and saved group's tabs lie in groupTabs while it still grows.
+    std::vector<std::array<std::size_t, 2>> closedGroupTabs;
+    std::vector<std::array<std::size_t, 2>> savedGroupTabs;
     std::vector<FirefoxWindow> windows;
     std::vector<FirefoxWindow> closedWindows;
 };
 
 // Where a window's lists lie in the flat lists while they still grow.
 struct Ranges {
-    std::size_t tabs[2], closedTabs[2], groups[2];
+    Range tabs, closedTabs, groups, closedGroups;
 };
 
 Error notSession(const std::string& what) { return Error{"not a Firefox session: " + what}; }
@@ -72,16 +81,28 @@ public:
 private:
     Status windowList(ondemand::value value, std::vector<FirefoxWindow>& out, std::vector<Ranges>& ranges);
     Status window(ondemand::object object, FirefoxWindow& window, Ranges& ranges);
-    Status tabList(ondemand::value value, std::vector<FirefoxTab>& out, std::size_t (&range)[2]);
+    Status tabList(ondemand::value value, std::vector<FirefoxTab>& out, Range& range, bool closed);
     Status tab(ondemand::object object, std::vector<FirefoxTab>& out);
     Status entries(ondemand::value value);
-    Status groups(ondemand::value value, std::size_t (&range)[2]);
+    Status groups(ondemand::value value, Range& range);
+    Status closedGroupList(ondemand::value value, std::vector<FirefoxTabGroup>& out,
+                           std::vector<std::array<std::size_t, 2>>& tabRanges, Range& range);
+    Status closedGroup(ondemand::object object, std::vector<FirefoxTabGroup>& out,
+                       std::vector<std::array<std::size_t, 2>>& tabRanges);
     std::optional<std::string_view> text(ondemand::value value);
     std::string_view textOr(ondemand::value value) { return text(value).value_or(std::string_view()); }
+    static bool isTrue(ondemand::value value) {
+        bool flag = false;
+        return !value.get_bool().get(flag) && flag;
+    }
 
     // Refusals name the place they stand, built only when one is made.
     std::string windowPlace() const { return std::string(windowList_) + " window " + std::to_string(window_); }
-    std::string tabPlace() const { return windowPlace() + " " + tabList_ + " " + std::to_string(tab_); }
+    // A window's "closedGroups", or the session's "savedGroups".
+    std::string groupListPlace() const { return (savedGroups_ ? std::string() : windowPlace() + " ") + groupList_; }
+    std::string groupPlace() const { return groupListPlace() + " " + std::to_string(group_); }
+    std::string tabListPlace() const { return (groupList_ ? groupPlace() : windowPlace()) + " " + tabList_; }
+    std::string tabPlace() const { return tabListPlace() + " " + std::to_string(tab_); }
 
     struct Entry {
         std::optional<std::string_view> url;
@@ -91,6 +112,9 @@ private:
     std::vector<Entry> entries_;  // the tab being read's, kept from one tab to the next
     const char* windowList_ = "";
     std::size_t window_ = 0;
+    const char* groupList_ = nullptr;  // while a closed or saved group's tabs are read
+    bool savedGroups_ = false;
+    std::size_t group_ = 0;
     const char* tabList_ = "";
     std::size_t tab_ = 0;
 };
@@ -148,15 +172,23 @@ Status eachObject(ondemand::array array, std::size_t& number, What what, Read re
 }
 
 // The spans of a list's windows, once the flat lists have stopped growing.
+template <typename List, typename Bounds>
+auto spanOf(const List& list, const Bounds& range) {
+    return std::span(list.data() + range[0], range[1] - range[0]);
+}
+
 void place(std::vector<FirefoxWindow>& windows, const std::vector<Ranges>& ranges, const Storage& storage) {
-    const auto span = [](const auto& list, const std::size_t (&range)[2]) {
-        return std::span(list.data() + range[0], range[1] - range[0]);
-    };
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        windows[i].tabs = span(storage.tabs, ranges[i].tabs);
-        windows[i].closedTabs = span(storage.closedTabs, ranges[i].closedTabs);
-        windows[i].groups = span(storage.groups, ranges[i].groups);
+        windows[i].tabs = spanOf(storage.tabs, ranges[i].tabs);
+        windows[i].closedTabs = spanOf(storage.closedTabs, ranges[i].closedTabs);
+        windows[i].groups = spanOf(storage.groups, ranges[i].groups);
+        windows[i].closedGroups = spanOf(storage.closedGroups, ranges[i].closedGroups);
     }
+}
+
+void placeGroupTabs(std::vector<FirefoxTabGroup>& groups, const std::vector<std::array<std::size_t, 2>>& ranges,
+                    const Storage& storage) {
+    for (std::size_t i = 0; i < groups.size(); ++i) groups[i].tabs = spanOf(storage.groupTabs, ranges[i]);
 }
 
 Status Walker::root(ondemand::object root, FirefoxSession& session) {
@@ -171,6 +203,14 @@ Status Walker::root(ondemand::object root, FirefoxSession& session) {
             sawWindows = sawWindows || open;
             windowList_ = open ? "\"windows\"" : "\"_closedWindows\"";
             Status read = windowList(value, open ? storage_.windows : storage_.closedWindows, open ? ranges : closedRanges);
+            if (!read) return read;
+        } else if (key == "savedGroups") {
+            groupList_ = "\"savedGroups\"";
+            savedGroups_ = true;
+            Range range{0, 0};
+            Status read = closedGroupList(value, storage_.savedGroups, storage_.savedGroupTabs, range);
+            groupList_ = nullptr;
+            savedGroups_ = false;
             if (!read) return read;
         } else if (key == "session") {
             ondemand::object object;
@@ -187,8 +227,11 @@ Status Walker::root(ondemand::object root, FirefoxSession& session) {
     if (!sawWindows) return notSession("it has no \"windows\" list");
     place(storage_.windows, ranges, storage_);
     place(storage_.closedWindows, closedRanges, storage_);
+    placeGroupTabs(storage_.closedGroups, storage_.closedGroupTabs, storage_);
+    placeGroupTabs(storage_.savedGroups, storage_.savedGroupTabs, storage_);
     session.windows = storage_.windows;
     session.closedWindows = storage_.closedWindows;
+    session.savedGroups = storage_.savedGroups;
     return {};
 }
 
@@ -202,10 +245,12 @@ Status Walker::windowList(ondemand::value value, std::vector<FirefoxWindow>& out
         window.number = window_;
         Ranges placed{{storage_.tabs.size(), storage_.tabs.size()},
                       {storage_.closedTabs.size(), storage_.closedTabs.size()},
-                      {storage_.groups.size(), storage_.groups.size()}};
+                      {storage_.groups.size(), storage_.groups.size()},
+                      {storage_.closedGroups.size(), storage_.closedGroups.size()}};
         if (Status read = this->window(object, window, placed); !read) return read;
         // A window with nothing to show costs nothing, however many there are.
-        if (placed.tabs[0] == placed.tabs[1] && placed.closedTabs[0] == placed.closedTabs[1]) {
+        if (placed.tabs[0] == placed.tabs[1] && placed.closedTabs[0] == placed.closedTabs[1] &&
+            placed.closedGroups[0] == placed.closedGroups[1]) {
             storage_.groups.resize(placed.groups[0]);
             return Status();
         }
@@ -222,12 +267,17 @@ Status Walker::window(ondemand::object object, FirefoxWindow& window, Ranges& ra
         if (auto e = member(field, key, value)) return parseError(e);
         if (key == "tabs") {
             tabList_ = "\"tabs\"";
-            if (Status read = tabList(value, storage_.tabs, ranges.tabs); !read) return read;
+            if (Status read = tabList(value, storage_.tabs, ranges.tabs, false); !read) return read;
         } else if (key == "_closedTabs") {
             tabList_ = "\"_closedTabs\"";
-            if (Status read = tabList(value, storage_.closedTabs, ranges.closedTabs); !read) return read;
+            if (Status read = tabList(value, storage_.closedTabs, ranges.closedTabs, true); !read) return read;
         } else if (key == "groups") {
             if (Status read = groups(value, ranges.groups); !read) return read;
+        } else if (key == "closedGroups") {
+            groupList_ = "\"closedGroups\"";
+            Status read = closedGroupList(value, storage_.closedGroups, storage_.closedGroupTabs, ranges.closedGroups);
+            groupList_ = nullptr;
+            if (!read) return read;
         } else if (key == "selected") {
             std::int64_t selected = 0;
             window.selected = value.get_int64().get(selected) || selected < 0 ? 0 : static_cast<std::size_t>(selected);
@@ -241,9 +291,8 @@ Status Walker::window(ondemand::object object, FirefoxWindow& window, Ranges& ra
 
 // Open tabs are objects of their own; a closed tab is an object whose "state" is one. Of
 // two lists under one key the last counts: it takes the place of the first.
-Status Walker::tabList(ondemand::value value, std::vector<FirefoxTab>& out, std::size_t (&range)[2]) {
-    const bool closed = &out == &storage_.closedTabs;
-    Result<ondemand::array> array = arrayOf(value, [&] { return windowPlace() + " " + tabList_; });
+Status Walker::tabList(ondemand::value value, std::vector<FirefoxTab>& out, Range& range, bool closed) {
+    Result<ondemand::array> array = arrayOf(value, [&] { return tabListPlace(); });
     if (!array) return array.error();
     out.resize(range[0]);
     Status read = eachObject(array.value(), tab_, [&] { return tabPlace(); }, [&](ondemand::object object) {
@@ -277,8 +326,7 @@ Status Walker::tab(ondemand::object object, std::vector<FirefoxTab>& out) {
         } else if (key == "index") {
             if (value.get_int64().get(index)) index = 0;
         } else if (key == "pinned") {
-            bool pinned = false;
-            tab.pinned = !value.get_bool().get(pinned) && pinned;
+            tab.pinned = isTrue(value);
         } else if (key == "groupId") {
             tab.groupId = textOr(value);
         }
@@ -318,7 +366,7 @@ Status Walker::entries(ondemand::value value) {
 }
 
 // Groups are kept as far as they can be read: a group the tabs cannot name is no loss.
-Status Walker::groups(ondemand::value value, std::size_t (&range)[2]) {
+Status Walker::groups(ondemand::value value, Range& range) {
     storage_.groups.resize(range[0]);
     ondemand::array array;
     if (value.get_array().get(array)) return {};
@@ -335,10 +383,48 @@ Status Walker::groups(ondemand::value value, std::size_t (&range)[2]) {
             if (key == "id") group.id = textOr(text);
             else if (key == "name") group.name = textOr(text);
             else if (key == "color") group.color = textOr(text);
+            else if (key == "collapsed") group.collapsed = isTrue(text);
         }
         if (!group.id.empty()) storage_.groups.push_back(group);
     }
     range[1] = storage_.groups.size();
+    return {};
+}
+
+// Closed and saved groups hold their tabs as closed tabs do. A group without a tab that is
+// kept costs nothing, however many there are; of two lists under one key the last counts.
+Status Walker::closedGroupList(ondemand::value value, std::vector<FirefoxTabGroup>& out,
+                               std::vector<std::array<std::size_t, 2>>& tabRanges, Range& range) {
+    Result<ondemand::array> array = arrayOf(value, [&] { return groupListPlace(); });
+    if (!array) return array.error();
+    out.resize(range[0]);
+    tabRanges.resize(range[0]);
+    Status read = eachObject(array.value(), group_, [&] { return groupPlace(); },
+                             [&](ondemand::object object) { return closedGroup(object, out, tabRanges); });
+    range[1] = out.size();
+    return read;
+}
+
+Status Walker::closedGroup(ondemand::object object, std::vector<FirefoxTabGroup>& out,
+                           std::vector<std::array<std::size_t, 2>>& tabRanges) {
+    FirefoxTabGroup group;
+    Range tabs{storage_.groupTabs.size(), storage_.groupTabs.size()};
+    for (auto field : object) {
+        std::string_view key;
+        ondemand::value value;
+        if (auto e = member(field, key, value)) return parseError(e);
+        if (key == "id") group.id = textOr(value);
+        else if (key == "name") group.name = textOr(value);
+        else if (key == "color") group.color = textOr(value);
+        else if (key == "collapsed") group.collapsed = isTrue(value);
+        else if (key == "tabs") {
+            tabList_ = "\"tabs\"";
+            if (Status read = tabList(value, storage_.groupTabs, tabs, true); !read) return read;
+        }
+    }
+    if (tabs[0] == tabs[1]) return {};
+    out.push_back(group);
+    tabRanges.push_back({tabs[0], tabs[1]});
     return {};
 }
 

@@ -4,8 +4,10 @@
 // the inputs it refuses, all before delivering anything, and hostile sizes and depths.
 #include "formats/firefox/firefox_session_importer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,9 +67,26 @@ std::string describe(const SessionRecord& record) {
     return out;
 }
 
+// Each window's place in a browser window, " | " between them: "N" for a part of browser
+// window N, "N name/colour" (and "/collapsed") for a group, "-" for a window alone.
+std::string partsOf(const SessionRecord& record) {
+    std::string out;
+    for (const json::Value& window : testing::windowsOf(record)) {
+        if (!out.empty()) out += " | ";
+        const json::Value* number = window.find("browserWindow");
+        out += number && number->asNumber() ? number->asNumber()->text : "-";
+        const json::Value* group = window.find("tabGroup");
+        if (!group) continue;
+        out += " " + text(*group, "name") + "/" + text(*group, "color");
+        if (flag(*group, "collapsed")) out += "/collapsed";
+    }
+    return out;
+}
+
 struct Imported {
     Status status;
     std::vector<std::string> sessions;
+    std::vector<std::string> parts;  // partsOf each session
     std::size_t linksLeftOut = 0;
 };
 
@@ -76,8 +95,11 @@ Imported importJson(std::string_view json, bool readingClosed = false) {
     FormatOptions options;
     if (readingClosed) options.set(kFirefoxFormat, kReadClosedOption, "on");
     const ImportResult result = importNamed(importFirefoxSessionJson, TextBuffer(json), "recovery", collector.sink, options);
-    Imported imported{result.status, {}, result.counts.linksLeftOut};
-    for (const SessionRecord& record : collector.sessions()) imported.sessions.push_back(describe(record));
+    Imported imported{result.status, {}, {}, result.counts.linksLeftOut};
+    for (const SessionRecord& record : collector.sessions()) {
+        imported.sessions.push_back(describe(record));
+        imported.parts.push_back(partsOf(record));
+    }
     return imported;
 }
 
@@ -166,36 +188,107 @@ TEST_F(FirefoxSession, MapsEachOpenWindowAndTab) {
     }
 }
 
+// Every window is a browser window of the record, split into parts at its groups; a group
+// keeps its name, its colour by the record's name for it, and whether it is collapsed.
 TEST_F(FirefoxSession, SplitsAWindowAtItsTabGroups) {
     const std::string groups =
         R"("groups":[{"id":"g1","name":"Work","color":"blue","collapsed":false},{"id":"g2","name":"","color":"red"},)"
-        R"({"id":"g3"},{"name":"no id"},7])";
+        R"({"id":"g3","collapsed":true},{"id":"g4","name":"Gray","color":"gray","collapsed":"yes"},)"
+        R"({"id":"g5","name":"Odd","color":"magenta","collapsed":true},{"id":"g6","name":"Grey","color":"grey"},)"
+        R"({"name":"no id"},7])";
+    const auto grouped = [](const char* url, const char* id) { return tab(url, "", std::string(R"(,"groupId":")") + id + "\""); };
     const std::string json = session(
-        R"({"selected":2,)" + groups + R"(,"tabs":[)" + tab("https://a.org/", "", R"(,"groupId":"g1")") + "," +
-        tab("https://b.org/", "", R"(,"groupId":"g1")") + "," + tab("https://c.org/") + "," +
-        tab("https://d.org/", "", R"(,"groupId":"g2")") + "," + tab("https://e.org/", "", R"(,"groupId":"g3")") + "," +
-        tab("https://f.org/", "", R"(,"groupId":"gone")") + "," + tab("https://g.org/", "", R"(,"groupId":"g1")") + "]}");
+        R"({"selected":2,)" + groups + R"(,"tabs":[)" + grouped("https://a.org/", "g1") + "," +
+        grouped("https://b.org/", "g1") + "," + tab("https://c.org/") + "," + grouped("https://d.org/", "g2") + "," +
+        grouped("https://e.org/", "g3") + "," + grouped("https://f.org/", "gone") + "," +
+        grouped("https://g.org/", "g1") + "," + grouped("https://h.org/", "g4") + "," + grouped("https://i.org/", "g5") +
+        "," + grouped("https://j.org/", "g6") + "]}," + R"({"tabs":[)" + tab("https://k.org/") + "]}," +
+        R"({"groups":[{"id":"g1","name":"Own","color":"green"}],"tabs":[)" + grouped("https://l.org/", "g1") + "]}");
     const Imported imported = importJson(json);
     ASSERT_TRUE(imported.status) << imported.status.reason();
     EXPECT_EQ(imported.sessions,
               std::vector<std::string>{"recovery = Work: https://a.org/, https://b.org/ * | 1 tab: https://c.org/ | "
                                        "red group: https://d.org/ | tab group: https://e.org/ | "
-                                       "1 tab: https://f.org/ | Work: https://g.org/"});
+                                       "1 tab: https://f.org/ | Work: https://g.org/ | Gray: https://h.org/ | "
+                                       "Odd: https://i.org/ | Grey: https://j.org/ | 1 tab: https://k.org/ | "
+                                       "Own: https://l.org/"});
+    EXPECT_EQ(imported.parts, std::vector<std::string>{"0 Work/blue | 0 | 0 /red | 0 //collapsed | 0 | 0 Work/blue | "
+                                                       "0 Gray/grey | 0 Odd//collapsed | 0 Grey/ | 1 | 2 Own/green"});
 }
 
-TEST_F(FirefoxSession, ReadsClosedWindowsAndTabsOnlyWhenAsked) {
+// recovery-live.jsonlz4 holds all that Firefox keeps of what was closed, as Firefox wrote it
+// itself (tests/data/firefox/make-recovery-live.sh).
+TEST_F(FirefoxSession, ReadsAllThatFirefoxKeepsOfWhatWasClosed) {
+    Collector collector;
+    FormatOptions options;
+    options.set(kFirefoxFormat, kReadClosedOption, "on");
+    const std::filesystem::path file = std::filesystem::path(PELLORA_TEST_DATA_DIR) / "firefox" / "recovery-live.jsonlz4";
+    const Status status = importFile(file, collector.sink, {Naming::Named, &options}).status;
+    ASSERT_TRUE(status) << status.reason();
+    std::vector<std::string> sessions, parts;
+    for (const SessionRecord& record : collector.sessions()) {
+        sessions.push_back(describe(record));
+        parts.push_back(partsOf(record));
+    }
+    const std::string name = "recovery-live 2026-12-18 08:47";
+    const std::string at = "http://127.0.0.1:9/";
+    EXPECT_EQ(sessions, (std::vector<std::string>{
+                            name + " = 2 tabs: " + at + "w1-pinned 'W1 pinned' ^, " + at + "w1-u1 'W1 ungrouped 1' * | "
+                                   "Work \xE2\x98\x85: " + at + "w1-work-a 'Work A', " + at + "w1-work-b 'Work B' | "
+                                   "tab group: " + at + "w1-odd-a 'Odd colour A' | Made live: " + at + "live-new-1, " + at +
+                                   "live-new-2 | 1 tab: " + at + "w2-u 'W2 ungrouped' *",
+                            name + " (closed windows) = 1 tab: " + at + "w3-a 'W3 A' * | Third: " + at + "w3-b 'W3 B' | "
+                                   "Group of a closed window: " + at + "cw-a 'Closed window A' * | 1 tab: " + at +
+                                   "cw-b 'Closed window B'",
+                            name + " (closed tabs) = Work \xE2\x98\x85: " + at + "w1-work-c 'Work C, apart from A and B' | "
+                                   "2 tabs: " + at + "w1-u2 'W1 ungrouped 2', " + at + "w1-closed-1 'W1 closed tab' | "
+                                   "1 tab: " + at + "cw-closed 'Closed tab of a closed window'",
+                            name + " (closed groups) = Closed group: " + at + "w1-cg-a 'Closed group A', " + at +
+                                   "w1-cg-b 'Closed group B' | Second window's group: " + at + "w2-a 'W2 A', " + at +
+                                   "w2-b 'W2 B'",
+                            name + " (saved groups) = Saved group: " + at + "saved-a 'Saved A', " + at +
+                                   "saved-b 'Saved B' | Reading: " + at + "w1-read-a 'Reading A' | Third: " + at +
+                                   "w3-b 'W3 B'",
+                        }));
+    EXPECT_EQ(parts, (std::vector<std::string>{
+                         "0 | 0 Work \xE2\x98\x85/blue | 0 / | 0 Made live/purple | 1",
+                         "0 | 0 Third/cyan | 1 Group of a closed window/yellow | 1",
+                         "0 Work \xE2\x98\x85/blue | 0 | 1",
+                         "0 Closed group/orange | 1 Second window's group/purple",
+                         "0 Saved group/pink | 0 Reading/green/collapsed | 0 Third/cyan",
+                     }));
+}
+
+// A closed or saved group's tab, as Firefox keeps it (a closed tab whose state names the group).
+std::string groupTab(const std::string& url, const std::string& id) {
+    return R"({"state":)" + tab(url, "", R"(,"groupId":")" + id + "\"") + R"(,"closedInTabGroupId":")" + id + "\"}";
+}
+
+TEST_F(FirefoxSession, ReadsClosedWindowsTabsAndGroupsOnlyWhenAsked) {
+    const std::string closedGroups =
+        R"(,"closedGroups":[{"id":"cg","name":"Closed","color":"orange","collapsed":true,"tabs":[)" +
+        groupTab("https://cg1.org/", "cg") + "," + groupTab("https://cg2.org/", "cg") +
+        R"(]},{"id":"none","name":"Nothing kept","tabs":[{"state":{"entries":[]}}]},{"id":"js","tabs":[)" +
+        groupTab("javascript:void(0)", "js") + "]}]";
     const std::string json = session(
         R"({"selected":1,"tabs":[)" + tab("https://open.org/") + R"(],"_closedTabs":[{"state":)" +
             tab("https://closed-tab.org/", "gone", R"(,"pinned":true)") + R"(,"title":"gone","closedAt":1},)"
-            R"({"title":"no state"}]},)"
+            R"({"title":"no state"}])" + closedGroups + "}," +
             R"({"tabs":[)" + tab("https://open2.org/") + R"(],"_closedTabs":[{"state":)" + tab("https://closed2.org/") + "}]}",
         R"(,"_closedWindows":[{"selected":2,"tabs":[)" + tab("https://cw1.org/") + "," + tab("https://cw2.org/") +
-            R"(],"_closedTabs":[{"state":)" + tab("https://closed-in-closed.org/") + "}]}]," +
+            R"(],"_closedTabs":[{"state":)" + tab("https://closed-in-closed.org/") + "}]," +
+            R"("closedGroups":[{"id":"cwg","name":"In a closed window","color":"gray","tabs":[)" +
+            groupTab("https://cwg.org/", "cwg") + "]}]}," +
+            R"({"closedGroups":[{"id":"only","tabs":[)" + groupTab("https://only.org/", "only") + "]}]}]," +
+            R"("savedGroups":[{"id":"sg","name":"Saved","color":"pink","saved":true,"tabs":[)" +
+            groupTab("https://sg1.org/", "sg") + "]},{},{\"id\":\"sg2\",\"color\":\"green\",\"tabs\":[" +
+            groupTab("https://sg2.org/", "sg2") + "," + groupTab("https://sg3.org/", "sg2") + "]}]," +
             R"("session":{"lastUpdate":1797499800123,"startTime":1})");
     const Imported without = importJson(json);
     ASSERT_TRUE(without.status) << without.status.reason();
     EXPECT_EQ(without.sessions, std::vector<std::string>{
                                     "recovery 2026-12-17 09:30 = 1 tab: https://open.org/ * | 1 tab: https://open2.org/"});
+    EXPECT_EQ(without.linksLeftOut, 0u);
 
     const Imported with = importJson(json, true);
     ASSERT_TRUE(with.status) << with.status.reason();
@@ -204,22 +297,30 @@ TEST_F(FirefoxSession, ReadsClosedWindowsAndTabsOnlyWhenAsked) {
                   "recovery 2026-12-17 09:30 = 1 tab: https://open.org/ * | 1 tab: https://open2.org/",
                   "recovery 2026-12-17 09:30 (closed windows) = 2 tabs: https://cw1.org/, https://cw2.org/ *",
                   "recovery 2026-12-17 09:30 (closed tabs) = 1 tab: https://closed-tab.org/ 'gone' ^ | "
-                  "1 tab: https://closed2.org/",
+                  "1 tab: https://closed2.org/ | 1 tab: https://closed-in-closed.org/",
+                  "recovery 2026-12-17 09:30 (closed groups) = Closed: https://cg1.org/, https://cg2.org/ | "
+                  "In a closed window: https://cwg.org/ | tab group: https://only.org/",
+                  "recovery 2026-12-17 09:30 (saved groups) = Saved: https://sg1.org/ | green group: https://sg2.org/, "
+                  "https://sg3.org/",
               }));
+    EXPECT_EQ(with.parts, (std::vector<std::string>{"0 | 1", "0", "0 | 1 | 2", "0 Closed/orange/collapsed | 1 In a closed "
+                                                    "window/grey | 2 /", "0 Saved/pink | 0 /green"}));
+    EXPECT_EQ(with.linksLeftOut, 1u);
 
-    // Nothing closed: the two sessions are there, empty, so that every file gives the same three.
+    // Nothing closed: the sessions are there, empty, so that every file gives the same five.
     const Imported nothingClosed = importJson(session(R"({"tabs":[)" + tab("https://a.org/") + "]}"), true);
     ASSERT_TRUE(nothingClosed.status) << nothingClosed.status.reason();
     EXPECT_EQ(nothingClosed.sessions,
               (std::vector<std::string>{"recovery = 1 tab: https://a.org/", "recovery (closed windows) =",
-                                        "recovery (closed tabs) ="}));
-    // Only closed tabs: the open session is there, empty.
-    const Imported onlyClosed = importJson(
-        session(R"({"tabs":[],"_closedTabs":[{"state":)" + tab("https://a.org/") + "}]}"), true);
-    ASSERT_TRUE(onlyClosed.status) << onlyClosed.status.reason();
-    EXPECT_EQ(onlyClosed.sessions,
-              (std::vector<std::string>{"recovery =", "recovery (closed windows) =",
-                                        "recovery (closed tabs) = 1 tab: https://a.org/"}));
+                                        "recovery (closed tabs) =", "recovery (closed groups) =",
+                                        "recovery (saved groups) ="}));
+    // Only a saved group: the open session is there, empty.
+    const Imported onlySaved = importJson(
+        session("", R"(,"savedGroups":[{"id":"s","tabs":[)" + groupTab("https://a.org/", "s") + "]}]"), true);
+    ASSERT_TRUE(onlySaved.status) << onlySaved.status.reason();
+    EXPECT_EQ(onlySaved.sessions,
+              (std::vector<std::string>{"recovery =", "recovery (closed windows) =", "recovery (closed tabs) =",
+                                        "recovery (closed groups) =", "recovery (saved groups) = tab group: https://a.org/"}));
 }
 
 TEST_F(FirefoxSession, NamesTheSessionAfterItsInputAndLastUpdate) {
@@ -284,6 +385,17 @@ TEST_F(FirefoxSession, RefusesWhatIsNoSessionStoreAndDeliversNothing) {
          "not a Firefox session: \"windows\" window 1 \"_closedTabs\" 1 \"state\" is not an object"},
         {"closed windows not a list", R"({"windows":[{"tabs":[)" + good + R"(]}],"_closedWindows":7})",
          "not a Firefox session: \"_closedWindows\" is not a list"},
+        {"closed groups not a list", R"({"windows":[{"tabs":[)" + good + R"(]}],"_closedWindows":[{"closedGroups":{}}]})",
+         "not a Firefox session: \"_closedWindows\" window 1 \"closedGroups\" is not a list"},
+        {"a closed group not an object", R"({"windows":[{"tabs":[)" + good + R"(],"closedGroups":[{},[]]}]})",
+         "not a Firefox session: \"windows\" window 1 \"closedGroups\" 2 is not an object"},
+        {"a closed group's tabs not a list", R"({"windows":[{"tabs":[)" + good + R"(],"closedGroups":[{"tabs":1}]}]})",
+         "not a Firefox session: \"windows\" window 1 \"closedGroups\" 1 \"tabs\" is not a list"},
+        {"saved groups not a list", R"({"windows":[{"tabs":[)" + good + R"(]}],"savedGroups":"x"})",
+         "not a Firefox session: \"savedGroups\" is not a list"},
+        {"a saved group's tab state not an object",
+         R"({"windows":[{"tabs":[)" + good + R"(]}],"savedGroups":[{"tabs":[]},{"tabs":[{"state":{}},{"state":[]}]}]})",
+         "not a Firefox session: \"savedGroups\" 2 \"tabs\" 2 \"state\" is not an object"},
         {"text after the end", R"({"windows":[{"tabs":[)" + good + "]}]} {}",
          "not valid JSON: there is text after the end of the document"},
         {"unclosed", R"({"windows":[{"tabs":[)" + good + "]}", "not valid JSON: a comma, colon, bracket or brace is missing or out of place"},
@@ -312,6 +424,20 @@ TEST_F(FirefoxSession, HostileSizesAndDepthsCostOnePass) {
     const Imported empty = importJson(emptyWindows);
     ASSERT_FALSE(empty.status);
     EXPECT_EQ(empty.status.reason(), "no links found");
+
+    // Groups that hold no tab cost nothing; groups that do cost their tabs, each one part.
+    std::string emptyGroups, fullGroups;
+    for (int i = 0; i < 1000000; ++i) emptyGroups += i ? R"(,{"id":"g","tabs":[]})" : R"({"id":"g","tabs":[]})";
+    for (int i = 0; i < 20000; ++i)
+        fullGroups += (i ? "," : "") + (R"({"id":"g","name":"n","tabs":[{"state":)" + tab("https://a.org/") + "}]}");
+    const Imported groups = importJson(session(R"({"tabs":[)" + tab("https://a.org/") + R"(],"closedGroups":[)" +
+                                                   emptyGroups + "]}",
+                                               R"(,"savedGroups":[)" + fullGroups + "]"),
+                                       true);
+    ASSERT_TRUE(groups.status) << groups.status.reason();
+    ASSERT_EQ(groups.sessions.size(), 5u);
+    EXPECT_EQ(groups.sessions[3], "recovery (closed groups) =");
+    EXPECT_EQ(std::count(groups.parts[4].begin(), groups.parts[4].end(), '|'), 19999);
 
     std::string deep(1000000, '[');
     deep += std::string(1000000, ']');
