@@ -495,7 +495,8 @@ TEST_F(FirefoxSession, ItsOwnExportReadsBackNamedAfterTheFile) {
     const Status status = importFile(folder.write("sessionstore.jsonlz4", file), collector.sink).status;
     ASSERT_TRUE(status) << status.reason();
     ASSERT_EQ(collector.sessions().size(), 1u);
-    EXPECT_EQ(describe(collector.sessions()[0]), "sessionstore = 1 tab: https://a.org/ 'A' *");
+    // The session's window went in as a tab group named after it.
+    EXPECT_EQ(describe(collector.sessions()[0]), "sessionstore = Window 1: https://a.org/ 'A' *");
 }
 
 // liblz4's own command-line tool wrote the block: its legacy frame is a magic, the block's
