@@ -123,7 +123,7 @@ TEST(HostileInputs, NestingOneHundredThousandDeepFailsCleanlyInEveryLayer) {
          "imported 1"},
         // Tab Session Manager's export: deep where a window stands, and deep in a tab's members.
         {"deep-window-tsm.json", R"([{"windows":{"1":)" + arrays + R"(},"tabsNumber":1}])", "refused: "},
-        {"deep-tab-tsm.json", R"([{"windows":{"1":{"1":{"url":"u","mutedInfo":)" + objects + R"(}}},"tabsNumber":1}])",
+        {"deep-tab-tsm.json", R"([{"windows":{"1":{"1":{"url":"about:u","mutedInfo":)" + objects + R"(}}},"tabsNumber":1}])",
          "imported 1"},
         // Chromium's bookmarks: folders in folders, and deep in a link's members.
         {"Bookmarks", R"({"roots":{"bookmark_bar":)" + repeat(R"({"type":"folder","name":"f","children":[)", kDeep) +
@@ -382,14 +382,14 @@ TEST(HostileInputs, OtherToolsFilesNestedDeepFailCleanlyOrSkipWhatIsNotRead) {
     expectEach(folder, {
         {"buddy-collections.json", "{\"collections\":" + arrays + "}", "refused: "},
         {"buddy-links.json", "{\"collections\":[{\"folders\":[{\"links\":" + arrays + "}]}]}", "refused: "},
-        {"buddy-skipped.json", "{\"collections\":[{\"folders\":[{\"links\":[{\"url\":\"u\",\"x\":" + objects + "}]}]}]}",
+        {"buddy-skipped.json", "{\"collections\":[{\"folders\":[{\"links\":[{\"url\":\"about:u\",\"x\":" + objects + "}]}]}]}",
          "imported 1"},
         {"buddy-older.json",
-         "{\"sessions\":[{\"type\":\"saved\",\"generated\":1,\"windows\":[{\"tabs\":[{\"id\":" + arrays + ",\"url\":\"u\"}]}]}]}",
+         "{\"sessions\":[{\"type\":\"saved\",\"generated\":1,\"windows\":[{\"tabs\":[{\"id\":" + arrays + ",\"url\":\"about:u\"}]}]}]}",
          "imported 1"},
         {"toby-lists.json", "{\"version\":3,\"lists\":" + arrays + "}", "refused: "},
         {"toby-version.json", "{\"lists\":[],\"version\":" + objects + "}", "refused: "},
-        {"toby-skipped.json", "{\"version\":4,\"groups\":[{\"lists\":[{\"cards\":[{\"url\":\"u\"}]}]}],\"labels\":" + arrays + "}",
+        {"toby-skipped.json", "{\"version\":4,\"groups\":[{\"lists\":[{\"cards\":[{\"url\":\"about:u\"}]}]}],\"labels\":" + arrays + "}",
          "imported 1"},
         // Told by its first 64 KiB: an indent within them is read, one beyond is no such text.
         {"buddy-indented.txt", "Folder\n" + std::string(60'000, ' ') + "https://a.org/\n", "imported 1"},
