@@ -168,4 +168,19 @@ std::string_view walkBody(const TextBuffer& text);
 // After the document's root has been read: the refusal of any text that follows it.
 Status walkEnd(ondemand::document& document);
 
+// One walk over the whole text: its root as `Root` (ondemand::object or ondemand::array,
+// else the parser's refusal), read by `read(root)`, then the refusal of anything after it.
+// The parser lives only as long as the walk.
+template <typename Root, typename Read>
+Status walkWhole(const TextBuffer& text, Read read) {
+    ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
+    const std::string_view body = walkBody(text);
+    ondemand::document document;
+    if (auto e = parser.iterate(body.data(), body.size(), body.size() + kReadPadding).get(document)) return walkError(e);
+    Root root;
+    if (auto e = document.get<Root>().get(root)) return walkError(e);
+    if (Status done = read(root); !done) return done;
+    return walkEnd(document);
+}
+
 }  // namespace pellora::json

@@ -181,17 +181,9 @@ Status Walker::children(ondemand::value value, std::vector<Node>& out) {
     return {};
 }
 
-// The parser lives only as long as the walk.
 Status walk(Storage& storage) {
-    ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
-    const std::string_view body = json::walkBody(storage.texts.text);
-    ondemand::document document;
-    if (auto e = parser.iterate(body.data(), body.size(), body.size() + kReadPadding).get(document))
-        return json::walkError(e);
-    ondemand::object root;
-    if (auto e = document.get_object().get(root)) return json::walkError(e);
-    if (Status read = Walker(storage).root(root); !read) return read;
-    return json::walkEnd(document);
+    return json::walkWhole<ondemand::object>(storage.texts.text,
+                                          [&](ondemand::object root) { return Walker(storage).root(root); });
 }
 
 }  // namespace

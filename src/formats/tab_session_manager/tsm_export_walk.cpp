@@ -224,17 +224,9 @@ void place(Storage& s) {
     }
 }
 
-// The parser lives only as long as the walk.
 Status walk(Storage& storage) {
-    ondemand::parser parser{simdjson::SIMDJSON_MAXSIZE_BYTES};
-    const std::string_view body = json::walkBody(storage.texts.text);
-    ondemand::document document;
-    if (auto e = parser.iterate(body.data(), body.size(), body.size() + kReadPadding).get(document))
-        return json::walkError(e);
-    ondemand::array root;
-    if (auto e = document.get_array().get(root)) return json::walkError(e);
-    if (Status read = Walker(storage).root(root); !read) return read;
-    return json::walkEnd(document);
+    return json::walkWhole<ondemand::array>(storage.texts.text,
+                                          [&](ondemand::array root) { return Walker(storage).root(root); });
 }
 
 }  // namespace
