@@ -125,26 +125,9 @@ simdjson::error_code readObject(ondemand::value value, Got& got, ondemand::objec
 }
 
 }  // namespace detail
-namespace {
-
-// The text between a raw key's quotes when it holds no escape; none when it does.
-std::optional<std::string_view> plainKey(const char* raw) {
-    for (std::size_t i = 0;; ++i) {
-        if (raw[i] == '"') return std::string_view(raw, i);
-        if (raw[i] == '\\') return std::nullopt;
-    }
-}
-
-}  // namespace
-
 simdjson::error_code member(simdjson::simdjson_result<ondemand::field>& field, std::string_view& key,
                             ondemand::value& value) {
-    if (auto e = field.error()) return e;
-    ondemand::field& f = field.value_unsafe();
-    if (std::optional<std::string_view> plain = plainKey(f.key().raw())) key = *plain;
-    else if (auto e = f.unescaped_key().get(key)) return e;
-    value = f.value();
-    return simdjson::SUCCESS;
+    return detail::memberOf(field, key, value);
 }
 
 // The token runs on to the next one, over any space after the closing quote.
