@@ -28,8 +28,9 @@ void appendCsvRows(std::string& out, const json::Value& record, std::size_t numb
 
 // One text field. Page titles come from web pages: a field that a spreadsheet would take as
 // a formula (starting with =, +, -, @, a tab or a carriage return, after any apostrophes) gets
-// a leading apostrophe, which makes a spreadsheet take the cell as text (LibreOffice Calc shows
-// the apostrophe with it) and which the CSV importer takes off again (csv_formula_guard.h).
+// a leading apostrophe, which makes a spreadsheet take the cell as text: LibreOffice Calc
+// evaluates none and shows the apostrophe as part of the text ("'=SUM(1,2)"). The CSV importer
+// takes it off again (csv_formula_guard.h).
 void appendCsvField(std::string& out, std::string_view text);
 
 extern const StyleWriter kCsvTableWriter;

@@ -138,6 +138,10 @@ const std::vector<OutlineCase> kOutlineCases = {
      "- [*em* `c` ![alt *x*](i.png) <i>h</i> \\[e\\] &quot;](about:u \"a link title\")\n"
      "- [soft\nbreak  \nhard](about:v)\n- [](about:w)\n- [ spaced ](about:x)\n",
      "notes{4 tabs[em c alt x h [e] \" <about:u>, soft break\nhard <about:v>,  <about:w>,  spaced  <about:x>]}"},
+    // The references the Markdown style writes for control characters: CommonMark reads "&#0;"
+    // as U+FFFD, the others as the character itself.
+    {"ControlCharacterReferences", "# N&#0;a&#1;b\n- [t&#0;&#2;&#127;](<https://a.org/&#0;>)\n",
+     "N\xEF\xBF\xBD" "a\x01" "b{1 tab[t\xEF\xBF\xBD\x02\x7f <https://a.org/\xEF\xBF\xBD>]}"},
     {"AddressesDecoded", "- [a](<about:b c\\>d&amp;e>)\n- [f](https://x.example/%20&#x41;\\))\n",
      "notes{2 tabs[a <about:b c>d&e>, f <https://x.example/%20A)>]}"},
     {"ReferenceLinksAnywhereInTheText",

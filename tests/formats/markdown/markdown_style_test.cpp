@@ -155,6 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "&#12;Work&#11;", "&#11;\tw &#12;"},
         HeadingCase{"LineBreaks", record("a\r\nb\n", {window("\nc", {})}), "a&#13;&#10;b&#10;", "&#10;c"},
         HeadingCase{"Entities", record("&amp; & &#32;", {window("&lt;", {})}), R"(\&amp; & \&\#32;)", R"(\&lt;)"},
+        // As in link texts: a raw NUL or other control character would make the file binary.
+        HeadingCase{"ControlCharactersAreReferences", record(std::string("N\0a\x01" "b", 5), {window("W\x1f\x7f", {})}),
+                    "N&#0;a&#1;b", "W&#31;&#127;"},
         HeadingCase{"Emoji", record("\xF0\x9F\x98\x80", {window("\xE2\x9C\x93", {})}), "\xF0\x9F\x98\x80",
                     "\xE2\x9C\x93"}),
     [](const ::testing::TestParamInfo<HeadingCase>& info) { return info.param.label; });
