@@ -8,8 +8,11 @@
 // window per folder in those; any other folder in a root is a session, each folder under it
 // that holds links a window. Links directly in a root form one last session named after the
 // input. A folder without a name is named by the time it was added, in local time. Links
-// no tab can open (javascript:, place:) are left out and counted. The checksum is not
-// checked (Chromium itself no longer does); dates of links, GUIDs and meta data are not read.
+// no tab can open (javascript:, place:) are left out and counted. Names are read as the
+// file holds them: Chromium's import of a bookmark file decodes named references but keeps
+// numeric ones as text, so a line feed written "&#10;" comes back as those five characters.
+// The checksum is not checked (Chromium itself no longer does); dates of links, GUIDs and
+// meta data are not read.
 #pragma once
 
 #include <string_view>
