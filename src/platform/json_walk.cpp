@@ -131,14 +131,14 @@ simdjson::error_code member(simdjson::simdjson_result<ondemand::field>& field, s
 }
 
 // The token runs on to the next one, over any space after the closing quote.
-std::optional<std::string_view> textView(ondemand::value value, WalkTexts& texts) {
+std::optional<std::string_view> textView(ondemand::value value, std::deque<std::string>& unescaped) {
     const std::string_view token = value.raw_json_token();
     if (token.empty() || token.front() != '"') return std::nullopt;
     const std::string_view inner = token.substr(1, token.rfind('"') - 1);
     if (inner.find('\\') == std::string_view::npos) return inner;
-    std::string_view unescaped;
-    if (value.get_string().get(unescaped)) return std::nullopt;
-    return texts.unescaped.emplace_back(unescaped);
+    std::string_view text;
+    if (value.get_string().get(text)) return std::nullopt;
+    return unescaped.emplace_back(text);
 }
 
 std::optional<double> numberOf(ondemand::value value) {

@@ -156,8 +156,12 @@ struct WalkTexts {
 // it stands.
 simdjson::error_code member(simdjson::simdjson_result<ondemand::field>& field, std::string_view& key,
                             ondemand::value& value);
-// A text value, as it stands or unescaped into `texts`; none when the value is no text.
-std::optional<std::string_view> textView(ondemand::value value, WalkTexts& texts);
+// A text value, as it stands or unescaped into `unescaped` (or `texts`); none when the value
+// is no text.
+std::optional<std::string_view> textView(ondemand::value value, std::deque<std::string>& unescaped);
+inline std::optional<std::string_view> textView(ondemand::value value, WalkTexts& texts) {
+    return textView(value, texts.unescaped);
+}
 // The value's number, when it is one (and finite).
 std::optional<double> numberOf(ondemand::value value);
 // The value's boolean; false when it is none.

@@ -14,6 +14,7 @@
 
 #include "platform/json_reader.h"
 #include "platform/json_reader_detail.h"
+#include "platform/json_walk.h"
 
 namespace pellora::json {
 namespace {
@@ -53,24 +54,7 @@ struct Ranges {
 
 Error notSession(const std::string& what) { return Error{"not a Firefox session: " + what}; }
 
-// The text between a raw key's quotes when it holds no escape; nullopt when it does.
-std::optional<std::string_view> plainKey(const char* raw) {
-    for (std::size_t i = 0;; ++i) {
-        if (raw[i] == '"') return std::string_view(raw, i);
-        if (raw[i] == '\\') return std::nullopt;
-    }
-}
-
-// The member's key and value, or the parser's refusal.
-template <typename Field>
-simdjson::error_code member(Field& field, std::string_view& key, ondemand::value& value) {
-    if (auto e = field.error()) return e;
-    ondemand::field& f = field.value_unsafe();
-    if (std::optional<std::string_view> plain = plainKey(f.key().raw())) key = *plain;
-    else if (auto e = f.unescaped_key().get(key)) return e;
-    value = f.value();
-    return simdjson::SUCCESS;
-}
+using json::member;
 
 class Walker {
 public:
@@ -119,18 +103,8 @@ private:
     std::size_t tab_ = 0;
 };
 
-// A text value as it stands between its quotes in the text when it holds no escape, else
-// unescaped and kept; nullopt when the value is no text. The token runs on to the next one,
-// over any space after the closing quote.
-std::optional<std::string_view> Walker::text(ondemand::value value) {
-    const std::string_view token = value.raw_json_token();
-    if (token.empty() || token.front() != '"') return std::nullopt;
-    const std::string_view inner = token.substr(1, token.rfind('"') - 1);
-    if (inner.find('\\') == std::string_view::npos) return inner;
-    std::string_view unescaped;
-    if (value.get_string().get(unescaped)) return std::nullopt;
-    return storage_.unescaped.emplace_back(unescaped);
-}
+// A text value as it stands in the text, else unescaped and kept; nullopt when it is no text.
+std::optional<std::string_view> Walker::text(ondemand::value value) { return json::textView(value, storage_.unescaped); }
 
 // The array or object a value holds, or a refusal naming it (`what`, built only then) as
 // not that kind of value.
