@@ -217,7 +217,8 @@ std::vector<std::vector<std::string>> windowsWithGroups(const Value& file) {
     for (const Value& window : arrayAt(file, "windows")) {
         std::map<std::string, std::string> groups;
         for (const Value& group : arrayAt(window, "groups")) {
-            const std::string_view color = recordGroupColor(textAt(group, "color"));
+            const std::string firefoxColor = textAt(group, "color");  // the view below is into it
+            const std::string_view color = recordGroupColor(firefoxColor);
             const Value* collapsed = group.find("collapsed");
             groups[textAt(group, "id")] = textAt(group, "name") + "/" + (color.empty() ? "?" : std::string(color)) +
                                           (collapsed && collapsed->asBool() && *collapsed->asBool() ? "/collapsed" : "");
