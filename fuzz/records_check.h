@@ -50,13 +50,19 @@ inline void checkBuiltRecord(const json::Value& record) {
 }
 
 // A record's windows text with every window's "uuid" emptied: UUIDs are fresh each time.
+// The title of a browser window's untitled part (a stretch of tabs outside any group) is
+// emptied too: the importer counts its tabs again when duplicates leave some out, while
+// trimming a whole record keeps the titles of a reader whose windows have their own.
 inline std::string windowsWithoutUuids(const json::Value& record) {
     const json::Value* windows = record.find("windows");
     if (!windows || !windows->isString()) return {};
     Result<json::Value> parsed = json::parse(*windows->asString());
     if (!parsed || !parsed.value().isArray()) return *windows->asString();
-    for (json::Value& window : *parsed.value().asArray())
+    for (json::Value& window : *parsed.value().asArray()) {
         if (json::Value* uuid = window.find("uuid")) *uuid = json::Value("");
+        if (window.find("browserWindow") && !window.find("tabGroup"))
+            if (json::Value* title = window.find("title")) *title = json::Value("");
+    }
     return json::writeCompactArray(*parsed.value().asArray());
 }
 
