@@ -43,7 +43,7 @@ constexpr ByteSet withControls(std::string_view bytes) {
 }
 
 // Bytes that may be written otherwise than as themselves in a heading or a link's text.
-constexpr ByteSet kMaybeSpecialInText = withControls("\\`*_[]<>#~& ");
+constexpr ByteSet kMaybeSpecialInText = withControls("\\`*_[]<>#~&: ");
 
 // Bytes that may be written otherwise than as themselves in a link destination.
 constexpr ByteSet kMaybeSpecialInDestination = withControls("\\<>& ");
@@ -77,6 +77,15 @@ void appendMarkdownText(std::string& out, std::string_view text, bool heading) {
     for (std::size_t i = kMaybeSpecialInText.findIn(text); i < text.size();
          i = kMaybeSpecialInText.findIn(text, i + 1)) {
         const char c = text[i];
+        if (c == ':') {
+            // GitHub's autolinks take "https://..." in a heading as written, its escapes
+            // included: an escaped colon keeps the address plain text.
+            if (heading && text.substr(i + 1).starts_with("//")) {
+                out.append(text, plain, i - plain).push_back('\\');
+                plain = i;
+            }
+            continue;
+        }
         const char* reference = controlReference(c);
         if (!reference && heading && atAnEnd(text, i)) reference = edgeSpaceReference(c);
         if (reference) {

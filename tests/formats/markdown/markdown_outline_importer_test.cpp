@@ -111,6 +111,8 @@ const std::vector<OutlineCase> kOutlineCases = {
      "S{6 tabs[a <about:u>, b <about:v>, c <about:w>, d <about:x>, e <about:y>, f <about:z>]}"},
     {"LinksOutsideListItemsAreLeftOut",
      "# S [h](about:x)\nSee [p](about:x) in prose.\n> [q](about:x)\n\n- [a](about:u)\n\n![i](about:x)\n", "S h{1 tab[a <about:u>]}"},
+    {"AnEscapedAddressInAHeadingIsItsText", "# see https\\://a.org/x\\_y\n- [a](about:u)\n",
+     "see https://a.org/x_y{1 tab[a <about:u>]}"},
     {"Autolinks", "- <https://a.example/?q=1>\n- <me@mail.example>\n",
      "notes{2 tabs[https://a.example/?q=1 <https://a.example/?q=1>, me@mail.example <mailto:me@mail.example>]}"},
     // GitHub's autolinks: bare addresses in list items are links too.

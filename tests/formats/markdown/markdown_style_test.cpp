@@ -146,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, MarkdownHeading,
     ::testing::Values(
         HeadingCase{"Plain", record("Work", {window("2 tabs", {})}), "Work", "2 tabs"},
+        // GitHub's autolinks would keep an address's escapes in a heading: its colon is escaped.
+        HeadingCase{"AddressesStayText", record("see https://a.org/x_y", {window("ftp://f/a_b", {})}),
+                    R"(see https\://a.org/x\_y)", R"(ftp\://f/a\_b)"},
         HeadingCase{"Punctuation", record("C# [x](y) *b* _i_ `c` <b> \\", {window("#", {})}),
                     R"(C\# \[x\](y) \*b\* \_i\_ \`c\` \<b\> \\)", R"(\#)"},
         HeadingCase{"ClosingHashesStayText", record("title ##", {window("# #", {})}), R"(title \#\#)", R"(\# \#)"},
