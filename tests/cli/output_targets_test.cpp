@@ -137,16 +137,7 @@ bool writeOld(const fs::path& file, mode_t mode) {
     return ::chmod(file.c_str(), mode) == 0;
 }
 
-// What a shell command prints on standard output.
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return "no pipe";
-    char buffer[256];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
+using pellora::testing::commandOutput;
 
 // The file's POSIX ACL and user attributes, as Debian's acl and attr packages show them.
 std::string attributesOf(const fs::path& file) {

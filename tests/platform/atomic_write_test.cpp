@@ -43,16 +43,7 @@ bool makesUnnamedFiles(const fs::path& folder) {
     return true;
 }
 
-// What a shell command prints on standard output.
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return "no pipe";
-    char buffer[256];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-    return out;
-}
+using pellora::testing::commandOutput;
 
 std::set<std::string> namesIn(const fs::path& folder) {
     std::set<std::string> found;
